@@ -8,24 +8,8 @@
 
 #include "log_report.h"
 #include "memory.h"
+#include "series.h"
 #include "trial.h"
-
-namespace {
-
-constexpr int first_size = 10000;
-constexpr int size_limit = 10000000;
-
-}  // namespace
-
-std::vector<int> series_sizes() {
-    std::vector<int> sizes;
-    int n = first_size;
-    do {
-        sizes.push_back(n);
-        n = n + n / 2;
-    } while (n < size_limit);
-    return sizes;
-}
 
 int run_series(program p, const std::function<int(int)>& trial) {
     int status = trial_passed;

@@ -9,10 +9,6 @@
 // are the trial codes of trial.h.
 constexpr int out_of_memory = 4;
 
-// The trial sizes in order: 10000 growing by half (integer division) while
-// below ten million.
-std::vector<int> series_sizes();
-
 // Runs trial(n) for every size. Returns 0 when all passed, else the code of the
 // most recent failing trial; stops early, with that status, when the log
 // cannot be written or a trial runs out of memory.

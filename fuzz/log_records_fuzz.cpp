@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "benchmark.h"
+#include "series.h"
 #include "chart.h"
 #include "csv.h"
 #include "log_records.h"

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "benchmark.h"
+#include "series.h"
 #include "chart.h"
 #include "csv.h"
 #include "log_records.h"

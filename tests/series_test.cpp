@@ -1,4 +1,4 @@
-#include "benchmark.h"
+#include "series.h"
 
 #include <new>
 #include <string>
@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "benchmark.h"
 #include "trial.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <oneapi/tbb/tick_count.h>
 
-#include "benchmark.h"
+#include "series.h"
 
 int main() {
     long long draws = 0;

@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "benchmark.h"
+#include "series.h"
 #include "log_report.h"
 
 int main(int argc, char* argv[]) {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "benchmark.h"
+#include "series.h"
 #include "records.h"
 
 namespace {

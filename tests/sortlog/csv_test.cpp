@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "benchmark.h"
+#include "series.h"
 #include "records.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "benchmark.h"
+#include "series.h"
 #include "records.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "benchmark.h"
+#include "series.h"
 #include "records.h"
 
 namespace {
