@@ -6,6 +6,7 @@
 #include <iostream>
 #include <new>
 
+#include "exit_status.h"
 #include "log_report.h"
 #include "memory.h"
 #include "series.h"

@@ -5,10 +5,6 @@
 
 #include "program.h"
 
-// Exit status when a trial's arrays do not fit in memory; the other statuses
-// are the trial codes of trial.h.
-constexpr int out_of_memory = 4;
-
 // Runs trial(n) for every size. Returns 0 when all passed, else the code of the
 // most recent failing trial; stops early, with that status, when the log
 // cannot be written or a trial runs out of memory.

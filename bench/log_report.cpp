@@ -26,9 +26,9 @@ bool log_result(program p, int n, double sequential_seconds, double parallel_sec
 }
 
 bool log_serial_failure(program p, int location) {
-    return finish_record(p, std::fprintf(log_file, serial_failure_form(p), location));
+    return finish_record(p, std::fprintf(log_file, failure_record_forms(p).serial, location));
 }
 
 bool log_parallel_failure(program p, int location) {
-    return finish_record(p, std::fprintf(log_file, parallel_failure_form(p), location));
+    return finish_record(p, std::fprintf(log_file, failure_record_forms(p).parallel, location));
 }

@@ -3,13 +3,7 @@
 #include <cstdio>
 
 #include "program.h"
-
-// The log that successive runs append to, in the working directory.
-constexpr const char* log_file_name = "test log.txt";
-
-// The record of a passing trial, the same in both programs.
-constexpr const char* result_form =
-    "\nSize = %d \nSequential time = %f \nParallel time = %f \nSpeedup of parallelism is %f";
+#include "record_forms.h"
 
 // The open log stream; set once by the driver before the first trial.
 extern std::FILE* log_file;

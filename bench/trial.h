@@ -7,19 +7,15 @@
 
 #include <oneapi/tbb/tick_count.h>
 
+#include "exit_status.h"
 #include "point.h"
 #include "program.h"
 #include "scheduler.h"
 
-// What a trial returns; the driver turns it into the exit status.
-constexpr int trial_passed = 0;
-constexpr int serial_sort_failed = 1;
-constexpr int parallel_sort_failed = 2;
-constexpr int log_unusable = 3;  // the log cannot be opened or written
-
 // Sorts n rand() values with std::sort and the same values with
 // tbb::parallel_sort, checks both, and reports the times or the first fault.
-// The arrays and the scheduler live only for this call.
+// Returns trial_passed, serial_sort_failed, parallel_sort_failed or
+// log_unusable. The arrays and the scheduler live only for this call.
 int run_trial(program p, int n);
 
 // Index of the first element smaller than its predecessor; the size when the

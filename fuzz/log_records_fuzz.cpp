@@ -9,12 +9,13 @@
 #include <sstream>
 #include <string_view>
 
-#include "series.h"
 #include "chart.h"
 #include "csv.h"
 #include "log_records.h"
 #include "runs.h"
-#include "summary.h"
+#include "series.h"
+#include "statistics.h"
+#include "table.h"
 
 namespace {
 
@@ -52,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(placed_count == contents.records.size());
 
     std::ostringstream out;
-    write_summary(out, summarise(placed.runs, sizes));
+    const log_summary summary = summarise(placed.runs, sizes);
+    write_table(out, summary);
     write_csv(out, placed.runs);
-    write_chart(out, placed.runs, sizes, 2);
+    write_chart(out, placed.runs, summary, 2);
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "fixed_text.h"
-#include "summary.h"
+#include "statistics.h"
 
 namespace {
 
@@ -58,12 +58,12 @@ struct axes {
 
 // Whole decades around the sizes, and a speedup range with room above the
 // highest value, split into steps of 1, 2 or 5 times a power of ten.
-axes choose_axes(const std::vector<log_run>& runs, const std::vector<int>& sizes,
+axes choose_axes(const std::vector<log_run>& runs, const std::vector<size_summary>& sizes,
                  unsigned ideal_threads) {
     axes a;
-    if (!sizes.empty() && sizes.front() > 0) {
-        a.decade_low = std::floor(std::log10(sizes.front()));
-        a.decade_high = std::max(std::ceil(std::log10(sizes.back())), a.decade_low + 1);
+    if (!sizes.empty() && sizes.front().size > 0) {
+        a.decade_low = std::floor(std::log10(sizes.front().size));
+        a.decade_high = std::max(std::ceil(std::log10(sizes.back().size)), a.decade_low + 1);
     }
     double low = 0;
     double high = std::max(1.0, static_cast<double>(ideal_threads));
@@ -176,10 +176,9 @@ private:
 
 }  // namespace
 
-void write_chart(std::ostream& out, const std::vector<log_run>& runs, const std::vector<int>& sizes,
+void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_summary& summary,
                  unsigned ideal_threads) {
-    const axes a = choose_axes(runs, sizes, ideal_threads);
-    const log_summary summary = summarise(runs, sizes);
+    const axes a = choose_axes(runs, summary.sizes, ideal_threads);
 
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"sans-serif\">\n"

@@ -12,12 +12,13 @@
 #include <system_error>
 #include <thread>
 
-#include "series.h"
 #include "chart.h"
 #include "csv.h"
 #include "log_records.h"
 #include "runs.h"
-#include "summary.h"
+#include "series.h"
+#include "statistics.h"
+#include "table.h"
 
 namespace {
 
@@ -170,15 +171,16 @@ int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, st
         }
     }
 
+    const log_summary summary = summarise(placed.runs, sizes);
     if (options.csv) {
         write_csv(out, placed.runs);
     } else {
-        write_summary(out, summarise(placed.runs, sizes));
+        write_table(out, summary);
     }
 
     if (!options.chart_path.empty()) {
         std::ofstream chart(options.chart_path);
-        if (chart) write_chart(chart, placed.runs, sizes, std::thread::hardware_concurrency());
+        if (chart) write_chart(chart, placed.runs, summary, std::thread::hardware_concurrency());
         chart.close();
         if (!chart) {
             err << "sortlog: cannot write the chart '" << options.chart_path

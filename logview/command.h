@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "record_forms.h"
+
 // Exit statuses of sortlog.
 constexpr int sortlog_done = 0;         // the log was read; skipped text does not change this
 constexpr int sortlog_file_error = 1;   // the log cannot be read or the chart cannot be written
 constexpr int sortlog_usage_error = 2;  // the command line is wrong
 
 struct sortlog_options {
-    std::string log_path = "test log.txt";
+    std::string log_path = log_file_name;
     bool csv = false;
     std::string chart_path;  // empty: no chart
     bool help = false;

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "log_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,9 +129,7 @@ struct record {
 
 // Splits a log of passing records; fails the test on any other text.
 std::vector<record> passing_records(const std::string& log) {
-    static const std::regex form(
-        "\nSize = (\\d+) \nSequential time = (\\d+\\.\\d{6}) \nParallel time = (\\d+\\.\\d{6}) "
-        "\nSpeedup of parallelism is (\\d+\\.\\d{6})");
+    static const std::regex form(passing_record_pattern());
     std::vector<record> records;
     auto at = log.cbegin();
     std::smatch match;

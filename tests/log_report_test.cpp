@@ -1,11 +1,14 @@
 #include "log_report.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "log_text.h"
 #include "report_capture.h"
+#include "scoped_log_file.h"
 
 namespace {
 
@@ -48,19 +51,17 @@ TEST(log_report, each_record_reaches_the_file_when_written) {
     char name[] = "/tmp/log_report_test_XXXXXX";
     const int descriptor = mkstemp(name);
     ASSERT_NE(descriptor, -1);
-    log_file = fdopen(descriptor, "a");
-    ASSERT_NE(log_file, nullptr);
-    ASSERT_TRUE(log_result(program::velmora, 15000, 0.5, 0.25, 2.0));
-
-    std::FILE* reader = std::fopen(name, "r");
-    ASSERT_NE(reader, nullptr);
     std::string seen;
-    for (int c = std::fgetc(reader); c != EOF; c = std::fgetc(reader)) {
-        seen.push_back(static_cast<char>(c));
+    {
+        const scoped_log_file log(fdopen(descriptor, "a"));
+        ASSERT_NE(log_file, nullptr);
+        ASSERT_TRUE(log_result(program::velmora, 15000, 0.5, 0.25, 2.0));
+
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> reader(std::fopen(name, "r"),
+                                                                     std::fclose);
+        ASSERT_NE(reader, nullptr);
+        seen = text_of(reader.get());
     }
-    std::fclose(reader);
-    std::fclose(log_file);
-    log_file = nullptr;
     std::remove(name);
     EXPECT_EQ(seen,
               "\nSize = 15000 \nSequential time = 0.500000 \nParallel time = 0.250000 "
@@ -68,13 +69,11 @@ TEST(log_report, each_record_reaches_the_file_when_written) {
 }
 
 TEST(log_report, a_failed_write_is_reported_and_returned) {
-    log_file = std::fopen("/dev/full", "w");
+    const scoped_log_file full(std::fopen("/dev/full", "w"));
     ASSERT_NE(log_file, nullptr);
     testing::internal::CaptureStderr();
     const bool written = log_serial_failure(program::tessik, 3);
     const std::string message = testing::internal::GetCapturedStderr();
-    std::fclose(log_file);
-    log_file = nullptr;
 
     EXPECT_FALSE(written);
     EXPECT_EQ(message, "tessik: cannot write to 'test log.txt': No space left on device\n");

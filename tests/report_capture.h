@@ -5,34 +5,23 @@
 #include <streambuf>
 #include <string>
 
-#include "log_report.h"
+#include "log_text.h"
+#include "scoped_log_file.h"
 
 // Points log_file at a scratch file and sends std::cout into the same file,
 // so a test sees the log and the console text in the order they were written.
 class report_capture {
 public:
-    report_capture() : file_(std::tmpfile()), console_(file_) {
-        log_file = file_;
+    report_capture() : log_(std::tmpfile()), console_(log_.stream()) {
         saved_cout_ = std::cout.rdbuf(&console_);
     }
-    ~report_capture() {
-        std::cout.rdbuf(saved_cout_);
-        log_file = nullptr;
-        std::fclose(file_);
-    }
+    ~report_capture() { std::cout.rdbuf(saved_cout_); }
     report_capture(const report_capture&) = delete;
     report_capture& operator=(const report_capture&) = delete;
 
     std::string text() {
         std::cout.flush();
-        std::fflush(file_);
-        std::string content;
-        std::rewind(file_);
-        for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
-            content.push_back(static_cast<char>(c));
-        }
-        std::fseek(file_, 0, SEEK_END);
-        return content;
+        return text_of(log_.stream());
     }
 
 private:
@@ -54,7 +43,7 @@ private:
         std::FILE* file_;
     };
 
-    std::FILE* file_;
+    scoped_log_file log_;
     file_buffer console_;
     std::streambuf* saved_cout_ = nullptr;
 };

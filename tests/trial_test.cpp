@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "log_text.h"
 #include "report_capture.h"
+#include "scoped_log_file.h"
 
 namespace {
 
@@ -74,8 +76,7 @@ TEST(trial, tessik_shows_a_pass_on_the_console_after_the_log_record) {
     report_capture capture;
     EXPECT_EQ(run_trial(program::tessik, 20000), trial_passed);
     const std::regex log_then_console(
-        "\nSize = 20000 \nSequential time = \\d+\\.\\d{6} \nParallel time = \\d+\\.\\d{6} "
-        "\nSpeedup of parallelism is \\d+\\.\\d{6}"
+        passing_record_pattern("20000") +
         "\nSize = 20000\nSequential time = [0-9.e+-]+\nParallel time = [0-9.e+-]+"
         "\nSpeedup of parallelism is [0-9.e+-]+\n");
     const std::string text = capture.text();
@@ -89,9 +90,8 @@ TEST(trial, velmora_writes_nothing_to_the_console) {
     EXPECT_EQ(run_trial(program::velmora, 50), trial_passed);
     // Only the two log records: a console line would sit between or after them.
     const std::regex records_only(
-        "\n \n \n \n Error: Serial sort is not correct starting at location 3 \n \n \n \n"
-        "\nSize = 50 \nSequential time = \\d+\\.\\d{6} \nParallel time = \\d+\\.\\d{6} "
-        "\nSpeedup of parallelism is [^\n]+");
+        "\n \n \n \n Error: Serial sort is not correct starting at location 3 \n \n \n \n" +
+        passing_record_pattern("50", "[^\\n]+"));
     const std::string text = capture.text();
     EXPECT_TRUE(std::regex_match(text, records_only)) << text;
 }
@@ -100,16 +100,12 @@ TEST(trial, the_record_holds_both_times_and_their_quotient) {
     report_capture capture;
     ASSERT_EQ(run_trial(program::velmora, 200000), trial_passed);
     const std::string text = capture.text();
-    double sequential = 0;
-    double parallel = 0;
-    double speedup = 0;
-    int n = 0;
-    ASSERT_EQ(std::sscanf(text.c_str(),
-                          "\nSize = %d \nSequential time = %lf \nParallel time = %lf "
-                          "\nSpeedup of parallelism is %lf",
-                          &n, &sequential, &parallel, &speedup),
-              4)
-        << text;
+    std::smatch fields;
+    ASSERT_TRUE(std::regex_match(text, fields, std::regex(passing_record_pattern()))) << text;
+    const int n = std::stoi(fields[1]);
+    const double sequential = std::stod(fields[2]);
+    const double parallel = std::stod(fields[3]);
+    const double speedup = std::stod(fields[4]);
     EXPECT_EQ(n, 200000);
     EXPECT_GT(sequential, 0.0);
     EXPECT_GT(parallel, 0.0);
@@ -174,15 +170,13 @@ TEST(trial, an_unwritable_log_ends_the_trial_with_its_own_code) {
         {[] { return run_trial_with(program::velmora, 100, sort_correctly, sort_with_fault_at(2)); }},
     };
     for (const outcome& o : outcomes) {
-        log_file = std::fopen("/dev/full", "w");
+        const scoped_log_file full(std::fopen("/dev/full", "w"));
         ASSERT_NE(log_file, nullptr);
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
         const int result = o.run();
         testing::internal::GetCapturedStdout();
         const std::string message = testing::internal::GetCapturedStderr();
-        std::fclose(log_file);
-        log_file = nullptr;
         EXPECT_EQ(result, log_unusable);
         EXPECT_NE(message.find("cannot write to 'test log.txt'"), std::string::npos);
     }

@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "series.h"
 #include "log_report.h"
+#include "series.h"
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {

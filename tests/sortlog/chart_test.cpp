@@ -1,7 +1,5 @@
 #include "chart.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <regex>
@@ -10,14 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "series.h"
+#include <gtest/gtest.h>
+
 #include "records.h"
+#include "series.h"
 
 namespace {
 
 std::string chart_of(const std::vector<log_record>& records, unsigned ideal_threads) {
     std::ostringstream out;
-    write_chart(out, place_in_runs(records, series_sizes()).runs, series_sizes(), ideal_threads);
+    const std::vector<log_run> runs = place_in_runs(records, series_sizes()).runs;
+    write_chart(out, runs, summarise(runs, series_sizes()), ideal_threads);
     return out.str();
 }
 
@@ -54,7 +55,7 @@ std::vector<std::vector<std::pair<double, double>>> pieces_of(const std::string&
     return pieces;
 }
 
-TEST(WriteChart, DrawsEachRunWithGapsWhereItFailed) {
+TEST(write_chart, draws_each_run_with_gaps_where_it_failed) {
     // A clean run, a run broken by a failure, and a run of a single point.
     const std::string svg =
         chart_of(records_of("10000 15000 22500 33750  10000 15000 s 33750 50625  10000"), 4);
@@ -71,7 +72,7 @@ TEST(WriteChart, DrawsEachRunWithGapsWhereItFailed) {
     EXPECT_EQ(elements(svg, "<circle", "run").size(), 1u);
 }
 
-TEST(WriteChart, PutsSizesOnALogarithmicAxis) {
+TEST(write_chart, puts_sizes_on_a_logarithmic_axis) {
     std::string all_sizes;
     for (const int n : series_sizes()) all_sizes += std::to_string(n) + ' ';
     const std::vector<std::string> median =
@@ -88,7 +89,7 @@ TEST(WriteChart, PutsSizesOnALogarithmicAxis) {
     }
 }
 
-TEST(WriteChart, MarksTheIdealAtTheHardwareThreadsWhenKnown) {
+TEST(write_chart, marks_the_ideal_at_the_hardware_threads_when_known) {
     const std::vector<log_record> records = records_of("10000 15000");
     const std::string svg = chart_of(records, 8);
     const std::vector<std::string> ideal = elements(svg, "<line", "ideal");
@@ -104,7 +105,7 @@ TEST(WriteChart, MarksTheIdealAtTheHardwareThreadsWhenKnown) {
     EXPECT_TRUE(elements(chart_of(records, 0), "<line", "ideal").empty());
 }
 
-TEST(WriteChart, KeepsEveryPointInsideTheChart) {
+TEST(write_chart, keeps_every_point_inside_the_chart) {
     std::vector<log_record> records = records_of("10000 15000 22500 33750");
     records[1].speedup = 50;  // far above the ideal
     records[3].speedup = -1;
@@ -119,7 +120,7 @@ TEST(WriteChart, KeepsEveryPointInsideTheChart) {
     }
 }
 
-TEST(WriteChart, LeavesOutSpeedupsThatAreNoNumbers) {
+TEST(write_chart, leaves_out_speedups_that_are_no_numbers) {
     std::vector<log_record> records = records_of("10000 15000 22500 33750 50625");
     records[1].speedup = std::numeric_limits<double>::infinity();
     records[2].speedup = std::nan("");
@@ -132,7 +133,7 @@ TEST(WriteChart, LeavesOutSpeedupsThatAreNoNumbers) {
     EXPECT_NE(svg.find(">2.0<"), std::string::npos);
 }
 
-TEST(WriteChart, DrawsAxesAndTitleForAnEmptyLog) {
+TEST(write_chart, draws_axes_and_title_for_an_empty_log) {
     const std::string svg = chart_of({}, 2);
     EXPECT_NE(svg.find("Speedup of tbb::parallel_sort over std::sort"), std::string::npos);
     EXPECT_NE(svg.find("elements sorted (logarithmic scale)"), std::string::npos);

@@ -1,28 +1,23 @@
 #include "command.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "log_report.h"
+#include <gtest/gtest.h>
+
+#include "log_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string result(int n) {
-    char text[200];
-    std::snprintf(text, sizeof text, result_form, n, 0.5, 0.25, 2.0);
-    return text;
-}
+std::string result(int n) { return passing_record(n, 0.5, 0.25, 2.0); }
 
 // A scratch directory that is also the working directory while a test runs.
-class SortlogCommand : public testing::Test {
+class sortlog_command : public testing::Test {
 protected:
     void SetUp() override {
         previous_ = fs::current_path();
@@ -57,7 +52,7 @@ private:
     fs::path dir_;
 };
 
-TEST_F(SortlogCommand, HelpDescribesUsageOptionsAndPlacement) {
+TEST_F(sortlog_command, help_describes_usage_options_and_placement) {
     for (const char* option : {"--help", "-h"}) {
         EXPECT_EQ(run({option}), sortlog_done);
         const std::string text = out_.str();
@@ -70,7 +65,7 @@ TEST_F(SortlogCommand, HelpDescribesUsageOptionsAndPlacement) {
     }
 }
 
-TEST_F(SortlogCommand, RejectsAWrongCommandLine) {
+TEST_F(sortlog_command, rejects_a_wrong_command_line) {
     const std::vector<std::vector<std::string>> wrong{{"--bogus"}, {"-x", "log.txt"},  {"--svg"},
                                                       {"--svg="},  {"a.txt", "b.txt"}, {""}};
     for (const auto& arguments : wrong) {
@@ -83,7 +78,7 @@ TEST_F(SortlogCommand, RejectsAWrongCommandLine) {
     EXPECT_EQ(err_.str(), "sortlog: unknown option '--bogus'\nTry 'sortlog --help'.\n");
 }
 
-TEST_F(SortlogCommand, FailsClearlyWhenTheLogCannotBeRead) {
+TEST_F(sortlog_command, fails_clearly_when_the_log_cannot_be_read) {
     EXPECT_EQ(run({"missing.txt"}), sortlog_file_error);
     EXPECT_EQ(err_.str(), "sortlog: cannot read 'missing.txt': No such file or directory\n");
     EXPECT_EQ(out_.str(), "");
@@ -97,19 +92,17 @@ TEST_F(SortlogCommand, FailsClearlyWhenTheLogCannotBeRead) {
     EXPECT_NE(err_.str().find("cannot read 'test log.txt'"), std::string::npos);
 }
 
-TEST_F(SortlogCommand, ReadsTheLogInTheWorkingDirectoryByDefault) {
+TEST_F(sortlog_command, reads_the_log_in_the_working_directory_by_default) {
     write("test log.txt", result(10000) + result(15000) + result(10000));
     EXPECT_EQ(run({}), sortlog_done);
     EXPECT_NE(out_.str().find("\n2 runs\n"), std::string::npos) << out_.str();
     EXPECT_EQ(err_.str(), "");
 }
 
-TEST_F(SortlogCommand, ReportsSkippedTextByLineAndSummarisesTheRest) {
+TEST_F(sortlog_command, reports_skipped_text_by_line_and_summarises_the_rest) {
     // Lines 2-5: a record; 6: damage; 7-10: a record; 11-14: a size outside the series.
-    char odd_size[200];
-    std::snprintf(odd_size, sizeof odd_size, result_form, 12345, 0.5, 0.25, 2.0);
-    write("damaged.txt",
-          result(10000) + "\n#### torn line" + result(15000) + odd_size + "\nmore junk\nand more");
+    write("damaged.txt", result(10000) + "\n#### torn line" + result(15000) + result(12345) +
+                             "\nmore junk\nand more");
     EXPECT_EQ(run({"damaged.txt"}), sortlog_done);
     EXPECT_EQ(err_.str(),
               "sortlog: damaged.txt:6: not a log record; skipped\n"
@@ -120,7 +113,7 @@ TEST_F(SortlogCommand, ReportsSkippedTextByLineAndSummarisesTheRest) {
         << out_.str();
 }
 
-TEST_F(SortlogCommand, WritesCsvInsteadOfTheTable) {
+TEST_F(sortlog_command, writes_csv_instead_of_the_table) {
     write("log", result(10000));
     EXPECT_EQ(run({"--csv", "log"}), sortlog_done);
     EXPECT_EQ(out_.str(),
@@ -128,7 +121,7 @@ TEST_F(SortlogCommand, WritesCsvInsteadOfTheTable) {
               "1,1,10000,passed,0.500000,0.250000,2.000000,\n");
 }
 
-TEST_F(SortlogCommand, WritesTheChartBesideTheTable) {
+TEST_F(sortlog_command, writes_the_chart_beside_the_table) {
     write("log", result(10000) + result(15000));
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--svg", "chart.svg", "log"},
@@ -148,7 +141,7 @@ TEST_F(SortlogCommand, WritesTheChartBesideTheTable) {
         << err_.str();
 }
 
-TEST_F(SortlogCommand, ReadsALogWhoseNameLooksLikeAnOptionAfterDoubleDash) {
+TEST_F(sortlog_command, reads_a_log_whose_name_looks_like_an_option_after_double_dash) {
     write("-odd", result(10000));
     EXPECT_EQ(run({"--", "-odd"}), sortlog_done);
     EXPECT_NE(out_.str().find("1 run\n"), std::string::npos);

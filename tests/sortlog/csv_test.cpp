@@ -1,16 +1,16 @@
 #include "csv.h"
 
-#include <gtest/gtest.h>
-
 #include <sstream>
 #include <vector>
 
-#include "series.h"
+#include <gtest/gtest.h>
+
 #include "records.h"
+#include "series.h"
 
 namespace {
 
-TEST(WriteCsv, WritesOneRowPerEntryUnderTheHeader) {
+TEST(write_csv, writes_one_row_per_entry_under_the_header) {
     std::vector<log_record> records = records_of("10000 s 10000");
     records[0] = passed_record(10000, 0.001234, 0.000617);
     records[1].location = 42;
@@ -23,7 +23,7 @@ TEST(WriteCsv, WritesOneRowPerEntryUnderTheHeader) {
               "2,1,10000,passed,0.500000,0.250000,2.000000,\n");
 }
 
-TEST(WriteCsv, NamesParallelFailuresAndWritesOnlyTheHeaderForAnEmptyLog) {
+TEST(write_csv, names_parallel_failures_and_writes_only_the_header_for_an_empty_log) {
     std::ostringstream out;
     write_csv(out, place_in_runs(records_of("p"), series_sizes()).runs);
     EXPECT_EQ(out.str(),

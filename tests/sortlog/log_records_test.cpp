@@ -1,7 +1,5 @@
 #include "log_records.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -10,8 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "log_report.h"
+#include "log_text.h"
 #include "program.h"
+#include "scoped_log_file.h"
 
 namespace {
 
@@ -19,17 +21,10 @@ constexpr auto no_match = std::string_view::npos;
 
 // What the real log functions write, through a temporary file.
 std::string written_by(const std::function<void()>& write) {
-    log_file = std::tmpfile();
+    const scoped_log_file log(std::tmpfile());
     EXPECT_NE(log_file, nullptr);
     write();
-    std::rewind(log_file);
-    std::string text;
-    for (int c = std::fgetc(log_file); c != EOF; c = std::fgetc(log_file)) {
-        text += static_cast<char>(c);
-    }
-    std::fclose(log_file);
-    log_file = nullptr;
-    return text;
+    return text_of(log.stream());
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -50,7 +45,7 @@ std::string line_text(const std::vector<std::string>& lines, long long line) {
     return lines[static_cast<std::size_t>(line - 1)];
 }
 
-TEST(LogRecordsRoundTrip, EveryRecordOfEitherProgramReadsBackAsWritten) {
+TEST(log_records_round_trip, every_record_of_either_program_reads_back_as_written) {
     const double inf = std::numeric_limits<double>::infinity();
     for (const program p : {program::velmora, program::tessik}) {
         SCOPED_TRACE(program_name(p));
@@ -93,7 +88,7 @@ TEST(LogRecordsRoundTrip, EveryRecordOfEitherProgramReadsBackAsWritten) {
     }
 }
 
-TEST(LogRecordsRoundTrip, RunsOfBothProgramsInOneLogAllReadBack) {
+TEST(log_records_round_trip, runs_of_both_programs_in_one_log_all_read_back) {
     const std::string text = written_by([] {
         log_result(program::velmora, 10000, 0.5, 0.25, 2.0);
         log_serial_failure(program::velmora, 5);
@@ -113,7 +108,7 @@ TEST(LogRecordsRoundTrip, RunsOfBothProgramsInOneLogAllReadBack) {
     EXPECT_EQ(got, expected);
 }
 
-TEST(LogRecordsRoundTrip, NanSpeedupOfUntimedSortsReadsBackAsNan) {
+TEST(log_records_round_trip, nan_speedup_of_untimed_sorts_reads_back_as_nan) {
     const std::string text = written_by([] {
         log_result(program::tessik, 10000, 0.0, 0.0, std::nan(""));
         log_result(program::tessik, 15000, 0.0, 0.0, -std::nan(""));
@@ -133,7 +128,7 @@ struct form_case {
     std::vector<double> reals;
 };
 
-TEST(MatchForm, FollowsTheFormsLiteralsAndFields) {
+TEST(match_form, follows_the_forms_literals_and_fields) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<form_case> cases{
         {"literals only", "ab", "abc", 2, {}, {}},
@@ -169,7 +164,7 @@ TEST(MatchForm, FollowsTheFormsLiteralsAndFields) {
     }
 }
 
-TEST(MatchForm, StartsAtTheGivenPositionAndForgetsEarlierFields) {
+TEST(match_form, starts_at_the_given_position_and_forgets_earlier_fields) {
     form_fields fields;
     ASSERT_EQ(match_form("%d", "5", 0, fields), 1u);
     EXPECT_EQ(match_form("x=%f", "..x=2.000000", 2, fields), 12u);
@@ -179,17 +174,7 @@ TEST(MatchForm, StartsAtTheGivenPositionAndForgetsEarlierFields) {
 }
 
 // Text as the programs write it, for building damaged logs around.
-std::string result(int n) {
-    char text[200];
-    std::snprintf(text, sizeof text, result_form, n, 0.5, 0.25, 2.0);
-    return text;
-}
-
-std::string failure(const char* form, int location) {
-    char text[200];
-    std::snprintf(text, sizeof text, form, location);
-    return text;
-}
+std::string result(int n) { return passing_record(n, 0.5, 0.25, 2.0); }
 
 struct damaged_case {
     const char* name;
@@ -198,7 +183,7 @@ struct damaged_case {
     std::vector<std::pair<long long, long long>> unreadable;
 };
 
-TEST(ReadLogRecords, SkipsTextThatIsNoRecordAndNamesItsLines) {
+TEST(read_log_records, skips_text_that_is_no_record_and_names_its_lines) {
     constexpr auto passed = record_kind::passed;
     const std::vector<damaged_case> cases{
         {"empty log", "", {}, {}},
@@ -226,8 +211,8 @@ TEST(ReadLogRecords, SkipsTextThatIsNoRecordAndNamesItsLines) {
          {{2, 5}}},
         {"blank tail an editor added", result(10000) + "\n\n  \n", {{passed, 10000}}, {}},
         {"failures of both programs after junk",
-         "junk" + failure(serial_failure_form(program::tessik), 3) +
-             failure(parallel_failure_form(program::velmora), 4) + result(10000),
+         "junk" + failure_record(tessik_failure_forms.serial, 3) +
+             failure_record(velmora_failure_forms.parallel, 4) + result(10000),
          {{record_kind::serial_failure, 3}, {record_kind::parallel_failure, 4}, {passed, 10000}},
          {{1, 1}}},
     };
@@ -245,10 +230,10 @@ TEST(ReadLogRecords, SkipsTextThatIsNoRecordAndNamesItsLines) {
     }
 }
 
-TEST(ReadLogRecords, NamesTheLineOfEachRecordsText) {
+TEST(read_log_records, names_the_line_of_each_records_text) {
     // Line 1 is junk; a result's "Size" is on the line after its leading newline.
     const log_contents read = read_log_records(
-        "junk" + result(10000) + failure(serial_failure_form(program::velmora), 1) + result(15000));
+        "junk" + result(10000) + failure_record(velmora_failure_forms.serial, 1) + result(15000));
     ASSERT_EQ(read.records.size(), 3u);
     EXPECT_EQ(read.records[0].line, 2);
     EXPECT_EQ(read.records[1].line, 9);  // after the velmora failure's three blank lines

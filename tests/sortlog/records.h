@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "log_records.h"
+#include "runs.h"
+#include "series.h"
 
 // Records written compactly: a number is a passing trial of that size with
 // speedup 2, "s" a serial and "p" a parallel sort failure. Each record's line
@@ -38,4 +40,15 @@ inline log_record passed_record(int size, double sequential, double parallel) {
     r.parallel_seconds = parallel;
     r.speedup = sequential / parallel;
     return r;
+}
+
+// Run 1: 10000 (2x), 15000 failed, 22500 (1.5x). Run 2: 10000 (4x), 15000 (3x).
+inline std::vector<log_run> two_runs() {
+    std::vector<log_record> records{passed_record(10000, 0.2, 0.1),
+                                    {},
+                                    passed_record(22500, 0.3, 0.2),
+                                    passed_record(10000, 0.4, 0.1),
+                                    passed_record(15000, 0.3, 0.1)};
+    records[1].kind = record_kind::serial_failure;
+    return place_in_runs(records, series_sizes()).runs;
 }

@@ -1,13 +1,13 @@
 #include "runs.h"
 
-#include <gtest/gtest.h>
-
 #include <numeric>
 #include <string>
 #include <vector>
 
-#include "series.h"
+#include <gtest/gtest.h>
+
 #include "records.h"
+#include "series.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct placement_case {
     std::vector<std::vector<std::size_t>> positions;  // per run
 };
 
-TEST(PlaceInRuns, SplitsTheLogIntoRunsOfTheSeries) {
+TEST(place_in_runs, splits_the_log_into_runs_of_the_series) {
     const std::vector<placement_case> cases{
         {"one full run", full_run(), {all_positions()}},
         {"two full runs back to back", full_run() + full_run(), {all_positions(), all_positions()}},
@@ -65,7 +65,7 @@ TEST(PlaceInRuns, SplitsTheLogIntoRunsOfTheSeries) {
     }
 }
 
-TEST(PlaceInRuns, FailuresGetTheSizeOfTheirPositionAndKeepTheirRecord) {
+TEST(place_in_runs, failures_get_the_size_of_their_position_and_keep_their_record) {
     const placed_log placed = place_in_runs(records_of("10000 15000 p s"), series_sizes());
     ASSERT_EQ(placed.runs.size(), 1u);
     const std::vector<run_entry>& entries = placed.runs[0].entries;
@@ -76,7 +76,7 @@ TEST(PlaceInRuns, FailuresGetTheSizeOfTheirPositionAndKeepTheirRecord) {
     EXPECT_EQ(entries[3].record.line, 4);
 }
 
-TEST(PlaceInRuns, SetsAsideSizesOutsideTheSeriesWithoutBreakingTheRun) {
+TEST(place_in_runs, sets_aside_sizes_outside_the_series_without_breaking_the_run) {
     const placed_log placed = place_in_runs(records_of("10000 12345 15000 -1"), series_sizes());
     ASSERT_EQ(placed.runs.size(), 1u);
     EXPECT_EQ(placed.runs[0].entries.size(), 2u);

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-// Reads the log back. It matches the text against the very fprintf forms that
-// log_report.cpp writes with (result_form and the programs' failure forms), so
-// a change to a record's text changes the reader with it.
+// Reads the log back. It matches the text against the very fprintf forms of
+// record_forms.h that the log report writes with, so a change to a record's
+// text changes the reader with it.
 
 // The values read by one form, in the order they appear, %d and %f apart.
 struct form_fields {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
 #include <vector>
 
 #include "runs.h"
@@ -38,6 +37,3 @@ struct log_summary {
 };
 
 log_summary summarise(const std::vector<log_run>& runs, const std::vector<int>& sizes);
-
-// The table, one row per size, then one line per run (numbered from 1).
-void write_summary(std::ostream& out, const log_summary& summary);

@@ -5,8 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "log_report.h"
-#include "program.h"
+#include "record_forms.h"
 
 namespace {
 
@@ -28,14 +27,14 @@ struct record_form {
     record_kind kind;
 };
 
-std::vector<record_form> record_forms() {
-    std::vector<record_form> forms{{result_form, record_kind::passed}};
-    for (const program p : {program::velmora, program::tessik}) {
-        forms.push_back({serial_failure_form(p), record_kind::serial_failure});
-        forms.push_back({parallel_failure_form(p), record_kind::parallel_failure});
-    }
-    return forms;
-}
+// Every record either program writes, the passing one first.
+constexpr record_form record_forms[] = {
+    {result_form, record_kind::passed},
+    {velmora_failure_forms.serial, record_kind::serial_failure},
+    {velmora_failure_forms.parallel, record_kind::parallel_failure},
+    {tessik_failure_forms.serial, record_kind::serial_failure},
+    {tessik_failure_forms.parallel, record_kind::parallel_failure},
+};
 
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -85,11 +84,10 @@ std::size_t match_form(std::string_view form, std::string_view text, std::size_t
 }
 
 log_contents read_log_records(std::string_view text) {
-    const std::vector<record_form> forms = record_forms();
     // Where a record can start: after damaged text the reader looks for the
     // next record only at these characters.
     std::string first_characters;
-    for (const record_form& f : forms) first_characters += f.form.substr(0, 1);
+    for (const record_form& f : record_forms) first_characters += f.form.substr(0, 1);
 
     log_contents contents;
     line_counter lines(text);
@@ -108,7 +106,7 @@ log_contents read_log_records(std::string_view text) {
     while (at < text.size()) {
         std::size_t end = no_match;
         record_kind kind = record_kind::passed;
-        for (const record_form& f : forms) {
+        for (const record_form& f : record_forms) {
             end = match_form(f.form, text, at, fields);
             if (end != no_match) {
                 kind = f.kind;
