@@ -10,6 +10,7 @@
 constexpr int sortlog_done = 0;         // the log was read; skipped text does not change this
 constexpr int sortlog_file_error = 1;   // the log cannot be read or the chart cannot be written
 constexpr int sortlog_usage_error = 2;  // the command line is wrong
+constexpr int sortlog_no_records = 3;  // the log holds no record at all
 
 struct sortlog_options {
     std::string log_path = log_file_name;
