@@ -9,6 +9,7 @@
 #include "exit_status.h"
 #include "log_report.h"
 #include "memory.h"
+#include "scheduler.h"
 #include "series.h"
 #include "trial.h"
 
@@ -23,6 +24,12 @@ int run_series(program p, const std::function<int(int)>& trial) {
             std::fprintf(stderr, "%s: not enough memory for the trial of %d points; stopping\n",
                          program_name(p), n);
             return out_of_memory;
+        } catch (const threads_unavailable_error& e) {
+            std::fprintf(stderr,
+                         "%s: cannot start the worker threads for the trial of %d points: %s; "
+                         "stopping\n",
+                         program_name(p), n, e.what());
+            return threads_unavailable;
         }
         if (result == log_unusable) return log_unusable;
         if (result != trial_passed) status = result;
@@ -40,7 +47,9 @@ int run_benchmark(program p) {
 
     keep_freed_memory_in_process();
     const int status = run_series(p, [p](int n) { return run_trial(p, n); });
-    if (status == log_unusable || status == out_of_memory) return status;
+    if (status == log_unusable || status == out_of_memory || status == threads_unavailable) {
+        return status;
+    }
 
     // Flushed so that the prompt shows even when the output is a pipe.
     std::cout << closing_line(p) << std::flush;

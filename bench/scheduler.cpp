@@ -1,43 +1,142 @@
 #include "scheduler.h"
 
 #include <atomic>
+#include <new>
 #include <thread>
+#include <vector>
 
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/tick_count.h>
 
+#include "cpu_placement.h"
+
 namespace {
 
 // Long enough for a loaded machine to start a thread, short enough that a
 // worker that never comes does not stall the run.
-constexpr double worker_start_limit_seconds = 1.0;
+constexpr double arrival_limit_seconds = 2.0;
 
-// TBB creates its workers lazily, when work first arrives. Give it one task per
-// thread of the arena, each of which waits until every thread holds one: that
-// can only end once every worker is up and has joined.
-void bring_up_workers() {
-    const int threads = tbb::this_task_arena::max_concurrency();
+// A new worker starts on the CPU of the thread that created it, and the kernel
+// moves it to an idle CPU only milliseconds later: a parallel sort shorter than
+// that would run on one CPU. Moving each thread onto a CPU of its own takes
+// well under a millisecond; past this bound (more threads than free CPUs) the
+// start goes on without it.
+constexpr double placement_limit_seconds = 0.05;
+
+constexpr int unknown_cpu = -1;
+
+struct bring_up_state {
+    int threads = 0;
+    std::vector<int> cpus;  // the process's CPUs; placement only when each thread can have one
     std::atomic<int> arrived{0};
-    const tbb::tick_count start = tbb::tick_count::now();
-    tbb::parallel_for(
-        0, threads,
-        [&](int) {
-            arrived.fetch_add(1);
-            while (arrived.load() < threads &&
-                   (tbb::tick_count::now() - start).seconds() < worker_start_limit_seconds) {
-                std::this_thread::yield();
+    std::vector<std::atomic<bool>> present;  // by the thread's index in the arena
+    std::vector<std::atomic<int>> cpu_of;    // the CPU each thread was last seen on
+    tbb::tick_count start = tbb::tick_count::now();
+
+    bool placing() const { return static_cast<int>(cpus.size()) >= threads; }
+
+    double seconds() const { return (tbb::tick_count::now() - start).seconds(); }
+
+    bool all_arrived() const { return arrived.load() >= threads; }
+
+    bool cpu_taken_by_other(int cpu, int slot) const {
+        for (int other = 0; other < threads; ++other) {
+            if (other != slot && cpu_of[static_cast<std::size_t>(other)].load() == cpu) return true;
+        }
+        return false;
+    }
+
+    bool on_distinct_cpus() const {
+        for (int slot = 0; slot < threads; ++slot) {
+            const int cpu = cpu_of[static_cast<std::size_t>(slot)].load();
+            if (cpu == unknown_cpu || cpu_taken_by_other(cpu, slot)) return false;
+        }
+        return true;
+    }
+
+    int free_cpu(int slot) const {
+        for (const int cpu : cpus) {
+            if (!cpu_taken_by_other(cpu, slot)) return cpu;
+        }
+        return unknown_cpu;
+    }
+};
+
+// The task each thread of the arena runs. It ends when every thread has
+// arrived and sits on a CPU of its own, or at the bounds. A thread that runs a
+// second task (because a worker never came) does not count twice.
+void settle(bring_up_state& state) {
+    const int slot = tbb::this_task_arena::current_thread_index();
+    if (slot < 0 || slot >= state.threads ||
+        state.present[static_cast<std::size_t>(slot)].exchange(true)) {
+        return;
+    }
+    state.arrived.fetch_add(1);
+    std::atomic<int>& my_cpu = state.cpu_of[static_cast<std::size_t>(slot)];
+    if (state.placing()) {
+        move_calling_thread_to(state.cpus[static_cast<std::size_t>(slot)], state.cpus);
+    }
+    for (;;) {
+        if (state.placing()) my_cpu.store(current_cpu());
+        const double elapsed = state.seconds();
+        if (state.all_arrived()) {
+            if (!state.placing() || state.on_distinct_cpus()) return;
+            if (elapsed > placement_limit_seconds) return;
+            // The kernel put two threads together again: the later one moves.
+            const int cpu = my_cpu.load();
+            if (cpu != unknown_cpu && slot > 0 && state.cpu_taken_by_other(cpu, slot)) {
+                const int free = state.free_cpu(slot);
+                if (free != unknown_cpu) move_calling_thread_to(free, state.cpus);
             }
-        },
-        tbb::simple_partitioner());
+        } else if (elapsed > arrival_limit_seconds) {
+            return;
+        }
+        std::this_thread::yield();
+    }
 }
 
 }  // namespace
 
+worker_bring_up bring_up_workers() {
+    bring_up_state state;
+    // TBB creates its workers lazily, when work first arrives. One task per
+    // thread, each waiting for all the others, can only end once every worker
+    // is up and has joined.
+    state.threads = tbb::this_task_arena::max_concurrency();
+    state.cpus = allowed_cpus();
+    state.cpu_of = std::vector<std::atomic<int>>(static_cast<std::size_t>(state.threads));
+    for (std::atomic<int>& cpu : state.cpu_of) cpu.store(unknown_cpu);
+    state.present = std::vector<std::atomic<bool>>(static_cast<std::size_t>(state.threads));
+    for (std::atomic<bool>& p : state.present) p.store(false);
+    state.start = tbb::tick_count::now();
+    tbb::parallel_for(
+        0, state.threads, [&](int) { settle(state); }, tbb::simple_partitioner());
+
+    worker_bring_up seen;
+    seen.threads = state.threads;
+    seen.arrived = state.arrived.load();
+    seen.on_distinct_cpus = state.placing() && state.on_distinct_cpus();
+    return seen;
+}
+
 tbb::task_scheduler_handle start_scheduler() {
     tbb::task_scheduler_handle scheduler{tbb::attach{}};
-    bring_up_workers();
+    worker_bring_up seen;
+    try {
+        seen = bring_up_workers();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        // TBB reports a thread it could not create by throwing from the work
+        // that asked for it.
+        throw threads_unavailable_error(e.what());
+    }
+    if (seen.arrived < seen.threads) {
+        throw threads_unavailable_error("only " + std::to_string(seen.arrived) + " of " +
+                                        std::to_string(seen.threads) + " threads started");
+    }
     return scheduler;
 }
 

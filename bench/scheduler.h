@@ -1,12 +1,39 @@
 #pragma once
 
+#include <stdexcept>
+#include <string>
+
 #include <oneapi/tbb/global_control.h>
 
 // One trial's life of the TBB scheduler, with the automatic number of threads
 // and the default stack size.
 
+// The scheduler's worker threads could not all be started (a thread or
+// process limit, or too little address space for a thread's stack). The
+// parallel sort is then not timed at all: fewer threads would log a wrong
+// speedup.
+class threads_unavailable_error : public std::runtime_error {
+public:
+    explicit threads_unavailable_error(const std::string& reason) : std::runtime_error(reason) {}
+};
+
+// What the bring-up of the worker threads saw.
+struct worker_bring_up {
+    int threads = 0;  // of the arena, the calling thread among them
+    int arrived = 0;  // threads that came up within the bound
+    // Every thread was on a CPU that no other thread of the arena was on
+    // (false where the platform cannot tell or has fewer CPUs than threads).
+    bool on_distinct_cpus = false;
+};
+
+// Gives every thread of the arena a task and returns when all of them are up
+// and, where the platform can tell, on CPUs of their own; or at its bounds.
+// No thread is left pinned to a CPU.
+worker_bring_up bring_up_workers();
+
 // Brings the runtime and all its worker threads up, so that no timed sort pays
-// for their start.
+// for their start or runs while a new worker still shares its creator's CPU.
+// Throws threads_unavailable_error when not every worker came up.
 tbb::task_scheduler_handle start_scheduler();
 
 // Lets the worker threads go and waits until they have exited, so that what

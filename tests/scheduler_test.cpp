@@ -1,33 +1,110 @@
 #include "scheduler.h"
 
+#include <sched.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <oneapi/tbb/parallel_sort.h>
 #include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/tick_count.h>
+
+#include "cpu_placement.h"
+#include "scoped_log_file.h"
+#include "trial.h"
 
 namespace {
 
-int threads_in_process() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+std::vector<int> thread_ids() {
+    std::vector<int> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.push_back(std::stoi(task.path().filename().string()));
+    }
+    return ids;
+}
+
+// The CPUs thread tid may run on.
+std::vector<int> allowed_cpus_of(int tid) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(tid, sizeof set, &set) != 0) return {};
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(static_cast<std::size_t>(cpu), &set)) cpus.push_back(cpu);
+    }
+    return cpus;
 }
 
 TEST(scheduler, starts_every_worker_and_ends_with_none_left) {
-    ASSERT_EQ(threads_in_process(), 1);
+    ASSERT_EQ(thread_ids().size(), 1U);
     for (int trial = 0; trial < 3; ++trial) {
         tbb::task_scheduler_handle scheduler = start_scheduler();
-        EXPECT_EQ(threads_in_process(), tbb::this_task_arena::max_concurrency());
+        EXPECT_EQ(static_cast<int>(thread_ids().size()),
+                  tbb::this_task_arena::max_concurrency());
 
         std::vector<int> values = {5, 3, 9, 1, 7};
         tbb::parallel_sort(values.begin(), values.end());
         EXPECT_EQ(values, (std::vector<int>{1, 3, 5, 7, 9}));
 
         end_scheduler(scheduler);
-        EXPECT_EQ(threads_in_process(), 1) << "trial " << trial;
+        EXPECT_EQ(thread_ids().size(), 1U) << "trial " << trial;
         EXPECT_FALSE(scheduler);
     }
+}
+
+TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
+    const std::vector<int> process_cpus = allowed_cpus();
+    if (process_cpus.size() < 2 || tbb::this_task_arena::max_concurrency() < 2) {
+        GTEST_SKIP() << "needs two CPUs";
+    }
+    for (int trial = 0; trial < 5; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        tbb::task_scheduler_handle scheduler{tbb::attach{}};
+        const worker_bring_up seen = bring_up_workers();
+        EXPECT_EQ(seen.arrived, seen.threads);
+        EXPECT_EQ(seen.threads, tbb::this_task_arena::max_concurrency());
+        EXPECT_TRUE(seen.on_distinct_cpus);
+        const std::vector<int> ids = thread_ids();
+        EXPECT_EQ(static_cast<int>(ids.size()), seen.threads);
+        for (const int tid : ids) EXPECT_EQ(allowed_cpus_of(tid), process_cpus) << "thread " << tid;
+        end_scheduler(scheduler);
+    }
+}
+
+// More threads than CPUs: no thread can have a CPU of its own, and the start
+// must neither wait for that nor fail. TBB takes its thread count from the
+// CPUs it saw first, so the process is narrowed to one CPU after that.
+TEST(scheduler, starts_and_the_trial_passes_on_fewer_cpus_than_threads) {
+    const std::vector<int> process_cpus = allowed_cpus();
+    if (process_cpus.size() < 2 || tbb::this_task_arena::max_concurrency() < 2) {
+        GTEST_SKIP() << "needs two CPUs";
+    }
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(static_cast<std::size_t>(process_cpus.front()), &one);
+            if (tbb::this_task_arena::max_concurrency() < 2 ||
+                sched_setaffinity(0, sizeof one, &one) != 0) {
+                std::_Exit(10);
+            }
+            const tbb::tick_count before = tbb::tick_count::now();
+            tbb::task_scheduler_handle scheduler{tbb::attach{}};
+            const worker_bring_up seen = bring_up_workers();
+            const double seconds = (tbb::tick_count::now() - before).seconds();
+            end_scheduler(scheduler);
+            if (seen.arrived != seen.threads || seen.on_distinct_cpus) std::_Exit(11);
+            if (seconds > 1.0) std::_Exit(12);
+
+            const scoped_log_file log(std::tmpfile());
+            std::_Exit(run_trial(program::velmora, 10000) == trial_passed ? 0 : 13);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
