@@ -33,7 +33,9 @@ TEST_F(sortlog_options_for_exchange, help_covers_json_compare_and_threads) {
     for (std::size_t end = text.find('\n'); end != std::string::npos;
          line_start = end + 1, end = text.find('\n', line_start)) {
         const std::string line = text.substr(line_start, end - line_start);
-        if (line.find("run,position,") == std::string::npos) EXPECT_LE(line.size(), 80u) << line;
+        if (line.find("run,position,") == std::string::npos) {
+            EXPECT_LE(line.size(), 80u) << line;
+        }
     }
 }
 
