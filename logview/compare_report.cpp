@@ -35,7 +35,7 @@ void write_comparison_table(std::ostream& out, const std::vector<size_comparison
                             const std::string& ideal) {
     out << "Speedup in '" << log_name << "' against the baseline '" << baseline_name << "'\n"
         << "two-sided Mann-Whitney U test of the runs' speedups at each size, alpha "
-        << fixed_text(significance_level, 2) << "; ideal speedup " << ideal << "\n\n"
+        << fixed_text(significance_level, 2) << "\nideal speedup " << ideal << "\n\n"
         << "                  baseline                     log\n"
         << "    size  runs  failed  median    runs  failed  median   change   p-value  verdict\n";
     for (const size_comparison& c : comparisons) {
