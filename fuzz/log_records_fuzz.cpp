@@ -1,7 +1,7 @@
 // libFuzzer harness: any bytes as a log, through reading, placing in runs and
-// every output, the JSON export and the comparison included. Beyond the sanitizers it checks what the outputs rely on:
-// records and skipped text come in file order within the file's lines, and
-// the runs' positions rise within the series.
+// every output, the JSON export and the comparison included. Beyond the sanitizers it checks what
+// the outputs rely on: records and skipped text come in file order within the file's lines, and the
+// runs' positions rise within the series.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<log_run> first_half(
         placed.runs.begin(),
         placed.runs.begin() + static_cast<std::ptrdiff_t>(placed.runs.size() / 2));
-    const std::vector<size_comparison> comparisons = compare_speedups(first_half, placed.runs, sizes);
+    const std::vector<size_comparison> comparisons =
+        compare_speedups(first_half, placed.runs, sizes);
     check(comparisons.size() == sizes.size());
     for (const size_comparison& c : comparisons) {
         check(std::isnan(c.p_value) || (c.p_value >= 0 && c.p_value <= 1));

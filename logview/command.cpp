@@ -215,12 +215,13 @@ std::string sortlog_help() {
            " runs\n"
            "                a log, else the normal approximation with tie correction).\n"
            "                Verdict at alpha 0.05: higher, lower, unchanged, or\n"
-           "                too_few_runs when no outcome could reach p < 0.05; a verdict\n"
-           "                needs " +
+           "                too_few_runs when no outcome could reach p < 0.05. A verdict\n"
+           "                needs this many passing runs at the size:\n"
+           "                " +
            fewest_runs_for_a_verdict() +
-           "\n"
-           "                passing runs. A closing line counts the verdicts and gives the\n"
-           "                geometric mean of the change. With --csv, rows under:\n"
+           ".\n"
+           "                A closing line counts the verdicts and gives the geometric\n"
+           "                mean of the change. With --csv, rows under:\n"
            "                size,baseline_runs,baseline_median_speedup,runs,median_speedup,\n"
            "                change,p_value,verdict\n"
            "                (runs: passing runs; change: a fraction). With --svg, a chart\n"
@@ -259,9 +260,9 @@ int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, st
 
     const unsigned ideal_threads =
         options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
-    const std::string ideal = std::to_string(ideal_threads) +
-                              (options.threads > 0 ? " (--threads)"
-                                                   : " (this machine's hardware threads)");
+    const std::string ideal =
+        std::to_string(ideal_threads) +
+        (options.threads > 0 ? " (--threads)" : " (this machine's hardware threads)");
 
     const log_summary summary = summarise(runs, sizes);
     std::vector<size_comparison> comparisons;

@@ -100,8 +100,7 @@ comparison_totals total_comparison(const std::vector<size_comparison>& compariso
             ++t.sizes_in_mean;
         }
     }
-    t.geometric_mean_change =
-        t.sizes_in_mean == 0 ? none : std::exp(log_sum / t.sizes_in_mean) - 1;
+    t.geometric_mean_change = t.sizes_in_mean == 0 ? none : std::exp(log_sum / t.sizes_in_mean) - 1;
     return t;
 }
 

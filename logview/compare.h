@@ -27,7 +27,7 @@ struct size_comparison {
     int runs = 0;
     int failures = 0;
     double median_speedup = 0.0;
-    double change = 0.0;  // median_speedup / baseline_median_speedup - 1; NaN without both
+    double change = 0.0;   // median_speedup / baseline_median_speedup - 1; NaN without both
     double p_value = 0.0;  // NaN unless both logs have runs
     // too_few_runs where even the most extreme samples of these sizes could
     // not reach the significance level.

@@ -37,8 +37,8 @@ struct scale {
     double step = 1;
 
     double x(double size) const {
-        return plot_left +
-               (std::log10(size) - decade_low) / (decade_high - decade_low) * (plot_right - plot_left);
+        return plot_left + (std::log10(size) - decade_low) / (decade_high - decade_low) *
+                               (plot_right - plot_left);
     }
     double y(double speedup) const {
         return plot_bottom - (speedup - low) / (high - low) * (plot_bottom - plot_top);
@@ -133,8 +133,8 @@ std::vector<std::vector<const size_summary*>> pieces_of(const log_summary& summa
     return pieces;
 }
 
-void write_log(std::ostream& out, const charted_log& log, const char* colour,
-               const char* css_class, const scale& s) {
+void write_log(std::ostream& out, const charted_log& log, const char* colour, const char* css_class,
+               const scale& s) {
     const auto pieces = pieces_of(log.summary);
     out << "<g class=\"" << css_class << "\">\n";
     for (const auto& piece : pieces) {
@@ -144,7 +144,8 @@ void write_log(std::ostream& out, const charted_log& log, const char* colour,
             points += coordinate(s.x(at->size)) + ',' + coordinate(s.y(at->max_speedup)) + ' ';
         }
         for (auto at = piece.rbegin(); at != piece.rend(); ++at) {
-            points += coordinate(s.x((*at)->size)) + ',' + coordinate(s.y((*at)->min_speedup)) + ' ';
+            points +=
+                coordinate(s.x((*at)->size)) + ',' + coordinate(s.y((*at)->min_speedup)) + ' ';
         }
         points.pop_back();
         out << "<polygon class=\"spread\" points=\"" << points << "\" fill=\"" << colour
@@ -154,9 +155,9 @@ void write_log(std::ostream& out, const charted_log& log, const char* colour,
     }
     for (const auto& piece : pieces) {
         if (piece.size() == 1) {
-            out << "<circle class=\"median\" cx=\"" << coordinate(s.x(piece[0]->size))
-                << "\" cy=\"" << coordinate(s.y(piece[0]->median_speedup)) << "\" r=\"4\" fill=\""
-                << colour << "\"/>\n";
+            out << "<circle class=\"median\" cx=\"" << coordinate(s.x(piece[0]->size)) << "\" cy=\""
+                << coordinate(s.y(piece[0]->median_speedup)) << "\" r=\"4\" fill=\"" << colour
+                << "\"/>\n";
             continue;
         }
         std::string d;
@@ -177,8 +178,8 @@ std::string runs_text(std::size_t runs) {
 }  // namespace
 
 void write_comparison_chart(std::ostream& out, const charted_log& baseline, const charted_log& log,
-                            const std::vector<size_comparison>& comparisons,
-                            unsigned ideal_threads, const std::string& ideal_label) {
+                            const std::vector<size_comparison>& comparisons, unsigned ideal_threads,
+                            const std::string& ideal_label) {
     const scale s = choose_scale(baseline, log, ideal_threads);
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"sans-serif\">\n"
@@ -228,8 +229,8 @@ void write_comparison_chart(std::ostream& out, const charted_log& baseline, cons
         << "\" text-anchor=\"middle\">\n";
     for (const size_comparison& c : comparisons) {
         if (c.outcome != verdict::higher && c.outcome != verdict::lower) continue;
-        out << "<text class=\"" << verdict_name(c.outcome) << "\" x=\""
-            << coordinate(s.x(c.size)) << "\" y=\"" << plot_top - 6 << "\">"
+        out << "<text class=\"" << verdict_name(c.outcome) << "\" x=\"" << coordinate(s.x(c.size))
+            << "\" y=\"" << plot_top - 6 << "\">"
             << (c.outcome == verdict::higher ? "\xE2\x96\xB2" : "\xE2\x96\xBC") << "</text>\n";
     }
     out << "</g>\n<text x=\"" << plot_left << "\" y=\"" << ly + 40

@@ -21,5 +21,5 @@ struct charted_log {
 // at ideal_threads (left out when 0) labelled with ideal_label, and a legend
 // naming both files.
 void write_comparison_chart(std::ostream& out, const charted_log& baseline, const charted_log& log,
-                            const std::vector<size_comparison>& comparisons,
-                            unsigned ideal_threads, const std::string& ideal_label);
+                            const std::vector<size_comparison>& comparisons, unsigned ideal_threads,
+                            const std::string& ideal_label);

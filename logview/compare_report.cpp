@@ -59,8 +59,8 @@ void write_comparison_table(std::ostream& out, const std::vector<size_comparison
     }
     out << '\n';
     if (t.too_few_runs > 0) {
-        out << "too_few_runs: a verdict needs " << fewest_runs_for_a_verdict()
-            << " passing runs at the size\n";
+        out << "too_few_runs: a verdict needs this many passing runs at the size: "
+            << fewest_runs_for_a_verdict() << '\n';
     }
 }
 
@@ -72,7 +72,6 @@ void write_comparison_csv(std::ostream& out, const std::vector<size_comparison>&
         if (!std::isnan(c.p_value)) std::snprintf(p_value, sizeof p_value, "%.6g", c.p_value);
         out << c.size << ',' << c.baseline_runs << ',' << csv_number(c.baseline_median_speedup, 6)
             << ',' << c.runs << ',' << csv_number(c.median_speedup, 6) << ','
-            << csv_number(c.change, 6) << ',' << p_value << ',' << verdict_name(c.outcome)
-            << '\n';
+            << csv_number(c.change, 6) << ',' << p_value << ',' << verdict_name(c.outcome) << '\n';
     }
 }

@@ -100,8 +100,7 @@ std::string xml_text(std::string_view text) {
                 break;
             default:
                 // XML 1.0 allows no control character but tab, line feed and return.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' &&
-                    c != '\r') {
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
                     out += replacement_character;
                 } else {
                     out += c;

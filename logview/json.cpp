@@ -88,7 +88,8 @@ void write_json(std::ostream& out, const std::vector<log_run>& runs, const std::
                 }
             }
             if (timings.empty()) continue;
-            const std::string run_name = std::string(f.name) + '/' + std::to_string(sizes[position]);
+            const std::string run_name =
+                std::string(f.name) + '/' + std::to_string(sizes[position]);
 
             for (std::size_t i = 0; i < timings.size(); ++i) {
                 open_entry(run_name);

@@ -19,9 +19,9 @@
 // passing entries whose values are not finite, which only a damaged log has.
 
 struct json_context {
-    std::string date;        // the export's, ISO 8601 with the offset from UTC
-    std::string executable;  // what ran: here, the log's name
-    unsigned num_cpus = 0;   // the ideal thread count; 0 (unknown) leaves it out
+    std::string date;                // the export's, ISO 8601 with the offset from UTC
+    std::string executable;          // what ran: here, the log's name
+    unsigned num_cpus = 0;           // the ideal thread count; 0 (unknown) leaves it out
     std::string library_build_type;  // "release" or "debug"
 };
 

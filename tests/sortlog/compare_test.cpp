@@ -61,7 +61,8 @@ TEST(compare_speedups, gives_a_verdict_only_where_the_runs_allow_one) {
         EXPECT_EQ(comparisons[1].outcome, verdict::too_few_runs);
         EXPECT_TRUE(std::isnan(comparisons[1].p_value));
     }
-    EXPECT_EQ(fewest_runs_for_a_verdict(), "4 in each log, 3 against 5, 2 against 8, or 1 against 40");
+    EXPECT_EQ(fewest_runs_for_a_verdict(),
+              "4 in each log, 3 against 5, 2 against 8, or 1 against 40");
 }
 
 TEST(compare_speedups, counts_failures_apart_from_the_tested_runs) {
@@ -208,17 +209,20 @@ TEST_F(compare_logs, a_parallel_sort_thirty_percent_slower_is_lower_everywhere) 
 
 TEST_F(compare_logs, the_table_names_both_logs_and_explains_too_few_runs) {
     write("one.txt", passing_record(10000, 0.5, 0.25, 2.0));
-    write("two.txt", passing_record(10000, 0.5, 0.2, 2.5) + failure_record(tessik_failure_forms.serial, 3));
+    write("two.txt",
+          passing_record(10000, 0.5, 0.2, 2.5) + failure_record(tessik_failure_forms.serial, 3));
     ASSERT_EQ(run({"--compare", "one.txt", "--threads", "4", "two.txt"}), sortlog_done);
     const std::string text = out_.str();
     for (const char* expected :
          {"Speedup in 'two.txt' against the baseline 'one.txt'", "ideal speedup 4 (--threads)",
-          "   10000     1       0    2.00       1       0    2.50   +25.0%    1.0000  too_few_runs\n",
-          "   15000     0       0       -       0       1       -        -         -  too_few_runs\n",
+          "   10000     1       0    2.00       1       0    2.50   +25.0%    1.0000  "
+          "too_few_runs\n",
+          "   15000     0       0       -       0       1       -        -         -  "
+          "too_few_runs\n",
           "0 unchanged, 18 too_few_runs; geometric mean of the change in median speedup: +25.0% "
           "(over the 1 sizes with runs in both logs)\n",
-          "too_few_runs: a verdict needs 4 in each log, 3 against 5, 2 against 8, or 1 against 40 "
-          "passing runs at the size\n"}) {
+          "too_few_runs: a verdict needs this many passing runs at the size: 4 in each log, 3 "
+          "against 5, 2 against 8, or 1 against 40\n"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
 }

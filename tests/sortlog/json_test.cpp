@@ -35,7 +35,9 @@ std::vector<fields> benchmarks_of(const std::string& json) {
     return found;
 }
 
-json_context test_context() { return {"2026-01-31T12:00:00+01:00", "the \"log\".txt", 4, "release"}; }
+json_context test_context() {
+    return {"2026-01-31T12:00:00+01:00", "the \"log\".txt", 4, "release"};
+}
 
 std::string json_of(const std::vector<log_record>& records, const json_context& context) {
     std::ostringstream out;
@@ -65,10 +67,9 @@ TEST(write_json, holds_the_context_of_the_export) {
 
 TEST(write_json, gives_each_passing_entry_as_a_repetition_of_both_sorts) {
     // 10000: three passing runs; 15000: one pass and one failure; 22500: a failure only.
-    std::vector<log_record> records{passed_record(10000, 0.000661, 0.000363),
-                                    passed_record(15000, 0.001, 0.0005),
-                                    passed_record(10000, 0.0007, 0.00035),
-                                    passed_record(10000, 0.0008, 0.0004)};
+    std::vector<log_record> records{
+        passed_record(10000, 0.000661, 0.000363), passed_record(15000, 0.001, 0.0005),
+        passed_record(10000, 0.0007, 0.00035), passed_record(10000, 0.0008, 0.0004)};
     log_record failure;
     failure.kind = record_kind::parallel_failure;
     records.insert(records.begin() + 2, failure);  // run 1's 22500
@@ -77,14 +78,22 @@ TEST(write_json, gives_each_passing_entry_as_a_repetition_of_both_sorts) {
 
     std::vector<std::string> names;
     for (const fields& b : benchmarks) names.push_back(b.at("name"));
-    const std::vector<std::string> expected_names{
-        "\"std_sort/10000\"",        "\"std_sort/10000\"",        "\"std_sort/10000\"",
-        "\"std_sort/10000_mean\"",   "\"std_sort/10000_median\"", "\"std_sort/10000_stddev\"",
-        "\"std_sort/10000_cv\"",     "\"std_sort/15000\"",        "\"tbb_parallel_sort/10000\"",
-        "\"tbb_parallel_sort/10000\"", "\"tbb_parallel_sort/10000\"",
-        "\"tbb_parallel_sort/10000_mean\"", "\"tbb_parallel_sort/10000_median\"",
-        "\"tbb_parallel_sort/10000_stddev\"", "\"tbb_parallel_sort/10000_cv\"",
-        "\"tbb_parallel_sort/15000\""};
+    const std::vector<std::string> expected_names{"\"std_sort/10000\"",
+                                                  "\"std_sort/10000\"",
+                                                  "\"std_sort/10000\"",
+                                                  "\"std_sort/10000_mean\"",
+                                                  "\"std_sort/10000_median\"",
+                                                  "\"std_sort/10000_stddev\"",
+                                                  "\"std_sort/10000_cv\"",
+                                                  "\"std_sort/15000\"",
+                                                  "\"tbb_parallel_sort/10000\"",
+                                                  "\"tbb_parallel_sort/10000\"",
+                                                  "\"tbb_parallel_sort/10000\"",
+                                                  "\"tbb_parallel_sort/10000_mean\"",
+                                                  "\"tbb_parallel_sort/10000_median\"",
+                                                  "\"tbb_parallel_sort/10000_stddev\"",
+                                                  "\"tbb_parallel_sort/10000_cv\"",
+                                                  "\"tbb_parallel_sort/15000\""};
     ASSERT_EQ(names, expected_names);
 
     const fields& first = benchmarks[0];
@@ -133,7 +142,8 @@ TEST(write_json, gives_each_passing_entry_as_a_repetition_of_both_sorts) {
 
 TEST(write_json, leaves_out_values_that_json_cannot_hold) {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    std::vector<log_record> records{passed_record(10000, 0.5, 0.25), passed_record(10000, inf, 0.25),
+    std::vector<log_record> records{passed_record(10000, 0.5, 0.25),
+                                    passed_record(10000, inf, 0.25),
                                     passed_record(10000, 0.5, 0.0)};  // speedup inf
     records.push_back(passed_record(10000, 0.5, std::nan("")));
     records.push_back(passed_record(10000, 1e305, 0.25));  // overflows in microseconds
@@ -179,7 +189,8 @@ TEST(escape, keeps_file_names_valid_in_json_and_xml) {
         {"tab\there\x01", "\"tab\\u0009here\\u0001\"", "tab\there\xEF\xBF\xBD"},
         {"caf\xC3\xA9 \xE2\x82\xAC", "\"caf\xC3\xA9 \xE2\x82\xAC\"", "caf\xC3\xA9 \xE2\x82\xAC"},
         // Latin-1, an overlong '/', a cut-off sequence and a surrogate.
-        {"\xE9t\xC0\xAF\xE2\x82", "\"\xEF\xBF\xBDt\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"",
+        {"\xE9t\xC0\xAF\xE2\x82",
+         "\"\xEF\xBF\xBDt\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"",
          "\xEF\xBF\xBDt\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"",
          "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},

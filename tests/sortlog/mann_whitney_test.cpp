@@ -85,8 +85,8 @@ TEST(u_test_can_reject, needs_an_arrangement_rarer_than_alpha) {
         bool can;
     };
     // 2 / C(m + n, m) < 0.05 needs C(m + n, m) > 40.
-    const std::vector<reach_case> cases{{0, 10, false}, {3, 3, false}, {3, 4, false},
-                                        {3, 5, true},   {4, 4, true},  {2, 7, false},
+    const std::vector<reach_case> cases{{0, 10, false}, {3, 3, false},  {3, 4, false},
+                                        {3, 5, true},   {4, 4, true},   {2, 7, false},
                                         {8, 2, true},   {1, 39, false}, {40, 1, true}};
     for (const reach_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " against " + std::to_string(c.second));

@@ -25,7 +25,8 @@ TEST_F(sortlog_options_for_exchange, help_covers_json_compare_and_threads) {
           "too_few_runs", "4 in each log, 3 against 5, 2 against 8, or 1 against 40",
           "size,baseline_runs,baseline_median_speedup,runs,median_speedup,\n"
           "                change,p_value,verdict",
-          "geometric mean", "legend naming both", "The chart says which it used"}) {
+          "geometric\n                mean of the change", "legend naming both",
+          "The chart says which it used"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
     // The help keeps to 80 columns (but for the --csv header, which cannot break).

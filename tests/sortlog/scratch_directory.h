@@ -17,10 +17,10 @@ protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
         const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("sortlog_scratch_" + std::to_string(unit.random_seed()) + "_" +
-                unit.current_test_info()->test_suite_name() + "_" +
-                unit.current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() /
+            ("sortlog_scratch_" + std::to_string(unit.random_seed()) + "_" +
+             unit.current_test_info()->test_suite_name() + "_" + unit.current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
