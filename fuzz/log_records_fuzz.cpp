@@ -1,8 +1,9 @@
 // libFuzzer harness: any bytes as a log, through reading, placing in runs and
-// every output. Beyond the sanitizers it checks what the outputs rely on:
-// records and skipped text come in file order within the file's lines, and
-// the runs' positions rise within the series.
+// every output, the JSON export and the comparison included. Beyond the sanitizers it checks what
+// the outputs rely on: records and skipped text come in file order within the file's lines, and the
+// runs' positions rise within the series.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,11 @@
 #include <string_view>
 
 #include "chart.h"
+#include "compare.h"
+#include "compare_chart.h"
+#include "compare_report.h"
 #include "csv.h"
+#include "json.h"
 #include "log_records.h"
 #include "runs.h"
 #include "series.h"
@@ -57,5 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_table(out, summary);
     write_csv(out, placed.runs);
     write_chart(out, placed.runs, summary, 2);
+    write_json(out, placed.runs, sizes, {"date", "log", 2, "release"});
+
+    // The log against its first half as the baseline.
+    const std::vector<log_run> first_half(
+        placed.runs.begin(),
+        placed.runs.begin() + static_cast<std::ptrdiff_t>(placed.runs.size() / 2));
+    const std::vector<size_comparison> comparisons =
+        compare_speedups(first_half, placed.runs, sizes);
+    check(comparisons.size() == sizes.size());
+    for (const size_comparison& c : comparisons) {
+        check(std::isnan(c.p_value) || (c.p_value >= 0 && c.p_value <= 1));
+    }
+    write_comparison_table(out, comparisons, "baseline", "log", "2");
+    write_comparison_csv(out, comparisons);
+    write_comparison_chart(out, {"baseline", first_half.size(), summarise(first_half, sizes)},
+                           {"log", placed.runs.size(), summary}, comparisons, 2, "2");
     return 0;
 }

@@ -11,10 +11,16 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "chart.h"
+#include "compare.h"
+#include "compare_chart.h"
+#include "compare_report.h"
 #include "csv.h"
+#include "json.h"
 #include "log_records.h"
+#include "mann_whitney.h"
 #include "runs.h"
 #include "series.h"
 #include "statistics.h"
@@ -41,11 +47,63 @@ bool read_file(const std::string& path, std::string& text) {
     return read;
 }
 
+// The count --threads names, 0 when it is no whole number from 1 to most_threads.
+unsigned thread_count(const std::string& text) {
+    if (text.empty() || text.size() > 7) return 0;
+    unsigned count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        count = count * 10 + static_cast<unsigned>(c - '0');
+    }
+    return count <= most_threads ? count : 0;
+}
+
 void report_lines(std::ostream& err, const std::string& path, long long first, long long last,
                   const std::string& what) {
     err << "sortlog: " << path << ':' << first;
     if (last != first) err << '-' << last;
     err << ": " << what << '\n';
+}
+
+// Reads the log at path and places its records in runs; what is no record is
+// named on err. False, with the reason on err, when the log cannot be read.
+bool load_log(const std::string& path, const std::vector<int>& sizes, std::ostream& err,
+              std::vector<log_run>& runs) {
+    std::string text;
+    bool read = false;
+    try {
+        read = read_file(path, text);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+    } catch (const std::length_error&) {
+        errno = ENOMEM;
+    }
+    if (!read) {
+        err << "sortlog: cannot read '" << path << "': " << std::strerror(errno) << '\n';
+        return false;
+    }
+
+    const log_contents contents = read_log_records(text);
+    placed_log placed = place_in_runs(contents.records, sizes);
+
+    // Problems in file order, like a compiler's.
+    auto unreadable = contents.unreadable.begin();
+    auto unplaced = placed.unplaced.begin();
+    while (unreadable != contents.unreadable.end() || unplaced != placed.unplaced.end()) {
+        if (unplaced == placed.unplaced.end() ||
+            (unreadable != contents.unreadable.end() && unreadable->first_line < unplaced->line)) {
+            report_lines(err, path, unreadable->first_line, unreadable->last_line,
+                         "not a log record; skipped");
+            ++unreadable;
+        } else {
+            report_lines(
+                err, path, unplaced->line, unplaced->line,
+                "size " + std::to_string(unplaced->size) + " is not one of the series; skipped");
+            ++unplaced;
+        }
+    }
+    runs = std::move(placed.runs);
+    return true;
 }
 
 }  // namespace
@@ -71,6 +129,22 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
             } else if (a.rfind("--svg=", 0) == 0) {
                 options.chart_path = a.substr(6);
                 if (options.chart_path.empty()) return "--svg needs the name of the chart file";
+            } else if (a == "--json") {
+                options.json = true;
+            } else if (a == "--compare" || a.rfind("--compare=", 0) == 0) {
+                options.baseline_path = a == "--compare"
+                                            ? (i + 1 < arguments.size() ? arguments[++i] : "")
+                                            : a.substr(10);
+                if (options.baseline_path.empty()) return "--compare needs the baseline log";
+            } else if (a == "--threads" || a.rfind("--threads=", 0) == 0) {
+                const std::string count = a == "--threads"
+                                              ? (i + 1 < arguments.size() ? arguments[++i] : "")
+                                              : a.substr(10);
+                options.threads = thread_count(count);
+                if (options.threads == 0) {
+                    return "--threads needs a number of threads from 1 to " +
+                           std::to_string(most_threads);
+                }
             } else {
                 return "unknown option '" + a + "'";
             }
@@ -81,12 +155,19 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
         options.log_path = a;
         have_log = true;
     }
+    if (options.json && options.csv) return "--json and --csv exclude each other";
+    if (options.json && !options.baseline_path.empty()) {
+        return "--json and --compare exclude each other";
+    }
     return "";
 }
 
 std::string sortlog_help() {
     const std::vector<int> sizes = series_sizes();
     return "Usage: sortlog [--csv] [--svg CHART] [LOG]\n"
+           "       sortlog --json [--svg CHART] [LOG]\n"
+           "       sortlog --compare BASELINE [--csv] [--svg CHART] [LOG]\n"
+           "       (each also takes --threads N)\n"
            "\n"
            "Summarises the log that velmora and tessik append to: LOG, by default\n"
            "'test log.txt' in the working directory. Both programs' records are read:\n"
@@ -113,15 +194,49 @@ std::string sortlog_help() {
            "                the first misplaced element of a failure)\n"
            "  --svg CHART   also write an SVG chart to CHART: speedup against size on a\n"
            "                logarithmic axis, one faint line per run, the median bold, and\n"
-           "                a dashed line at this machine's hardware threads (the ideal)\n"
+           "                a dashed line at the ideal speedup (see --threads)\n"
+           "  --json        print the log as Google Benchmark JSON instead, for compare.py\n"
+           "                and CI trackers: per size, each passing entry as a repetition\n"
+           "                of std_sort/SIZE (sequential time) and of\n"
+           "                tbb_parallel_sort/SIZE (parallel time, speedup as a counter),\n"
+           "                in microseconds, then their mean, median, stddev and cv where\n"
+           "                a size has two or more. Failed trials are left out of the\n"
+           "                JSON (compare.py 1.7.1 would read Google Benchmark's\n"
+           "                error_occurred form as a timing), as are entries whose values\n"
+           "                are not finite; the table, the CSV and --compare count them.\n"
+           "                num_cpus and the tbb entries' threads are the ideal thread\n"
+           "                count; executable names the log.\n"
+           "  --compare BASELINE\n"
+           "                has the speedup changed from the log BASELINE to LOG? Per\n"
+           "                size: each log's passing and failed runs and median speedup,\n"
+           "                the change of the median, and a two-sided Mann-Whitney U test\n"
+           "                of the runs' speedups (exact without ties and up to " +
+           std::to_string(largest_exact_sample) +
+           " runs\n"
+           "                a log, else the normal approximation with tie correction).\n"
+           "                Verdict at alpha 0.05: higher, lower, unchanged, or\n"
+           "                too_few_runs when no outcome could reach p < 0.05. A verdict\n"
+           "                needs this many passing runs at the size:\n"
+           "                " +
+           fewest_runs_for_a_verdict() +
+           ".\n"
+           "                A closing line counts the verdicts and gives the geometric\n"
+           "                mean of the change. With --csv, rows under:\n"
+           "                size,baseline_runs,baseline_median_speedup,runs,median_speedup,\n"
+           "                change,p_value,verdict\n"
+           "                (runs: passing runs; change: a fraction). With --svg, a chart\n"
+           "                of both logs' medians and spread, with a legend naming both.\n"
+           "  --threads N   the ideal speedup of the charts and the comparison, and the\n"
+           "                JSON's thread count, for a log from another machine; by default\n"
+           "                this machine's hardware threads. The chart says which it used.\n"
            "  -h, --help    show this text\n"
            "  --            take what follows as the log's name, even if it starts with '-'\n"
            "\n"
            "Text that is no record (a damaged line, another file) is named by its line\n"
            "numbers on standard error and skipped; the rest is still summarised.\n"
            "\n"
-           "Exit status: 0 when the log was read, 1 when the log cannot be read or the\n"
-           "chart cannot be written, 2 for a wrong command line.\n";
+           "Exit status: 0 when the log was read, 1 when the log (or the baseline) cannot\n"
+           "be read or the chart cannot be written, 2 for a wrong command line.\n";
 }
 
 int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -135,52 +250,48 @@ int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, st
         return sortlog_done;
     }
 
-    std::string text;
-    bool read = false;
-    try {
-        read = read_file(options.log_path, text);
-    } catch (const std::bad_alloc&) {
-        errno = ENOMEM;
-    } catch (const std::length_error&) {
-        errno = ENOMEM;
-    }
-    if (!read) {
-        err << "sortlog: cannot read '" << options.log_path << "': " << std::strerror(errno)
-            << '\n';
+    const std::vector<int> sizes = series_sizes();
+    std::vector<log_run> baseline;
+    if (!options.baseline_path.empty() && !load_log(options.baseline_path, sizes, err, baseline)) {
         return sortlog_file_error;
     }
+    std::vector<log_run> runs;
+    if (!load_log(options.log_path, sizes, err, runs)) return sortlog_file_error;
 
-    const std::vector<int> sizes = series_sizes();
-    const log_contents contents = read_log_records(text);
-    const placed_log placed = place_in_runs(contents.records, sizes);
+    const unsigned ideal_threads =
+        options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
+    const std::string ideal =
+        std::to_string(ideal_threads) +
+        (options.threads > 0 ? " (--threads)" : " (this machine's hardware threads)");
 
-    // Problems in file order, like a compiler's.
-    auto unreadable = contents.unreadable.begin();
-    auto unplaced = placed.unplaced.begin();
-    while (unreadable != contents.unreadable.end() || unplaced != placed.unplaced.end()) {
-        if (unplaced == placed.unplaced.end() ||
-            (unreadable != contents.unreadable.end() && unreadable->first_line < unplaced->line)) {
-            report_lines(err, options.log_path, unreadable->first_line, unreadable->last_line,
-                         "not a log record; skipped");
-            ++unreadable;
+    const log_summary summary = summarise(runs, sizes);
+    std::vector<size_comparison> comparisons;
+    if (!options.baseline_path.empty()) {
+        comparisons = compare_speedups(baseline, runs, sizes);
+        if (options.csv) {
+            write_comparison_csv(out, comparisons);
         } else {
-            report_lines(
-                err, options.log_path, unplaced->line, unplaced->line,
-                "size " + std::to_string(unplaced->size) + " is not one of the series; skipped");
-            ++unplaced;
+            write_comparison_table(out, comparisons, options.baseline_path, options.log_path,
+                                   ideal_threads > 0 ? ideal : "unknown");
         }
-    }
-
-    const log_summary summary = summarise(placed.runs, sizes);
-    if (options.csv) {
-        write_csv(out, placed.runs);
+    } else if (options.json) {
+        write_json(out, runs, sizes,
+                   {json_date_now(), options.log_path, ideal_threads, json_build_type()});
+    } else if (options.csv) {
+        write_csv(out, runs);
     } else {
         write_table(out, summary);
     }
 
     if (!options.chart_path.empty()) {
         std::ofstream chart(options.chart_path);
-        if (chart) write_chart(chart, placed.runs, summary, std::thread::hardware_concurrency());
+        if (chart && !options.baseline_path.empty()) {
+            write_comparison_chart(
+                chart, {options.baseline_path, baseline.size(), summarise(baseline, sizes)},
+                {options.log_path, runs.size(), summary}, comparisons, ideal_threads, ideal);
+        } else if (chart) {
+            write_chart(chart, runs, summary, ideal_threads);
+        }
         chart.close();
         if (!chart) {
             err << "sortlog: cannot write the chart '" << options.chart_path

@@ -17,7 +17,14 @@ struct sortlog_options {
     bool csv = false;
     std::string chart_path;  // empty: no chart
     bool help = false;
+    // Google Benchmark JSON, and the comparison with a baseline log.
+    bool json = false;
+    std::string baseline_path;  // empty: no comparison
+    unsigned threads = 0;       // the ideal speedup; 0: this machine's hardware threads
 };
+
+// The largest --threads accepted.
+constexpr unsigned most_threads = 1U << 20;
 
 // Fills options from the arguments (without the program name); returns an
 // error message, empty when the arguments are good.

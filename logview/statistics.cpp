@@ -70,3 +70,32 @@ log_summary summarise(const std::vector<log_run>& runs, const std::vector<int>& 
     }
     return summary;
 }
+
+std::vector<std::vector<log_record>> passing_records_by_size(const std::vector<log_run>& runs,
+                                                             std::size_t size_count) {
+    std::vector<std::vector<log_record>> passing(size_count);
+    for (const log_run& run : runs) {
+        for (const run_entry& entry : run.entries) {
+            if (entry.position < size_count && passed(entry)) {
+                passing[entry.position].push_back(entry.record);
+            }
+        }
+    }
+    return passing;
+}
+
+repetition_aggregates aggregate_repetitions(const std::vector<double>& values) {
+    repetition_aggregates a;
+    if (values.empty()) return {none, none, none, none};
+    const double n = static_cast<double>(values.size());
+    // Each term divided first: the sum of large times would overflow.
+    a.mean = 0.0;
+    for (const double v : values) a.mean += v / n;
+    a.median = median(values);
+    if (values.size() < 2) return a;
+    double squares = 0.0;
+    for (const double v : values) squares += (v - a.mean) * (v - a.mean);
+    a.stddev = std::sqrt(squares / (n - 1));
+    a.cv = a.stddev / a.mean;
+    return a;
+}

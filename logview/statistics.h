@@ -37,3 +37,21 @@ struct log_summary {
 };
 
 log_summary summarise(const std::vector<log_run>& runs, const std::vector<int>& sizes);
+
+// The passing records at each position of the series (size_count of them),
+// in log order.
+std::vector<std::vector<log_record>> passing_records_by_size(const std::vector<log_run>& runs,
+                                                             std::size_t size_count);
+
+// Aggregates of repeated measurements, computed the way Google Benchmark
+// reports them: the standard deviation with n - 1, cv = stddev / mean, and
+// the median of an even count the mean of the two middle values. A single
+// value has stddev and cv 0; no values give NaN throughout.
+struct repetition_aggregates {
+    double mean = 0.0;
+    double median = 0.0;
+    double stddev = 0.0;
+    double cv = 0.0;
+};
+
+repetition_aggregates aggregate_repetitions(const std::vector<double>& values);

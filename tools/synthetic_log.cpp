@@ -1,11 +1,14 @@
 // Writes a made-up log of many velmora and tessik runs, through the programs'
 // own record writers, for timing sortlog on a large file.
 //
-// usage: synthetic_log RUNS [FAILURE_RATE]   (appends to "test log.txt")
+// usage: synthetic_log RUNS [FAILURE_RATE [PARALLEL_FACTOR]]
+//        (appends to "test log.txt")
 //
 // Each run is the size series with plausible times; about FAILURE_RATE of the
 // trials (default 0.001) are failure records of either program, and one run in
-// 50 stops early.
+// 50 stops early. Every parallel time is multiplied by PARALLEL_FACTOR
+// (default 1): the same RUNS and FAILURE_RATE give the same log but for that,
+// for testing sortlog --compare.
 
 #include <algorithm>
 #include <cstdio>
@@ -18,11 +21,12 @@
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: synthetic_log RUNS [FAILURE_RATE]\n");
+        std::fprintf(stderr, "usage: synthetic_log RUNS [FAILURE_RATE [PARALLEL_FACTOR]]\n");
         return 2;
     }
     const long runs = std::strtol(argv[1], nullptr, 10);
     const double failure_rate = argc > 2 ? std::strtod(argv[2], nullptr) : 0.001;
+    const double parallel_factor = argc > 3 ? std::strtod(argv[3], nullptr) : 1.0;
 
     log_file = std::fopen(log_file_name, "a");
     if (log_file == nullptr) {
@@ -53,7 +57,8 @@ int main(int argc, char* argv[]) {
             }
             const double sequential = n * 8.5e-8 * (0.9 + 0.2 * unit(random));
             const double speedup = std::min(1.95, 0.6 + n / 4e5) * (0.85 + 0.2 * unit(random));
-            log_result(p, n, sequential, sequential / speedup, speedup);
+            const double parallel = sequential / speedup * parallel_factor;
+            log_result(p, n, sequential, parallel, sequential / parallel);
         }
     }
     return 0;

@@ -1,0 +1,118 @@
+#include "compare.h"
+
+#include <cmath>
+#include <limits>
+
+#include "mann_whitney.h"
+#include "statistics.h"
+
+namespace {
+
+constexpr double none = std::numeric_limits<double>::quiet_NaN();
+
+// The speedups that can be ranked: NaN, which only a damaged log holds, has no order.
+std::vector<double> speedups_of(const std::vector<log_record>& records) {
+    std::vector<double> speedups;
+    for (const log_record& r : records) {
+        if (!std::isnan(r.speedup)) speedups.push_back(r.speedup);
+    }
+    return speedups;
+}
+
+}  // namespace
+
+const char* verdict_name(verdict v) {
+    switch (v) {
+        case verdict::higher:
+            return "higher";
+        case verdict::lower:
+            return "lower";
+        case verdict::unchanged:
+            return "unchanged";
+        case verdict::too_few_runs:
+            return "too_few_runs";
+    }
+    return "";
+}
+
+std::vector<size_comparison> compare_speedups(const std::vector<log_run>& baseline,
+                                              const std::vector<log_run>& runs,
+                                              const std::vector<int>& sizes) {
+    const log_summary baseline_summary = summarise(baseline, sizes);
+    const log_summary summary = summarise(runs, sizes);
+    const auto baseline_passing = passing_records_by_size(baseline, sizes.size());
+    const auto passing = passing_records_by_size(runs, sizes.size());
+
+    std::vector<size_comparison> comparisons;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::vector<double> before = speedups_of(baseline_passing[i]);
+        const std::vector<double> after = speedups_of(passing[i]);
+        size_comparison c;
+        c.size = sizes[i];
+        c.baseline_runs = static_cast<int>(before.size());
+        c.baseline_failures = baseline_summary.sizes[i].failures;
+        c.baseline_median_speedup = median(before);
+        c.runs = static_cast<int>(after.size());
+        c.failures = summary.sizes[i].failures;
+        c.median_speedup = median(after);
+        c.change = c.median_speedup / c.baseline_median_speedup - 1;
+        c.p_value = none;
+        if (!before.empty() && !after.empty()) {
+            const u_test test = mann_whitney_u(before, after);
+            c.p_value = test.p_value;
+            if (!u_test_can_reject(before.size(), after.size(), significance_level)) {
+                c.outcome = verdict::too_few_runs;
+            } else if (test.p_value >= significance_level) {
+                c.outcome = verdict::unchanged;
+            } else {
+                // More than half the pairs favour the log: its speedups are the higher.
+                const double pairs = static_cast<double>(before.size() * after.size());
+                c.outcome = test.u > pairs / 2 ? verdict::higher : verdict::lower;
+            }
+        }
+        comparisons.push_back(c);
+    }
+    return comparisons;
+}
+
+comparison_totals total_comparison(const std::vector<size_comparison>& comparisons) {
+    comparison_totals t;
+    double log_sum = 0.0;
+    for (const size_comparison& c : comparisons) {
+        switch (c.outcome) {
+            case verdict::higher:
+                ++t.higher;
+                break;
+            case verdict::lower:
+                ++t.lower;
+                break;
+            case verdict::unchanged:
+                ++t.unchanged;
+                break;
+            case verdict::too_few_runs:
+                ++t.too_few_runs;
+                break;
+        }
+        const double ratio = c.median_speedup / c.baseline_median_speedup;
+        if (c.median_speedup > 0 && c.baseline_median_speedup > 0 && std::isfinite(ratio) &&
+            ratio > 0) {
+            log_sum += std::log(ratio);
+            ++t.sizes_in_mean;
+        }
+    }
+    t.geometric_mean_change = t.sizes_in_mean == 0 ? none : std::exp(log_sum / t.sizes_in_mean) - 1;
+    return t;
+}
+
+std::string fewest_runs_for_a_verdict() {
+    std::size_t each = 1;
+    while (!u_test_can_reject(each, each, significance_level)) ++each;
+    std::string text = std::to_string(each) + " in each log";
+    for (std::size_t few = each - 1; few >= 1; --few) {
+        std::size_t other = each;
+        while (!u_test_can_reject(few, other, significance_level)) ++other;
+        text += ", " + std::string(few == 1 ? "or " : "") + std::to_string(few) + " against " +
+                std::to_string(other);
+    }
+    return text;
+}

@@ -1,0 +1,160 @@
+#include "json.h"
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <ostream>
+
+#include "escape.h"
+#include "statistics.h"
+
+namespace {
+
+// The shortest text that reads back as the same double; null where JSON has
+// no number (an aggregate that overflowed).
+std::string number(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// Seconds with six decimals in microseconds, without the binary fraction
+// that multiplying leaves (0.000661 s is 661 us, not 660.9999999999999).
+double microseconds(double seconds) { return std::round(seconds * 1e9) / 1e3; }
+
+struct family {
+    const char* name;
+    int index;
+    bool parallel;
+};
+
+constexpr family families[] = {{"std_sort", 0, false}, {"tbb_parallel_sort", 1, true}};
+
+struct timing {
+    double time_us = 0.0;
+    double speedup = 0.0;
+};
+
+// The fields every entry of one benchmark shares, after its name.
+void write_identity(std::ostream& out, const family& f, std::size_t instance,
+                    const std::string& run_name, const char* run_type, std::size_t repetitions,
+                    const json_context& context) {
+    out << "      \"family_index\": " << f.index << ",\n"
+        << "      \"per_family_instance_index\": " << instance << ",\n"
+        << "      \"run_name\": " << json_string(run_name) << ",\n"
+        << "      \"run_type\": \"" << run_type << "\",\n"
+        << "      \"repetitions\": " << repetitions << ",\n";
+    if (!f.parallel) {
+        out << "      \"threads\": 1,\n";
+    } else if (context.num_cpus > 0) {
+        out << "      \"threads\": " << context.num_cpus << ",\n";
+    }
+}
+
+}  // namespace
+
+void write_json(std::ostream& out, const std::vector<log_run>& runs, const std::vector<int>& sizes,
+                const json_context& context) {
+    out << "{\n  \"context\": {\n"
+        << "    \"date\": " << json_string(context.date) << ",\n"
+        << "    \"executable\": " << json_string(context.executable) << ",\n";
+    if (context.num_cpus > 0) out << "    \"num_cpus\": " << context.num_cpus << ",\n";
+    out << "    \"caches\": [],\n"
+        << "    \"library_build_type\": " << json_string(context.library_build_type) << ",\n"
+        << "    \"json_schema_version\": 1\n"
+        << "  },\n  \"benchmarks\": [";
+
+    const std::vector<std::vector<log_record>> passing =
+        passing_records_by_size(runs, sizes.size());
+    bool first_entry = true;
+    const auto open_entry = [&](const std::string& name) {
+        out << (first_entry ? "\n" : ",\n") << "    {\n      \"name\": " << json_string(name)
+            << ",\n";
+        first_entry = false;
+    };
+
+    for (const family& f : families) {
+        for (std::size_t position = 0; position < sizes.size(); ++position) {
+            std::vector<timing> timings;
+            for (const log_record& r : passing[position]) {
+                const timing t{microseconds(f.parallel ? r.parallel_seconds : r.sequential_seconds),
+                               r.speedup};
+                const bool other_time_finite = std::isfinite(
+                    microseconds(f.parallel ? r.sequential_seconds : r.parallel_seconds));
+                // Both families leave out the same entries, so they pair up.
+                if (std::isfinite(t.time_us) && other_time_finite && std::isfinite(t.speedup)) {
+                    timings.push_back(t);
+                }
+            }
+            if (timings.empty()) continue;
+            const std::string run_name =
+                std::string(f.name) + '/' + std::to_string(sizes[position]);
+
+            for (std::size_t i = 0; i < timings.size(); ++i) {
+                open_entry(run_name);
+                write_identity(out, f, position, run_name, "iteration", timings.size(), context);
+                out << "      \"repetition_index\": " << i << ",\n"
+                    << "      \"iterations\": 1,\n"
+                    << "      \"real_time\": " << number(timings[i].time_us) << ",\n"
+                    << "      \"cpu_time\": " << number(timings[i].time_us) << ",\n"
+                    << "      \"time_unit\": \"us\"";
+                if (f.parallel) out << ",\n      \"speedup\": " << number(timings[i].speedup);
+                out << "\n    }";
+            }
+
+            // Google Benchmark adds no aggregates to a single repetition.
+            if (timings.size() < 2) continue;
+            std::vector<double> times;
+            std::vector<double> speedups;
+            for (const timing& t : timings) {
+                times.push_back(t.time_us);
+                speedups.push_back(t.speedup);
+            }
+            const repetition_aggregates time = aggregate_repetitions(times);
+            const repetition_aggregates speedup = aggregate_repetitions(speedups);
+            const struct {
+                const char* name;
+                double time;
+                double speedup;
+                const char* unit;
+            } aggregates[] = {{"mean", time.mean, speedup.mean, "time"},
+                              {"median", time.median, speedup.median, "time"},
+                              {"stddev", time.stddev, speedup.stddev, "time"},
+                              {"cv", time.cv, speedup.cv, "percentage"}};
+            for (const auto& a : aggregates) {
+                open_entry(run_name + '_' + a.name);
+                write_identity(out, f, position, run_name, "aggregate", timings.size(), context);
+                out << "      \"aggregate_name\": \"" << a.name << "\",\n"
+                    << "      \"aggregate_unit\": \"" << a.unit << "\",\n"
+                    << "      \"iterations\": " << timings.size() << ",\n"
+                    << "      \"real_time\": " << number(a.time) << ",\n"
+                    << "      \"cpu_time\": " << number(a.time) << ",\n"
+                    << "      \"time_unit\": \"us\"";
+                if (f.parallel) out << ",\n      \"speedup\": " << number(a.speedup);
+                out << "\n    }";
+            }
+        }
+    }
+    out << (first_entry ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+std::string json_date_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) return "";
+    char text[64];
+    if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return "";
+    // strftime's offset is +0100; ISO 8601 as Google Benchmark writes it has +01:00.
+    std::string date = text;
+    if (date.size() >= 4) date.insert(date.size() - 2, ":");
+    return date;
+}
+
+std::string json_build_type() {
+#ifdef NDEBUG
+    return "release";
+#else
+    return "debug";
+#endif
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "runs.h"
+
+// The log as Google Benchmark's JSON (json_schema_version 1), for the tools
+// that read benchmark results in that form: compare.py, CI trackers.
+//
+// For every size and passing entry, one repetition of std_sort/SIZE with the
+// sequential time and one of tbb_parallel_sort/SIZE with the parallel time,
+// in microseconds (the log's resolution), and the run's speedup as a counter
+// of the tbb one; then, for a size with two or more, the aggregates mean,
+// median, stddev and cv of each, as Google Benchmark adds them to
+// repetitions. Failed trials are no timings and stay out: compare.py 1.7.1
+// would read Google Benchmark's error_occurred entries as timings. So do
+// passing entries whose values are not finite, which only a damaged log has.
+
+struct json_context {
+    std::string date;                // the export's, ISO 8601 with the offset from UTC
+    std::string executable;          // what ran: here, the log's name
+    unsigned num_cpus = 0;           // the ideal thread count; 0 (unknown) leaves it out
+    std::string library_build_type;  // "release" or "debug"
+};
+
+void write_json(std::ostream& out, const std::vector<log_run>& runs, const std::vector<int>& sizes,
+                const json_context& context);
+
+// This moment in local time as Google Benchmark writes its date:
+// 2026-01-31T12:34:56+01:00.
+std::string json_date_now();
+
+// How this build was made, as library_build_type says it.
+std::string json_build_type();
