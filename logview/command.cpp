@@ -1,6 +1,7 @@
 #include "command.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "chart.h"
 #include "csv.h"
 #include "log_records.h"
+#include "run_list.h"
 #include "runs.h"
 #include "series.h"
 #include "statistics.h"
@@ -63,6 +65,8 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
                 options.help = true;
             } else if (a == "--csv") {
                 options.csv = true;
+            } else if (a == "--runs") {
+                options.every_run = true;
             } else if (a == "--svg") {
                 if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                     return "--svg needs the name of the chart file";
@@ -86,7 +90,7 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
 
 std::string sortlog_help() {
     const std::vector<int> sizes = series_sizes();
-    return "Usage: sortlog [--csv] [--svg CHART] [LOG]\n"
+    return "Usage: sortlog [--csv] [--runs] [--svg CHART] [LOG]\n"
            "\n"
            "Summarises the log that velmora and tessik append to: LOG, by default\n"
            "'test log.txt' in the working directory. Both programs' records are read:\n"
@@ -102,18 +106,35 @@ std::string sortlog_help() {
            "entry's place is not after the previous one's, or where a failure would\n"
            "fall past the last size.\n"
            "\n"
-           "Output, by default: a table with one row per size (runs, failures, median\n"
-           "sequential and parallel seconds, min / median / max speedup), then one line\n"
-           "per run (entries, failures, speedup at the largest size it passed).\n"
+           "Output, by default: a table with one row per size: runs, failures, median\n"
+           "sequential and parallel seconds, min / median / max speedup, the speedup's\n"
+           "coefficient of variation across runs (cv %: standard deviation over mean)\n"
+           "and the entries above the ideal (this machine's hardware threads), which\n"
+           "only noise produces. A size is noisy when its cv is over " +
+           std::to_string(std::lround(noisy_variation * 100)) +
+           " % or it has\n"
+           "entries above the ideal; a line under the table says when any is.\n"
+           "Then the runs (entries, failures, speedup at the largest size each passed):\n"
+           "every run of a log of up to " +
+           std::to_string(runs_listed_in_full) +
+           ", otherwise the count, the " + std::to_string(runs_named_at_each_end) +
+           " runs with the\n"
+           "lowest and the " + std::to_string(runs_named_at_each_end) +
+           " with the highest speedup at the largest size, and the first\n" +
+           std::to_string(failed_runs_named) +
+           " runs with failures.\n"
            "\n"
            "Options:\n"
+           "  --runs        list every run after the table\n"
            "  --csv         print one row per entry instead, after a header:\n"
            "                run,position,size,status,sequential_s,parallel_s,speedup,location\n"
            "                (status: passed, serial_failure or parallel_failure; location:\n"
            "                the first misplaced element of a failure)\n"
            "  --svg CHART   also write an SVG chart to CHART: speedup against size on a\n"
-           "                logarithmic axis, one faint line per run, the median bold, and\n"
-           "                a dashed line at this machine's hardware threads (the ideal)\n"
+           "                logarithmic axis, the median with a marker at each size, each\n"
+           "                run in its own colour (up to " + std::to_string(runs_drawn_one_by_one) + " runs) or else the spread\n"
+           "                as bands (interquartile range, min to max), and a dashed line\n"
+           "                at this machine's hardware threads (the ideal)\n"
            "  -h, --help    show this text\n"
            "  --            take what follows as the log's name, even if it starts with '-'\n"
            "\n"
@@ -121,7 +142,8 @@ std::string sortlog_help() {
            "numbers on standard error and skipped; the rest is still summarised.\n"
            "\n"
            "Exit status: 0 when the log was read, 1 when the log cannot be read or the\n"
-           "chart cannot be written, 2 for a wrong command line.\n";
+           "chart cannot be written, 2 for a wrong command line, 3 when the log holds\n"
+           "no record (it is empty, or another file).\n";
 }
 
 int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -171,16 +193,27 @@ int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, st
         }
     }
 
-    const log_summary summary = summarise(placed.runs, sizes);
+    if (placed.runs.empty()) {
+        err << "sortlog: '" << options.log_path << "' holds no log record\n";
+        return sortlog_no_records;
+    }
+
+    const unsigned ideal_threads = std::thread::hardware_concurrency();
+    const log_summary summary = summarise(placed.runs, sizes, ideal_threads);
     if (options.csv) {
         write_csv(out, placed.runs);
     } else {
         write_table(out, summary);
+        if (options.every_run) {
+            write_every_run(out, summary);
+        } else {
+            write_runs_overview(out, summary);
+        }
     }
 
     if (!options.chart_path.empty()) {
         std::ofstream chart(options.chart_path);
-        if (chart) write_chart(chart, placed.runs, summary, std::thread::hardware_concurrency());
+        if (chart) write_chart(chart, placed.runs, summary, ideal_threads);
         chart.close();
         if (!chart) {
             err << "sortlog: cannot write the chart '" << options.chart_path
