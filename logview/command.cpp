@@ -90,7 +90,8 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
 
 std::string sortlog_help() {
     const std::vector<int> sizes = series_sizes();
-    return "Usage: sortlog [--csv] [--runs] [--svg CHART] [LOG]\n"
+    return "Usage: sortlog [--csv] [--svg CHART] [LOG]\n"
+           "       sortlog --runs [--svg CHART] [LOG]\n"
            "\n"
            "Summarises the log that velmora and tessik append to: LOG, by default\n"
            "'test log.txt' in the working directory. Both programs' records are read:\n"
