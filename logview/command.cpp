@@ -132,8 +132,10 @@ std::string sortlog_help() {
            "                (status: passed, serial_failure or parallel_failure; location:\n"
            "                the first misplaced element of a failure)\n"
            "  --svg CHART   also write an SVG chart to CHART: speedup against size on a\n"
-           "                logarithmic axis, the median with a marker at each size, each\n"
-           "                run in its own colour (up to " + std::to_string(runs_drawn_one_by_one) + " runs) or else the spread\n"
+           "                logarithmic axis: the median, marked at each size, with each\n"
+           "                run in its own colour (up to " +
+           std::to_string(runs_drawn_one_by_one) +
+           " runs) or else the runs' spread\n"
            "                as bands (interquartile range, min to max), and a dashed line\n"
            "                at this machine's hardware threads (the ideal)\n"
            "  -h, --help    show this text\n"
