@@ -110,8 +110,8 @@ axes choose_axes(const std::vector<log_run>& runs, const std::vector<size_summar
 void write_line(std::ostream& out, double x1, double y1, double x2, double y2,
                 const std::string& attributes = "") {
     out << "<line x1=\"" << coordinate(x1) << "\" y1=\"" << coordinate(y1) << "\" x2=\""
-        << coordinate(x2) << "\" y2=\"" << coordinate(y2) << '"'
-        << (attributes.empty() ? "" : " ") << attributes << "/>\n";
+        << coordinate(x2) << "\" y2=\"" << coordinate(y2) << '"' << (attributes.empty() ? "" : " ")
+        << attributes << "/>\n";
 }
 
 void write_grid(std::ostream& out, const axes& a) {
@@ -236,8 +236,8 @@ void write_band(std::ostream& out, const axes& a, const std::vector<size_summary
             const double top = a.y(spread[begin].*upper);
             out << "<rect x=\"" << coordinate(x - 4) << "\" y=\"" << coordinate(top)
                 << "\" width=\"8\" height=\""
-                << coordinate(std::max(a.y(spread[begin].*lower) - top, 1.0)) << "\" "
-                << attributes << "/>\n";
+                << coordinate(std::max(a.y(spread[begin].*lower) - top, 1.0)) << "\" " << attributes
+                << "/>\n";
         } else {
             out << "<polygon points=\"";
             for (std::size_t i = begin; i < end; ++i) {
@@ -292,8 +292,8 @@ median_style median_style_for(bool one_by_one) {
     return {banded_median_colour, 2.5, 3.5, ""};
 }
 
-void write_legend(std::ostream& out, std::size_t run_count, bool one_by_one,
-                  unsigned ideal_threads, std::size_t rings) {
+void write_legend(std::ostream& out, std::size_t run_count, bool one_by_one, unsigned ideal_threads,
+                  std::size_t rings) {
     const median_style median = median_style_for(one_by_one);
     legend key(out);
     const auto sample_line = [&out](const std::string& attributes) {
@@ -303,9 +303,9 @@ void write_legend(std::ostream& out, std::size_t run_count, bool one_by_one,
     };
     if (one_by_one) {
         for (std::size_t r = 0; r < run_count; ++r) {
-            key.add("run " + std::to_string(r + 1),
-                    sample_line("stroke=\"" + std::string(run_colours[r]) +
-                                "\" stroke-width=\"2\""));
+            key.add(
+                "run " + std::to_string(r + 1),
+                sample_line("stroke=\"" + std::string(run_colours[r]) + "\" stroke-width=\"2\""));
         }
     } else {
         const auto sample_box = [&out](const char* colour) {
@@ -345,8 +345,7 @@ void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_
                  unsigned ideal_threads) {
     const axes a = choose_axes(runs, summary.sizes, ideal_threads);
     const bool one_by_one = runs.size() <= runs_drawn_one_by_one;
-    const std::vector<std::vector<double>> speedups =
-        speedups_by_size(runs, summary.sizes.size());
+    const std::vector<std::vector<double>> speedups = speedups_by_size(runs, summary.sizes.size());
 
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"sans-serif\">\n"
@@ -374,6 +373,7 @@ void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_
     write_grid(out, a);
 
     std::vector<quartiles> spread;
+    spread.reserve(speedups.size());
     for (const std::vector<double>& values : speedups) spread.push_back(quartiles_of(values));
     if (!one_by_one) {
         write_band(out, a, summary.sizes, spread, &quartiles::min, &quartiles::max,
@@ -390,10 +390,9 @@ void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_
     }
 
     const median_style median = median_style_for(one_by_one);
-    const std::string median_attributes = "class=\"median\" fill=\"none\" stroke=\"" +
-                                          median.colour + "\" stroke-width=\"" +
-                                          fixed_text(median.width, 1) +
-                                          "\" stroke-linejoin=\"round\"" + median.opacity;
+    const std::string median_attributes =
+        "class=\"median\" fill=\"none\" stroke=\"" + median.colour + "\" stroke-width=\"" +
+        fixed_text(median.width, 1) + "\" stroke-linejoin=\"round\"" + median.opacity;
     const std::string marker_attributes = "class=\"median-marker\" fill=\"" + median.colour + "\"";
     broken_line median_line;
     for (const size_summary& s : summary.sizes) {

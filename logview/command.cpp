@@ -117,10 +117,11 @@ std::string sortlog_help() {
            "entries above the ideal; a line under the table says when any is.\n"
            "Then the runs (entries, failures, speedup at the largest size each passed):\n"
            "every run of a log of up to " +
-           std::to_string(runs_listed_in_full) +
-           ", otherwise the count, the " + std::to_string(runs_named_at_each_end) +
+           std::to_string(runs_listed_in_full) + ", otherwise the count, the " +
+           std::to_string(runs_named_at_each_end) +
            " runs with the\n"
-           "lowest and the " + std::to_string(runs_named_at_each_end) +
+           "lowest and the " +
+           std::to_string(runs_named_at_each_end) +
            " with the highest speedup at the largest size, and the first\n" +
            std::to_string(failed_runs_named) +
            " runs with failures.\n"

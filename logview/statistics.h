@@ -75,8 +75,8 @@ log_summary summarise(const std::vector<log_run>& runs, const std::vector<int>& 
 struct runs_overview {
     int largest_size = 0;  // the largest size any run passed; 0 when none
     std::size_t passed_at_largest = 0;
-    std::vector<std::size_t> lowest;   // slowest at largest_size first
-    std::vector<std::size_t> highest;  // fastest first
+    std::vector<std::size_t> lowest;         // slowest at largest_size first
+    std::vector<std::size_t> highest;        // fastest first
     std::vector<std::size_t> with_failures;  // the first ones, in log order
     std::size_t failed_runs = 0;             // all runs with a failure
 };

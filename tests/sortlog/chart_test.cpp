@@ -142,7 +142,8 @@ std::vector<log_record> series_runs(int count) {
     const std::vector<int> sizes = series_sizes();
     for (int r = 0; r < count; ++r) {
         for (std::size_t i = 0; i < sizes.size(); ++i) {
-            records.push_back(passed_record(sizes[i], 1 + static_cast<double>(i) / 20 + r / 100.0, 1));
+            records.push_back(
+                passed_record(sizes[i], 1 + static_cast<double>(i) / 20 + r / 100.0, 1));
         }
     }
     return records;
@@ -200,7 +201,8 @@ TEST(write_chart, draws_many_runs_as_bands_of_their_spread) {
         std::istringstream in(attribute(polygon, "points"));
         for (std::string point; in >> point;) {
             const std::size_t comma = point.find(',');
-            found.emplace_back(std::stod(point.substr(0, comma)), std::stod(point.substr(comma + 1)));
+            found.emplace_back(std::stod(point.substr(0, comma)),
+                               std::stod(point.substr(comma + 1)));
         }
         return found;
     };
@@ -220,7 +222,8 @@ TEST(write_chart, draws_many_runs_as_bands_of_their_spread) {
 
 TEST(write_chart, keeps_a_chart_of_ten_thousand_runs_small) {
     std::vector<log_record> records = series_runs(10000);
-    for (std::size_t i = 0; i < records.size(); i += 97) records[i].kind = record_kind::serial_failure;
+    for (std::size_t i = 0; i < records.size(); i += 97)
+        records[i].kind = record_kind::serial_failure;
     const std::string svg = chart_of(records, 2);
     EXPECT_LT(svg.size(), 600u * 1024) << svg.size();
     EXPECT_NE(svg.find("10000 runs"), std::string::npos);

@@ -50,8 +50,9 @@ TEST(quartiles_of, interpolates_between_the_sorted_values) {
         {"four values", {1, 2, 3, 4}, {1, 1.75, 2.5, 3.25, 4}},
         {"nan left out", {nan_value, 4, 2}, {2, 2.5, 3, 3.5, 4}},
         {"infinity stays a value", {1, 2, 3, inf, inf}, {1, 2, 3, inf, inf}},
-        {"huge values do not overflow", {1e308, 1.6e308}, {1e308, 1.15e308, 1.3e308, 1.45e308,
-                                                           1.6e308}},
+        {"huge values do not overflow",
+         {1e308, 1.6e308},
+         {1e308, 1.15e308, 1.3e308, 1.45e308, 1.6e308}},
     };
     for (const quartiles_case& c : cases) {
         SCOPED_TRACE(c.name);
