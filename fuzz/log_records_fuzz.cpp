@@ -17,6 +17,7 @@
 #include "csv.h"
 #include "json.h"
 #include "log_records.h"
+#include "run_list.h"
 #include "runs.h"
 #include "series.h"
 #include "statistics.h"
@@ -58,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(placed_count == contents.records.size());
 
     std::ostringstream out;
-    const log_summary summary = summarise(placed.runs, sizes);
+    const log_summary summary = summarise(placed.runs, sizes, 2);
     write_table(out, summary);
+    write_runs_overview(out, summary);
+    write_every_run(out, summary);
     write_csv(out, placed.runs);
     write_chart(out, placed.runs, summary, 2);
     write_json(out, placed.runs, sizes, {"date", "log", 2, "release"});

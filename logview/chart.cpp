@@ -1,8 +1,10 @@
 #include "chart.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -12,22 +14,34 @@
 
 namespace {
 
-constexpr double width = 900;
+constexpr double width = 1000;
 constexpr double height = 600;
 constexpr double plot_left = 80;
-constexpr double plot_right = 860;
+constexpr double plot_right = 740;
 constexpr double plot_top = 70;
-constexpr double plot_bottom = 520;
+constexpr double plot_bottom = 490;
+constexpr double legend_left = plot_right + 24;
 
 // A speedup past this is a damaged value, not a measurement; drawing it would
 // squash every real line flat against the axis.
 constexpr double largest_drawn_speedup = 1e9;
 
-constexpr const char* run_colour = "#3b6ea8";
-constexpr const char* median_colour = "#c0392b";
+// Told apart by people with the common colour blindnesses (Okabe and Ito's
+// palette, with grey and wine in place of its yellow, which is faint on white).
+constexpr std::array<const char*, runs_drawn_one_by_one> run_colours{
+    "#0072b2", "#d55e00", "#009e73", "#cc79a7", "#e69f00", "#56b4e9", "#555555", "#882255"};
+constexpr const char* above_ideal_colour = "#c62828";
+constexpr const char* range_colour = "#c6dbef";
+constexpr const char* quartile_colour = "#6baed6";
+constexpr const char* banded_median_colour = "#08306b";
+constexpr const char* lined_median_colour = "#9e9e9e";
 
 bool drawable(double speedup) {
     return std::isfinite(speedup) && std::fabs(speedup) <= largest_drawn_speedup;
+}
+
+bool drawable(const run_entry& entry) {
+    return entry.record.kind == record_kind::passed && drawable(entry.record.speedup);
 }
 
 // Sizes as people read them: 10 000 000.
@@ -38,6 +52,10 @@ std::string grouped(long long value) {
 }
 
 std::string coordinate(double v) { return fixed_text(v, 1); }
+
+std::string plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
 
 struct axes {
     double decade_low = 4;  // log10 of the left edge
@@ -69,10 +87,9 @@ axes choose_axes(const std::vector<log_run>& runs, const std::vector<size_summar
     double high = std::max(1.0, static_cast<double>(ideal_threads));
     for (const log_run& run : runs) {
         for (const run_entry& entry : run.entries) {
-            const double s = entry.record.speedup;
-            if (entry.record.kind != record_kind::passed || !drawable(s)) continue;
-            low = std::min(low, s);
-            high = std::max(high, s);
+            if (!drawable(entry)) continue;
+            low = std::min(low, entry.record.speedup);
+            high = std::max(high, entry.record.speedup);
         }
     }
     high *= 1.15;
@@ -90,30 +107,36 @@ axes choose_axes(const std::vector<log_run>& runs, const std::vector<size_summar
     return a;
 }
 
-void write_axes(std::ostream& out, const axes& a) {
+void write_line(std::ostream& out, double x1, double y1, double x2, double y2,
+                const std::string& attributes = "") {
+    out << "<line x1=\"" << coordinate(x1) << "\" y1=\"" << coordinate(y1) << "\" x2=\""
+        << coordinate(x2) << "\" y2=\"" << coordinate(y2) << '"' << (attributes.empty() ? "" : " ")
+        << attributes << "/>\n";
+}
+
+void write_grid(std::ostream& out, const axes& a) {
     out << "<g stroke=\"#e3e3e3\" stroke-width=\"1\">\n";
     for (double decade = a.decade_low; decade < a.decade_high; ++decade) {
         for (int multiple = 2; multiple < 10; ++multiple) {
-            const std::string x = coordinate(a.x(multiple * std::pow(10.0, decade)));
-            out << "<line x1=\"" << x << "\" y1=\"" << plot_top << "\" x2=\"" << x << "\" y2=\""
-                << plot_bottom << "\"/>\n";
+            const double x = a.x(multiple * std::pow(10.0, decade));
+            write_line(out, x, plot_top, x, plot_bottom);
         }
     }
     out << "</g>\n<g stroke=\"#c8c8c8\" stroke-width=\"1\">\n";
     for (double decade = a.decade_low; decade <= a.decade_high; ++decade) {
-        const std::string x = coordinate(a.x(std::pow(10.0, decade)));
-        out << "<line x1=\"" << x << "\" y1=\"" << plot_top << "\" x2=\"" << x << "\" y2=\""
-            << plot_bottom << "\"/>\n";
+        const double x = a.x(std::pow(10.0, decade));
+        write_line(out, x, plot_top, x, plot_bottom);
     }
     const int steps =
         static_cast<int>(std::lround((a.speedup_high - a.speedup_low) / a.speedup_step));
     for (int i = 0; i <= steps; ++i) {
-        const std::string y = coordinate(a.y(a.speedup_low + i * a.speedup_step));
-        out << "<line x1=\"" << plot_left << "\" y1=\"" << y << "\" x2=\"" << plot_right
-            << "\" y2=\"" << y << "\"/>\n";
+        const double y = a.y(a.speedup_low + i * a.speedup_step);
+        write_line(out, plot_left, y, plot_right, y);
     }
     out << "</g>\n";
+}
 
+void write_axes(std::ostream& out, const axes& a) {
     out << "<rect x=\"" << plot_left << "\" y=\"" << plot_top << "\" width=\""
         << plot_right - plot_left << "\" height=\"" << plot_bottom - plot_top
         << "\" fill=\"none\" stroke=\"#555\"/>\n";
@@ -121,9 +144,11 @@ void write_axes(std::ostream& out, const axes& a) {
     out << "<g font-size=\"13\" fill=\"#333\">\n";
     for (double decade = a.decade_low; decade <= a.decade_high; ++decade) {
         out << "<text x=\"" << coordinate(a.x(std::pow(10.0, decade))) << "\" y=\""
-            << plot_bottom + 20 << "\" text-anchor=\"middle\">"
+            << plot_bottom + 18 << "\" text-anchor=\"middle\">"
             << grouped(std::llround(std::pow(10.0, decade))) << "</text>\n";
     }
+    const int steps =
+        static_cast<int>(std::lround((a.speedup_high - a.speedup_low) / a.speedup_step));
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(a.speedup_step))));
     for (int i = 0; i <= steps; ++i) {
         const double value = a.speedup_low + i * a.speedup_step;
@@ -132,7 +157,7 @@ void write_axes(std::ostream& out, const axes& a) {
     }
     out << "</g>\n";
 
-    out << "<text x=\"" << (plot_left + plot_right) / 2 << "\" y=\"" << plot_bottom + 50
+    out << "<text x=\"" << (plot_left + plot_right) / 2 << "\" y=\"" << plot_bottom + 70
         << "\" text-anchor=\"middle\" font-size=\"15\">elements sorted (logarithmic scale)</text>\n"
         << "<text transform=\"translate(" << plot_left - 50 << ' ' << (plot_top + plot_bottom) / 2
         << ") rotate(-90)\" text-anchor=\"middle\" font-size=\"15\">"
@@ -161,12 +186,17 @@ public:
             }
         }
         if (!d.empty()) out << "<path d=\"" << d << "\" " << line_attributes << "/>\n";
+        if (dot_radius <= 0) return;
         for (const auto& piece : pieces_) {
             if (piece.size() != 1) continue;
-            out << "<circle cx=\"" << coordinate(piece[0].first) << "\" cy=\""
-                << coordinate(piece[0].second) << "\" r=\"" << dot_radius << "\" " << dot_attributes
-                << "/>\n";
+            write_dot(out, piece[0].first, piece[0].second, dot_radius, dot_attributes);
         }
+    }
+
+    static void write_dot(std::ostream& out, double x, double y, double radius,
+                          const std::string& attributes) {
+        out << "<circle cx=\"" << coordinate(x) << "\" cy=\"" << coordinate(y) << "\" r=\""
+            << radius << "\" " << attributes << "/>\n";
     }
 
 private:
@@ -174,66 +204,196 @@ private:
     bool open_ = false;
 };
 
+// The drawable speedups of each size, over all runs.
+std::vector<std::vector<double>> speedups_by_size(const std::vector<log_run>& runs,
+                                                  std::size_t size_count) {
+    std::vector<std::vector<double>> speedups(size_count);
+    for (const log_run& run : runs) {
+        for (const run_entry& entry : run.entries) {
+            if (entry.position < size_count && drawable(entry)) {
+                speedups[entry.position].push_back(entry.record.speedup);
+            }
+        }
+    }
+    return speedups;
+}
+
+// One band between a lower and an upper value at each size, broken where a
+// size has no value; a piece of one size is a narrow bar.
+void write_band(std::ostream& out, const axes& a, const std::vector<size_summary>& sizes,
+                const std::vector<quartiles>& spread, double quartiles::*lower,
+                double quartiles::*upper, const std::string& attributes) {
+    std::size_t begin = 0;
+    while (begin < sizes.size()) {
+        if (std::isnan(spread[begin].*lower)) {
+            ++begin;
+            continue;
+        }
+        std::size_t end = begin;
+        while (end < sizes.size() && !std::isnan(spread[end].*lower)) ++end;
+        if (end - begin == 1) {
+            const double x = a.x(sizes[begin].size);
+            const double top = a.y(spread[begin].*upper);
+            out << "<rect x=\"" << coordinate(x - 4) << "\" y=\"" << coordinate(top)
+                << "\" width=\"8\" height=\""
+                << coordinate(std::max(a.y(spread[begin].*lower) - top, 1.0)) << "\" " << attributes
+                << "/>\n";
+        } else {
+            out << "<polygon points=\"";
+            for (std::size_t i = begin; i < end; ++i) {
+                out << coordinate(a.x(sizes[i].size)) << ',' << coordinate(a.y(spread[i].*upper))
+                    << ' ';
+            }
+            for (std::size_t i = end; i-- > begin;) {
+                out << coordinate(a.x(sizes[i].size)) << ',' << coordinate(a.y(spread[i].*lower))
+                    << (i == begin ? "" : " ");
+            }
+            out << "\" " << attributes << "/>\n";
+        }
+        begin = end;
+    }
+}
+
+// The legend, right of the plotting area: one entry a row, each a sample
+// drawn by the caller's function and a text.
+class legend {
+public:
+    explicit legend(std::ostream& out) : out_(out) {
+        out_ << "<g class=\"legend\" font-size=\"13\" fill=\"#333\">\n";
+    }
+    ~legend() { out_ << "</g>\n"; }
+    legend(const legend&) = delete;
+    legend& operator=(const legend&) = delete;
+
+    template <typename Sample>
+    void add(const std::string& text, Sample draw_sample) {
+        const double middle = plot_top + 8 + 22 * static_cast<double>(rows_++);
+        draw_sample(legend_left, middle);
+        out_ << "<text x=\"" << legend_left + 36 << "\" y=\"" << coordinate(middle + 4) << "\">"
+             << text << "</text>\n";
+    }
+
+private:
+    std::ostream& out_;
+    int rows_ = 0;
+};
+
+// The median is drawn under the runs' own lines, as a wide pale trace, or
+// over the bands, as a dark line.
+struct median_style {
+    std::string colour;
+    double width;
+    double marker_radius;
+    std::string opacity;  // an attribute, or empty
+};
+
+median_style median_style_for(bool one_by_one) {
+    if (one_by_one) return {lined_median_colour, 8, 5, " stroke-opacity=\"0.5\""};
+    return {banded_median_colour, 2.5, 3.5, ""};
+}
+
+void write_legend(std::ostream& out, std::size_t run_count, bool one_by_one, unsigned ideal_threads,
+                  std::size_t rings) {
+    const median_style median = median_style_for(one_by_one);
+    legend key(out);
+    const auto sample_line = [&out](const std::string& attributes) {
+        return [&out, attributes](double x, double y) {
+            write_line(out, x, y, x + 28, y, attributes);
+        };
+    };
+    if (one_by_one) {
+        for (std::size_t r = 0; r < run_count; ++r) {
+            key.add(
+                "run " + std::to_string(r + 1),
+                sample_line("stroke=\"" + std::string(run_colours[r]) + "\" stroke-width=\"2\""));
+        }
+    } else {
+        const auto sample_box = [&out](const char* colour) {
+            return [&out, colour](double x, double y) {
+                out << "<rect x=\"" << x << "\" y=\"" << y - 7 << "\" width=\"28\" height=\"14\" "
+                    << "fill=\"" << colour << "\"/>\n";
+            };
+        };
+        key.add("min to max", sample_box(range_colour));
+        key.add("middle half of the runs", sample_box(quartile_colour));
+    }
+    key.add("median of runs", [&](double x, double y) {
+        write_line(out, x, y, x + 28, y,
+                   "stroke=\"" + median.colour + "\" stroke-width=\"" +
+                       fixed_text(median.width, 1) + '"' + median.opacity);
+        broken_line::write_dot(out, x + 14, y, median.marker_radius,
+                               "fill=\"" + median.colour + "\"");
+    });
+    if (ideal_threads > 0) {
+        key.add("ideal: " + plural(ideal_threads, "hardware thread", "hardware threads"),
+                sample_line("stroke=\"#333\" stroke-width=\"1.5\" stroke-dasharray=\"7 5\""));
+    }
+    if (rings > 0) {
+        key.add(one_by_one ? "above the ideal: noise" : "highest, above the ideal: noise",
+                [&out](double x, double y) {
+                    broken_line::write_dot(out, x + 14, y, 7,
+                                           "fill=\"none\" stroke=\"" +
+                                               std::string(above_ideal_colour) +
+                                               "\" stroke-width=\"1.5\"");
+                });
+    }
+}
+
 }  // namespace
 
 void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_summary& summary,
                  unsigned ideal_threads) {
     const axes a = choose_axes(runs, summary.sizes, ideal_threads);
+    const bool one_by_one = runs.size() <= runs_drawn_one_by_one;
+    const std::vector<std::vector<double>> speedups = speedups_by_size(runs, summary.sizes.size());
 
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"sans-serif\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-        << "<text x=\"" << width / 2
+        << "<text x=\"" << (plot_left + plot_right) / 2
         << "\" y=\"30\" text-anchor=\"middle\" font-size=\"19\" font-weight=\"bold\">"
            "Speedup of tbb::parallel_sort over std::sort</text>\n";
     std::size_t failures = 0;
     for (const run_summary& r : summary.runs) failures += r.failures;
-    out << "<text x=\"" << width / 2
-        << "\" y=\"52\" text-anchor=\"middle\" font-size=\"13\" "
-           "fill=\"#555\">"
-        << runs.size() << (runs.size() == 1 ? " run, " : " runs, ") << failures
-        << (failures == 1 ? " failed trial" : " failed trials")
-        << " (a failure leaves a gap in its run's line)</text>\n";
+    out << "<text x=\"" << (plot_left + plot_right) / 2
+        << "\" y=\"52\" text-anchor=\"middle\" font-size=\"13\" fill=\"#555\">"
+        << plural(runs.size(), "run", "runs") << ", "
+        << plural(failures, "failed trial", "failed trials")
+        << (one_by_one ? " (a failure leaves a gap in its run's line)"
+                       : "; bands: the spread of the runs at each size")
+        << "</text>\n";
 
-    write_axes(out, a);
-
-    // Faint enough that where many runs agree the colour deepens.
-    const double run_opacity =
-        std::clamp(3.0 / static_cast<double>(std::max<std::size_t>(runs.size(), 1)), 0.02, 0.5);
-    const std::string faint = "class=\"run\" fill=\"none\" stroke=\"" + std::string(run_colour) +
-                              "\" stroke-width=\"1.2\" stroke-opacity=\"" +
-                              fixed_text(run_opacity, 3) + "\"";
-    const std::string faint_dot = "class=\"run\" fill=\"" + std::string(run_colour) +
-                                  "\" fill-opacity=\"" + fixed_text(run_opacity, 3) + "\"";
-    out << "<g>\n";
-    for (const log_run& run : runs) {
-        broken_line line;
-        std::size_t next_position = 0;
-        for (const run_entry& entry : run.entries) {
-            if (entry.position != next_position) line.gap();
-            next_position = entry.position + 1;
-            if (entry.record.kind != record_kind::passed || !drawable(entry.record.speedup)) {
-                line.gap();
-                continue;
-            }
-            line.add(a.x(entry.size), a.y(entry.record.speedup));
-        }
-        line.write(out, faint, faint_dot, 2);
+    // Only noise gets above the ideal: the region is tinted so that it shows.
+    const bool ideal_shown = ideal_threads > 0 && a.y(ideal_threads) > plot_top;
+    if (ideal_shown) {
+        out << "<rect class=\"above-ideal-region\" x=\"" << plot_left << "\" y=\"" << plot_top
+            << "\" width=\"" << plot_right - plot_left << "\" height=\""
+            << coordinate(a.y(ideal_threads) - plot_top) << "\" fill=\"#fdecea\"/>\n";
     }
-    out << "</g>\n";
+    write_grid(out, a);
+
+    std::vector<quartiles> spread;
+    spread.reserve(speedups.size());
+    for (const std::vector<double>& values : speedups) spread.push_back(quartiles_of(values));
+    if (!one_by_one) {
+        write_band(out, a, summary.sizes, spread, &quartiles::min, &quartiles::max,
+                   "class=\"range\" fill=\"" + std::string(range_colour) + "\"");
+        write_band(out, a, summary.sizes, spread, &quartiles::lower, &quartiles::upper,
+                   "class=\"quartiles\" fill=\"" + std::string(quartile_colour) + "\"");
+    }
 
     if (ideal_threads > 0) {
-        const std::string y = coordinate(a.y(ideal_threads));
-        out << "<line class=\"ideal\" x1=\"" << plot_left << "\" y1=\"" << y << "\" x2=\""
-            << plot_right << "\" y2=\"" << y
-            << "\" stroke=\"#333\" stroke-width=\"1.5\" stroke-dasharray=\"7 5\"/>\n"
-            << "<text x=\"" << plot_right - 6 << "\" y=\"" << coordinate(a.y(ideal_threads) - 6)
-            << "\" text-anchor=\"end\" font-size=\"13\" fill=\"#333\" stroke=\"white\" "
-               "stroke-width=\"4\" paint-order=\"stroke\">ideal: "
-            << ideal_threads << (ideal_threads == 1 ? " hardware thread" : " hardware threads")
-            << "</text>\n";
+        const double y = a.y(ideal_threads);
+        write_line(out, plot_left, y, plot_right, y,
+                   "class=\"ideal\" stroke=\"#333\" stroke-width=\"1.5\" "
+                   "stroke-dasharray=\"7 5\"");
     }
 
+    const median_style median = median_style_for(one_by_one);
+    const std::string median_attributes =
+        "class=\"median\" fill=\"none\" stroke=\"" + median.colour + "\" stroke-width=\"" +
+        fixed_text(median.width, 1) + "\" stroke-linejoin=\"round\"" + median.opacity;
+    const std::string marker_attributes = "class=\"median-marker\" fill=\"" + median.colour + "\"";
     broken_line median_line;
     for (const size_summary& s : summary.sizes) {
         if (drawable(s.median_speedup)) {
@@ -242,28 +402,68 @@ void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_
             median_line.gap();
         }
     }
-    const std::string bold = "class=\"median\" fill=\"none\" stroke=\"" +
-                             std::string(median_colour) +
-                             "\" stroke-width=\"3.5\" stroke-linejoin=\"round\"";
-    const std::string bold_dot = "class=\"median\" fill=\"" + std::string(median_colour) + "\"";
-    median_line.write(out, bold, bold_dot, 4);
+    median_line.write(out, median_attributes, "class=\"median\" fill=\"none\"", 0);
+    for (const size_summary& s : summary.sizes) {
+        if (!drawable(s.median_speedup)) continue;
+        broken_line::write_dot(out, a.x(s.size), a.y(s.median_speedup), median.marker_radius,
+                               marker_attributes);
+    }
 
-    // The legend sits top left, where small sizes leave the chart empty.
-    const double lx = plot_left + 14;
-    const double ly = plot_top + 18;
-    out << "<g font-size=\"13\" fill=\"#333\">\n"
-        << "<rect x=\"" << lx - 8 << "\" y=\"" << ly - 12
-        << "\" width=\"150\" height=\"66\" "
-           "fill=\"white\" fill-opacity=\"0.85\" stroke=\"#ccc\"/>\n"
-        << "<line x1=\"" << lx << "\" y1=\"" << ly - 4 << "\" x2=\"" << lx + 28 << "\" y2=\""
-        << ly - 4 << "\" stroke=\"" << run_colour
-        << "\" stroke-width=\"1.2\" stroke-opacity=\"0.6\"/>\n"
-        << "<text x=\"" << lx + 36 << "\" y=\"" << ly << "\">one run</text>\n"
-        << "<line x1=\"" << lx << "\" y1=\"" << ly + 16 << "\" x2=\"" << lx + 28 << "\" y2=\""
-        << ly + 16 << "\" stroke=\"" << median_colour << "\" stroke-width=\"3.5\"/>\n"
-        << "<text x=\"" << lx + 36 << "\" y=\"" << ly + 20 << "\">median of runs</text>\n"
-        << "<line x1=\"" << lx << "\" y1=\"" << ly + 36 << "\" x2=\"" << lx + 28 << "\" y2=\""
-        << ly + 36 << "\" stroke=\"#333\" stroke-width=\"1.5\" stroke-dasharray=\"7 5\"/>\n"
-        << "<text x=\"" << lx + 36 << "\" y=\"" << ly + 40 << "\">ideal speedup</text>\n"
-        << "</g>\n</svg>\n";
+    if (one_by_one) {
+        out << "<g>\n";
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const std::string colour = run_colours[r];
+            broken_line line;
+            std::size_t next_position = 0;
+            for (const run_entry& entry : runs[r].entries) {
+                if (entry.position != next_position || !drawable(entry)) line.gap();
+                next_position = entry.position + 1;
+                if (drawable(entry)) line.add(a.x(entry.size), a.y(entry.record.speedup));
+            }
+            line.write(out,
+                       "class=\"run\" fill=\"none\" stroke=\"" + colour +
+                           "\" stroke-width=\"2\" stroke-linejoin=\"round\"",
+                       "class=\"run\" fill=\"" + colour + "\"", 3);
+        }
+        out << "</g>\n";
+    }
+
+    // Rings around what lies above the ideal: every such value when the runs
+    // are drawn one by one, the highest of each size under the bands.
+    std::size_t rings = 0;
+    if (ideal_threads > 0) {
+        const std::string ring = "class=\"above-ideal\" fill=\"none\" stroke=\"" +
+                                 std::string(above_ideal_colour) + "\" stroke-width=\"1.5\"";
+        for (std::size_t i = 0; i < speedups.size(); ++i) {
+            for (const double s : speedups[i]) {
+                if (s <= ideal_threads || (!one_by_one && s != spread[i].max)) continue;
+                broken_line::write_dot(out, a.x(summary.sizes[i].size), a.y(s), 7, ring);
+                ++rings;
+                if (!one_by_one) break;
+            }
+        }
+    }
+
+    write_axes(out, a);
+
+    // The number of runs behind each size, under its place on the size axis,
+    // when it differs between sizes.
+    std::vector<std::size_t> counts;
+    for (const std::vector<double>& values : speedups) {
+        if (!values.empty()) counts.push_back(values.size());
+    }
+    if (std::adjacent_find(counts.begin(), counts.end(), std::not_equal_to<>()) != counts.end()) {
+        out << "<g class=\"run-counts\" font-size=\"10\" fill=\"#555\" text-anchor=\"middle\">\n"
+            << "<text x=\"" << plot_left - 24 << "\" y=\"" << plot_bottom + 38
+            << "\" text-anchor=\"end\">runs</text>\n";
+        for (std::size_t i = 0; i < speedups.size(); ++i) {
+            if (speedups[i].empty()) continue;
+            out << "<text x=\"" << coordinate(a.x(summary.sizes[i].size)) << "\" y=\""
+                << plot_bottom + 38 << "\">" << speedups[i].size() << "</text>\n";
+        }
+        out << "</g>\n";
+    }
+
+    write_legend(out, runs.size(), one_by_one, ideal_threads, rings);
+    out << "</svg>\n";
 }

@@ -1,6 +1,7 @@
 #include "command.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "json.h"
 #include "log_records.h"
 #include "mann_whitney.h"
+#include "run_list.h"
 #include "runs.h"
 #include "series.h"
 #include "statistics.h"
@@ -121,6 +123,8 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
                 options.help = true;
             } else if (a == "--csv") {
                 options.csv = true;
+            } else if (a == "--runs") {
+                options.every_run = true;
             } else if (a == "--svg") {
                 if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                     return "--svg needs the name of the chart file";
@@ -165,6 +169,7 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
 std::string sortlog_help() {
     const std::vector<int> sizes = series_sizes();
     return "Usage: sortlog [--csv] [--svg CHART] [LOG]\n"
+           "       sortlog --runs [--svg CHART] [LOG]\n"
            "       sortlog --json [--svg CHART] [LOG]\n"
            "       sortlog --compare BASELINE [--csv] [--svg CHART] [LOG]\n"
            "       (each also takes --threads N)\n"
@@ -183,18 +188,38 @@ std::string sortlog_help() {
            "entry's place is not after the previous one's, or where a failure would\n"
            "fall past the last size.\n"
            "\n"
-           "Output, by default: a table with one row per size (runs, failures, median\n"
-           "sequential and parallel seconds, min / median / max speedup), then one line\n"
-           "per run (entries, failures, speedup at the largest size it passed).\n"
+           "Output, by default: a table with one row per size: runs, failures, median\n"
+           "sequential and parallel seconds, min / median / max speedup, the speedup's\n"
+           "coefficient of variation across runs (cv %: standard deviation over mean)\n"
+           "and the entries above the ideal (see --threads), which\n"
+           "only noise produces. A size is noisy when its cv is over " +
+           std::to_string(std::lround(noisy_variation * 100)) +
+           " % or it has\n"
+           "entries above the ideal; a line under the table says when any is.\n"
+           "Then the runs (entries, failures, speedup at the largest size each passed):\n"
+           "every run of a log of up to " +
+           std::to_string(runs_listed_in_full) + ", otherwise the count, the " +
+           std::to_string(runs_named_at_each_end) +
+           " runs with the\n"
+           "lowest and the " +
+           std::to_string(runs_named_at_each_end) +
+           " with the highest speedup at the largest size, and the first\n" +
+           std::to_string(failed_runs_named) +
+           " runs with failures.\n"
            "\n"
            "Options:\n"
+           "  --runs        list every run after the table\n"
            "  --csv         print one row per entry instead, after a header:\n"
            "                run,position,size,status,sequential_s,parallel_s,speedup,location\n"
            "                (status: passed, serial_failure or parallel_failure; location:\n"
            "                the first misplaced element of a failure)\n"
            "  --svg CHART   also write an SVG chart to CHART: speedup against size on a\n"
-           "                logarithmic axis, one faint line per run, the median bold, and\n"
-           "                a dashed line at the ideal speedup (see --threads)\n"
+           "                logarithmic axis: the median, marked at each size, with each\n"
+           "                run in its own colour (up to " +
+           std::to_string(runs_drawn_one_by_one) +
+           " runs) or else the runs' spread\n"
+           "                as bands (interquartile range, min to max), and a dashed line\n"
+           "                at the ideal speedup (see --threads)\n"
            "  --json        print the log as Google Benchmark JSON instead, for compare.py\n"
            "                and CI trackers: per size, each passing entry as a repetition\n"
            "                of std_sort/SIZE (sequential time) and of\n"
@@ -236,7 +261,8 @@ std::string sortlog_help() {
            "numbers on standard error and skipped; the rest is still summarised.\n"
            "\n"
            "Exit status: 0 when the log was read, 1 when the log (or the baseline) cannot\n"
-           "be read or the chart cannot be written, 2 for a wrong command line.\n";
+           "be read or the chart cannot be written, 2 for a wrong command line, 3 when\n"
+           "the log (or the baseline) holds no record (it is empty, or another file).\n";
 }
 
 int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -257,6 +283,14 @@ int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, st
     }
     std::vector<log_run> runs;
     if (!load_log(options.log_path, sizes, err, runs)) return sortlog_file_error;
+    const auto holds_no_record = [&err](const std::string& path) {
+        err << "sortlog: '" << path << "' holds no log record\n";
+        return sortlog_no_records;
+    };
+    if (!options.baseline_path.empty() && baseline.empty()) {
+        return holds_no_record(options.baseline_path);
+    }
+    if (runs.empty()) return holds_no_record(options.log_path);
 
     const unsigned ideal_threads =
         options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
@@ -264,7 +298,7 @@ int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, st
         std::to_string(ideal_threads) +
         (options.threads > 0 ? " (--threads)" : " (this machine's hardware threads)");
 
-    const log_summary summary = summarise(runs, sizes);
+    const log_summary summary = summarise(runs, sizes, ideal_threads);
     std::vector<size_comparison> comparisons;
     if (!options.baseline_path.empty()) {
         comparisons = compare_speedups(baseline, runs, sizes);
@@ -281,14 +315,21 @@ int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, st
         write_csv(out, runs);
     } else {
         write_table(out, summary);
+        if (options.every_run) {
+            write_every_run(out, summary);
+        } else {
+            write_runs_overview(out, summary);
+        }
     }
 
     if (!options.chart_path.empty()) {
         std::ofstream chart(options.chart_path);
         if (chart && !options.baseline_path.empty()) {
-            write_comparison_chart(
-                chart, {options.baseline_path, baseline.size(), summarise(baseline, sizes)},
-                {options.log_path, runs.size(), summary}, comparisons, ideal_threads, ideal);
+            write_comparison_chart(chart,
+                                   {options.baseline_path, baseline.size(),
+                                    summarise(baseline, sizes, ideal_threads)},
+                                   {options.log_path, runs.size(), summary}, comparisons,
+                                   ideal_threads, ideal);
         } else if (chart) {
             write_chart(chart, runs, summary, ideal_threads);
         }

@@ -15,6 +15,7 @@ constexpr int sortlog_no_records = 3;  // the log holds no record at all
 struct sortlog_options {
     std::string log_path = log_file_name;
     bool csv = false;
+    bool every_run = false;  // --runs
     std::string chart_path;  // empty: no chart
     bool help = false;
     // Google Benchmark JSON, and the comparison with a baseline log.

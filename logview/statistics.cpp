@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -25,7 +26,43 @@ double median(std::vector<double> values) {
     return lower / 2 + *middle / 2;
 }
 
-log_summary summarise(const std::vector<log_run>& runs, const std::vector<int>& sizes) {
+quartiles quartiles_of(std::vector<double> values) {
+    values.erase(
+        std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
+        values.end());
+    if (values.empty()) return {none, none, none, none, none};
+    std::sort(values.begin(), values.end());
+    const auto at = [&values](double fraction) {
+        const double place = fraction * static_cast<double>(values.size() - 1);
+        const auto below = static_cast<std::size_t>(std::floor(place));
+        const double weight = place - static_cast<double>(below);
+        if (weight == 0.0) return values[below];
+        // Written as a weighted sum, not a difference, so that infinities and
+        // huge values do not turn into NaN or overflow.
+        return values[below] * (1 - weight) + values[below + 1] * weight;
+    };
+    return {values.front(), at(0.25), median(values), at(0.75), values.back()};
+}
+
+double coefficient_of_variation(const std::vector<double>& values) {
+    std::vector<double> finite;
+    for (const double v : values) {
+        if (std::isfinite(v)) finite.push_back(v);
+    }
+    if (finite.size() < 2) return none;
+    const double count = static_cast<double>(finite.size());
+    const double mean = std::accumulate(finite.begin(), finite.end(), 0.0) / count;
+    double squares = 0;
+    for (const double v : finite) squares += (v - mean) * (v - mean);
+    return std::sqrt(squares / (count - 1)) / std::fabs(mean);
+}
+
+bool noisy(const size_summary& s) {
+    return s.speedup_variation > noisy_variation || s.above_ideal > 0;
+}
+
+log_summary summarise(const std::vector<log_run>& runs, const std::vector<int>& sizes,
+                      unsigned ideal_threads) {
     log_summary summary;
     std::vector<std::vector<double>> sequential(sizes.size());
     std::vector<std::vector<double>> parallel(sizes.size());
@@ -59,13 +96,17 @@ log_summary summarise(const std::vector<log_run>& runs, const std::vector<int>& 
         size_summary& at_size = summary.sizes[i];
         at_size.median_sequential_seconds = median(sequential[i]);
         at_size.median_parallel_seconds = median(parallel[i]);
-        at_size.median_speedup = median(speedups[i]);
-        at_size.min_speedup = none;
-        at_size.max_speedup = none;
-        for (const double s : speedups[i]) {
-            if (std::isnan(s)) continue;
-            if (std::isnan(at_size.min_speedup) || s < at_size.min_speedup) at_size.min_speedup = s;
-            if (std::isnan(at_size.max_speedup) || s > at_size.max_speedup) at_size.max_speedup = s;
+        const quartiles q = quartiles_of(speedups[i]);
+        at_size.min_speedup = q.min;
+        at_size.lower_quartile_speedup = q.lower;
+        at_size.median_speedup = q.median;
+        at_size.upper_quartile_speedup = q.upper;
+        at_size.max_speedup = q.max;
+        at_size.speedup_variation = coefficient_of_variation(speedups[i]);
+        if (ideal_threads > 0) {
+            at_size.above_ideal = static_cast<int>(
+                std::count_if(speedups[i].begin(), speedups[i].end(),
+                              [ideal_threads](double s) { return s > ideal_threads; }));
         }
     }
     return summary;
@@ -98,4 +139,35 @@ repetition_aggregates aggregate_repetitions(const std::vector<double>& values) {
     a.stddev = std::sqrt(squares / (n - 1));
     a.cv = a.stddev / a.mean;
     return a;
+}
+
+runs_overview overview_of_runs(const log_summary& summary, std::size_t extremes,
+                               std::size_t failures) {
+    runs_overview overview;
+    for (const run_summary& r : summary.runs) {
+        overview.largest_size = std::max(overview.largest_size, r.largest_size);
+    }
+    std::vector<std::size_t> ranked;
+    for (std::size_t i = 0; i < summary.runs.size(); ++i) {
+        const run_summary& r = summary.runs[i];
+        if (r.largest_size == overview.largest_size && r.largest_size != 0 &&
+            !std::isnan(r.speedup_at_largest)) {
+            ranked.push_back(i);
+        }
+        if (r.failures > 0) {
+            ++overview.failed_runs;
+            if (overview.with_failures.size() < failures) overview.with_failures.push_back(i);
+        }
+    }
+    overview.passed_at_largest = ranked.size();
+    // Ties keep log order, so the same log always names the same runs.
+    std::stable_sort(ranked.begin(), ranked.end(), [&summary](std::size_t a, std::size_t b) {
+        return summary.runs[a].speedup_at_largest < summary.runs[b].speedup_at_largest;
+    });
+    // Short lists split the runs between the two ends rather than name one twice.
+    const std::size_t low = std::min(extremes, (ranked.size() + 1) / 2);
+    const std::size_t high = std::min(extremes, ranked.size() - low);
+    overview.lowest.assign(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(low));
+    overview.highest.assign(ranked.rbegin(), ranked.rbegin() + static_cast<std::ptrdiff_t>(high));
+    return overview;
 }

@@ -1,5 +1,6 @@
 #include "table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -9,9 +10,8 @@
 
 namespace {
 
-// Fixed-point in a column, or "-" where there is no value.
-void put_number(std::ostream& out, int width, int precision, double value) {
-    const std::string text = std::isnan(value) ? "-" : fixed_text(value, precision);
+// Right-aligned in a column, with at least one blank before it.
+void put(std::ostream& out, int width, const std::string& text) {
     out << std::string(text.size() < static_cast<std::size_t>(width)
                            ? static_cast<std::size_t>(width) - text.size()
                            : 1,
@@ -19,34 +19,35 @@ void put_number(std::ostream& out, int width, int precision, double value) {
         << text;
 }
 
+// Fixed-point, or "-" where there is no value.
+void put_number(std::ostream& out, int width, int precision, double value) {
+    put(out, width, std::isnan(value) ? "-" : fixed_text(value, precision));
+}
+
 }  // namespace
 
 void write_table(std::ostream& out, const log_summary& summary) {
-    out << "                           median seconds           speedup\n"
-           "    size  runs  failures  sequential    parallel      min  median     max\n";
+    out << "                       median seconds               speedup              above\n"
+           "    size  runs  fails  sequential   parallel    min  median    max  cv %  ideal\n";
+    int noisy_sizes = 0;
+    int measured_sizes = 0;
     for (const size_summary& s : summary.sizes) {
         char counts[64];
-        std::snprintf(counts, sizeof counts, "%8d %5d %9d", s.size, s.runs, s.failures);
+        std::snprintf(counts, sizeof counts, "%8d %5d %6d", s.size, s.runs, s.failures);
         out << counts;
         put_number(out, 12, 6, s.median_sequential_seconds);
-        put_number(out, 12, 6, s.median_parallel_seconds);
-        put_number(out, 9, 2, s.min_speedup);
+        put_number(out, 11, 6, s.median_parallel_seconds);
+        put_number(out, 7, 2, s.min_speedup);
         put_number(out, 8, 2, s.median_speedup);
-        put_number(out, 8, 2, s.max_speedup);
+        put_number(out, 7, 2, s.max_speedup);
+        put_number(out, 6, 1, s.speedup_variation * 100);
+        put(out, 7, s.above_ideal < 0 ? "-" : std::to_string(s.above_ideal));
         out << '\n';
+        if (s.runs > s.failures) ++measured_sizes;
+        if (noisy(s)) ++noisy_sizes;
     }
-
-    out << '\n' << summary.runs.size() << (summary.runs.size() == 1 ? " run\n" : " runs\n");
-    std::size_t index = 0;
-    for (const run_summary& r : summary.runs) {
-        out << "run " << ++index << ": " << r.entries
-            << (r.entries == 1 ? " entry, " : " entries, ") << r.failures
-            << (r.failures == 1 ? " failure, " : " failures, ");
-        if (r.largest_size == 0) {
-            out << "no passing trial\n";
-        } else {
-            out << "speedup " << fixed_text(r.speedup_at_largest, 2) << " at size "
-                << r.largest_size << '\n';
-        }
+    if (noisy_sizes > 0) {
+        out << "Noisy at " << noisy_sizes << " of " << measured_sizes << " sizes: cv over "
+            << std::lround(noisy_variation * 100) << " % or entries above the ideal.\n";
     }
 }

@@ -4,5 +4,7 @@
 
 #include "statistics.h"
 
-// The table, one row per size, then one line per run (numbered from 1).
+// The table, one row per size: runs, failures, median times, the speedup's
+// min / median / max, its coefficient of variation in percent and the entries
+// above the ideal; then, when any size is noisy, one line that says so.
 void write_table(std::ostream& out, const log_summary& summary);

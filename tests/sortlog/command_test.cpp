@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,6 +64,66 @@ TEST_F(sortlog_command, help_describes_usage_options_and_placement) {
         }
         EXPECT_EQ(err_.str(), "");
     }
+}
+
+TEST_F(sortlog_command, help_documents_the_runs_section_noise_and_every_status) {
+    EXPECT_EQ(run({"--help"}), sortlog_done);
+    for (const char* expected :
+         {"sortlog --runs [--svg CHART] [LOG]", "--runs        list every run", "cv %",
+          "noisy when its cv is over 10 %", "every run of a log of up to 10",
+          "3 when\nthe log (or the baseline) holds no record"}) {
+        EXPECT_NE(out_.str().find(expected), std::string::npos) << expected;
+    }
+}
+
+TEST_F(sortlog_command, says_when_the_log_holds_no_record) {
+    write("empty.txt", "");
+    write("other.txt", "#include <cstdio>\nint main() {}\n");
+    write("outside the series.txt", result(12345));
+    for (const std::string options : {"", "--csv", "--runs", "--svg"}) {
+        SCOPED_TRACE(options);
+        std::vector<std::string> arguments{"empty.txt"};
+        if (options == "--svg") {
+            arguments.insert(arguments.begin(), {"--svg", "chart.svg"});
+        } else if (!options.empty()) {
+            arguments.insert(arguments.begin(), options);
+        }
+        EXPECT_EQ(run(arguments), sortlog_no_records);
+        EXPECT_EQ(err_.str(), "sortlog: 'empty.txt' holds no log record\n");
+        EXPECT_EQ(out_.str(), "");
+        EXPECT_FALSE(fs::exists("chart.svg"));
+    }
+    EXPECT_EQ(run({"other.txt"}), sortlog_no_records);
+    EXPECT_EQ(err_.str(),
+              "sortlog: other.txt:1-2: not a log record; skipped\n"
+              "sortlog: 'other.txt' holds no log record\n");
+    EXPECT_EQ(run({"outside the series.txt"}), sortlog_no_records);
+    EXPECT_NE(err_.str().find("holds no log record"), std::string::npos);
+    EXPECT_EQ(out_.str(), "");
+
+    // No record is not the same as a record that failed.
+    write("failed.txt", failure_record(velmora_failure_forms.serial, 17));
+    EXPECT_EQ(run({"failed.txt"}), sortlog_done);
+    EXPECT_NE(out_.str().find("run 1: 1 entry, 1 failure, no passing trial"), std::string::npos);
+}
+
+TEST_F(sortlog_command, lists_every_run_with_runs_and_a_screenful_by_default) {
+    std::string log;
+    for (int i = 0; i < 40; ++i) log += result(10000) + result(15000);
+    write("log", log);
+    EXPECT_EQ(run({"log"}), sortlog_done);
+    const std::string overview = out_.str();
+    EXPECT_NE(overview.find("\n40 runs (sortlog --runs lists every one)\n"), std::string::npos)
+        << overview;
+    EXPECT_EQ(overview.find("run 20:"), std::string::npos);
+    EXPECT_LE(std::count(overview.begin(), overview.end(), '\n'), 45);
+
+    EXPECT_EQ(run({"--runs", "log"}), sortlog_done);
+    const std::string every = out_.str();
+    EXPECT_EQ(every.substr(0, every.find("\n\n")), overview.substr(0, overview.find("\n\n")));
+    EXPECT_NE(every.find("\n40 runs\nrun 1: 2 entries"), std::string::npos);
+    EXPECT_NE(every.find("\nrun 40: 2 entries, 0 failures, speedup 2.00 at size 15000\n"),
+              std::string::npos);
 }
 
 TEST_F(sortlog_command, rejects_a_wrong_command_line) {

@@ -13,32 +13,56 @@
 
 namespace {
 
-TEST(write_table, prints_a_row_per_size_and_a_line_per_run) {
+std::string table_of(const std::vector<log_run>& runs, unsigned ideal_threads) {
     std::ostringstream out;
-    write_table(out, summarise(two_runs(), series_sizes()));
-    const std::string text = out.str();
+    write_table(out, summarise(runs, series_sizes(), ideal_threads));
+    return out.str();
+}
+
+TEST(write_table, prints_a_row_per_size) {
+    const std::string text = table_of(two_runs(), 0);
     const std::vector<std::string> expected_lines{
-        "   10000     2         0    0.300000    0.100000     2.00    3.00    4.00\n",
-        "   15000     2         1    0.300000    0.100000     3.00    3.00    3.00\n",
-        "   33750     0         0           -           -        -       -       -\n",
-        " 9852435     0         0           -           -        -       -       -\n",
-        "\n2 runs\n",
-        "run 1: 3 entries, 1 failure, speedup 1.50 at size 22500\n",
-        "run 2: 2 entries, 0 failures, speedup 3.00 at size 15000\n",
+        "    size  runs  fails  sequential   parallel    min  median    max  cv %  ideal\n",
+        "   10000     2      0    0.300000   0.100000   2.00    3.00   4.00  47.1      -\n",
+        "   15000     2      1    0.300000   0.100000   3.00    3.00   3.00     -      -\n",
+        "   33750     0      0           -          -      -       -      -     -      -\n",
+        " 9852435     0      0           -          -      -       -      -     -      -\n",
     };
     for (const std::string& line : expected_lines) {
         EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
     }
-    // The header, 18 rows, a blank line, the run count and two runs.
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 18 + 1 + 1 + 2);
+    // Two header lines, 18 rows and the line that says 10000 is noisy.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 18 + 1);
+    EXPECT_NE(text.find("\nNoisy at 1 of 3 sizes: cv over 10 % or entries above the ideal.\n"),
+              std::string::npos)
+        << text;
 }
 
-TEST(write_table, says_when_a_run_passed_nothing) {
-    std::ostringstream out;
-    write_table(out,
-                  summarise(place_in_runs(records_of("s p"), series_sizes()).runs, series_sizes()));
-    EXPECT_NE(out.str().find("run 1: 2 entries, 2 failures, no passing trial\n"), std::string::npos)
-        << out.str();
+TEST(write_table, counts_the_entries_above_the_ideal) {
+    // Speedups 2 and 4 at 10000, 3 at 15000, 1.5 at 22500.
+    const std::string text = table_of(two_runs(), 2);
+    EXPECT_NE(text.find("   10000     2      0    0.300000   0.100000   2.00    3.00   4.00  47.1"
+                        "      1\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("      1\n   22500"), std::string::npos) << text;  // 15000's 3
+    EXPECT_NE(text.find("   1.50     -      0\n   33750"), std::string::npos) << text;
+    EXPECT_NE(text.find("Noisy at 2 of 3 sizes"), std::string::npos) << text;
+}
+
+TEST(write_table, says_nothing_of_noise_when_the_runs_agree) {
+    // Three runs of two sizes with speedups within a few percent of each other.
+    std::vector<log_record> records;
+    for (const double parallel : {0.25, 0.26, 0.24}) {
+        records.push_back(passed_record(10000, 0.5, parallel));
+        records.push_back(passed_record(15000, 0.5, parallel));
+    }
+    const std::string text = table_of(place_in_runs(records, series_sizes()).runs, 4);
+    EXPECT_EQ(text.find("Noisy"), std::string::npos) << text;
+    EXPECT_NE(text.find("   10000     3      0    0.500000   0.250000   1.92    2.00   2.08   4.0"
+                        "      0\n"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

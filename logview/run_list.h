@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+
+#include "statistics.h"
+
+// A log of at most this many runs is listed run by run even by default.
+constexpr std::size_t runs_listed_in_full = 10;
+// Otherwise the default output names this many runs at each end of the
+// speedup at the largest size, and the first this many runs with failures:
+// with the table it fits one screen however long the log.
+constexpr std::size_t runs_named_at_each_end = 3;
+constexpr std::size_t failed_runs_named = 5;
+
+// After a blank line, the count of runs, then one line per run, numbered
+// from 1 in log order: its entries, failures and speedup at the largest size
+// it passed.
+void write_every_run(std::ostream& out, const log_summary& summary);
+
+// write_every_run for a short log; for a longer one, the count of runs, the
+// runs with the lowest and the highest speedup at the largest size, and the
+// first runs with failures.
+void write_runs_overview(std::ostream& out, const log_summary& summary);

@@ -1,0 +1,96 @@
+#include "run_list.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "records.h"
+#include "series.h"
+#include "statistics.h"
+
+namespace {
+
+std::string every_run(const std::vector<log_run>& runs) {
+    std::ostringstream out;
+    write_every_run(out, summarise(runs, series_sizes()));
+    return out.str();
+}
+
+std::string overview(const std::vector<log_run>& runs) {
+    std::ostringstream out;
+    write_runs_overview(out, summarise(runs, series_sizes()));
+    return out.str();
+}
+
+std::size_t lines_of(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// count runs of three sizes; run i (from 1) has speedup 1 + i / 100 at
+// 22500, and every failure_every-th run fails at 15000.
+std::vector<log_run> many_runs(int count, int failure_every) {
+    std::vector<log_record> records;
+    for (int i = 1; i <= count; ++i) {
+        records.push_back(passed_record(10000, 0.5, 0.25));
+        log_record second = passed_record(15000, 0.5, 0.25);
+        if (i % failure_every == 0) second.kind = record_kind::parallel_failure;
+        records.push_back(second);
+        records.push_back(passed_record(22500, 1 + i / 100.0, 1));
+    }
+    return place_in_runs(records, series_sizes()).runs;
+}
+
+TEST(write_every_run, counts_the_runs_then_lists_each) {
+    const std::string text = every_run(two_runs());
+    EXPECT_EQ(text,
+              "\n2 runs\n"
+              "run 1: 3 entries, 1 failure, speedup 1.50 at size 22500\n"
+              "run 2: 2 entries, 0 failures, speedup 3.00 at size 15000\n");
+    EXPECT_EQ(every_run(many_runs(30, 7)).find("\n30 runs\nrun 1: 3 entries"), 0u);
+    EXPECT_EQ(lines_of(every_run(many_runs(30, 7))), 1 + 1 + 30u);
+}
+
+TEST(write_every_run, says_when_a_run_passed_nothing) {
+    EXPECT_NE(every_run(place_in_runs(records_of("s p"), series_sizes()).runs)
+                  .find("run 1: 2 entries, 2 failures, no passing trial\n"),
+              std::string::npos);
+}
+
+TEST(write_runs_overview, lists_a_short_log_run_by_run) {
+    for (const int count : {1, 2, static_cast<int>(runs_listed_in_full)}) {
+        const std::vector<log_run> runs = many_runs(count, 3);
+        EXPECT_EQ(overview(runs), every_run(runs)) << count << " runs";
+    }
+}
+
+TEST(write_runs_overview, fits_a_long_log_in_a_screen) {
+    const std::string text = overview(many_runs(10000, 7));
+    EXPECT_EQ(text,
+              "\n10000 runs (sortlog --runs lists every one)\n"
+              "lowest speedup at size 22500, of the 10000 runs that passed it:\n"
+              "run 1: 3 entries, 0 failures, speedup 1.01 at size 22500\n"
+              "run 2: 3 entries, 0 failures, speedup 1.02 at size 22500\n"
+              "run 3: 3 entries, 0 failures, speedup 1.03 at size 22500\n"
+              "highest speedup at size 22500:\n"
+              "run 10000: 3 entries, 0 failures, speedup 101.00 at size 22500\n"
+              "run 9999: 3 entries, 0 failures, speedup 100.99 at size 22500\n"
+              "run 9998: 3 entries, 0 failures, speedup 100.98 at size 22500\n"
+              "1428 runs have failures, the first 5:\n"
+              "run 7: 3 entries, 1 failure, speedup 1.07 at size 22500\n"
+              "run 14: 3 entries, 1 failure, speedup 1.14 at size 22500\n"
+              "run 21: 3 entries, 1 failure, speedup 1.21 at size 22500\n"
+              "run 28: 3 entries, 1 failure, speedup 1.28 at size 22500\n"
+              "run 35: 3 entries, 1 failure, speedup 1.35 at size 22500\n");
+}
+
+TEST(write_runs_overview, says_when_no_run_failed) {
+    const std::string text = overview(many_runs(11, 1000));
+    EXPECT_NE(text.find("\nrun 2: "), std::string::npos);  // the lowest but one
+    EXPECT_NE(text.find("\nno run has a failure\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nrun 5: "), std::string::npos) << text;
+}
+
+}  // namespace
