@@ -311,7 +311,7 @@ void default_sigpipe() { signal(SIGPIPE, SIG_DFL); }
 // The log holds whole passing records of the series from its start, and
 // nothing else; returns their sizes.
 std::vector<int> logged_series_start(const std::string& log) {
-    const std::vector<int> logged = sizes_of(passing_records(log));
+    std::vector<int> logged = sizes_of(passing_records(log));
     EXPECT_LE(logged.size(), sizes.size());
     EXPECT_EQ(logged, std::vector<int>(sizes.begin(),
                                        sizes.begin() + static_cast<long>(std::min(
