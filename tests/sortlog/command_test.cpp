@@ -74,6 +74,14 @@ TEST_F(sortlog_command, help_describes_usage_options_and_placement) {
     }
 }
 
+TEST_F(sortlog_command, help_lists_every_exit_status) {
+    run({"--help"});
+    for (const int status : {sortlog_done, sortlog_file_error, sortlog_usage_error}) {
+        EXPECT_NE(out_.str().find("\n  " + std::to_string(status) + "  "), std::string::npos)
+            << status;
+    }
+}
+
 TEST_F(sortlog_command, rejects_a_wrong_command_line) {
     const std::vector<std::vector<std::string>> wrong{{"--bogus"}, {"-x", "log.txt"},  {"--svg"},
                                                       {"--svg="},  {"a.txt", "b.txt"}, {""}};
