@@ -6,12 +6,27 @@
 #include <iostream>
 #include <new>
 
+#include "console_report.h"
 #include "exit_status.h"
 #include "log_report.h"
 #include "memory.h"
+#include "process_setup.h"
 #include "scheduler.h"
 #include "series.h"
 #include "trial.h"
+
+namespace {
+
+// A trial's code that ends the series: no later trial could report itself.
+bool stops_the_series(int result) { return result == log_unusable || result == console_unwritable; }
+
+// Whether the series ran to its end, every trial passing or failing its check.
+bool series_completed(int status) {
+    return status == trial_passed || status == serial_sort_failed ||
+           status == parallel_sort_failed;
+}
+
+}  // namespace
 
 int run_series(program p, const std::function<int(int)>& trial) {
     int status = trial_passed;
@@ -31,13 +46,15 @@ int run_series(program p, const std::function<int(int)>& trial) {
                          program_name(p), n, e.what());
             return threads_unavailable;
         }
-        if (result == log_unusable) return log_unusable;
+        if (stops_the_series(result)) return result;
         if (result != trial_passed) status = result;
     }
     return status;
 }
 
 int run_benchmark(program p) {
+    ignore_write_signals();
+    if (!open_standard_descriptors(p)) return log_unusable;
     log_file = std::fopen(log_file_name, "a");
     if (log_file == nullptr) {
         std::fprintf(stderr, "%s: cannot open '%s' for appending: %s\n", program_name(p),
@@ -47,12 +64,13 @@ int run_benchmark(program p) {
 
     keep_freed_memory_in_process();
     const int status = run_series(p, [p](int n) { return run_trial(p, n); });
-    if (status == log_unusable || status == out_of_memory || status == threads_unavailable) {
-        return status;
-    }
+    if (!series_completed(status)) return status;
 
-    // Flushed so that the prompt shows even when the output is a pipe.
-    std::cout << closing_line(p) << std::flush;
+    // Flushed so that the prompt shows even when the output is a pipe, and
+    // so that a console that cannot take it is known before the wait.
+    if (!echo_checked(p, [p] { std::cout << closing_line(p) << std::flush; })) {
+        return console_unwritable;
+    }
     std::getchar();
     return status;
 }

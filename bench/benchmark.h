@@ -6,10 +6,11 @@
 #include "program.h"
 
 // Runs trial(n) for every size. Returns 0 when all passed, else the code of the
-// most recent failing trial; stops early, with that status, when the log
-// cannot be written or a trial runs out of memory.
+// most recent failing trial; stops early, with that status, when the log or
+// the console cannot be written or a trial runs out of memory.
 int run_series(program p, const std::function<int(int)>& trial);
 
-// The whole program: opens the log, runs the series, writes the closing line
-// and waits for Enter. Returns the exit status.
+// The whole program: readies the process's descriptors and signals, opens the
+// log, runs the series, writes the closing line and waits for Enter. Returns
+// the exit status.
 int run_benchmark(program p);

@@ -10,7 +10,8 @@ extern std::FILE* log_file;
 
 // Each call appends one record and flushes it at once, so that a crash, a kill
 // or Ctrl-C at the closing prompt loses no finished trial. On a failed write it
-// says so on standard error and returns false.
+// takes back what reached the file of the record, so the log holds whole
+// records only, says so on standard error and returns false.
 bool log_result(program p, int n, double sequential_seconds, double parallel_seconds,
                 double speedup);
 bool log_serial_failure(program p, int location);

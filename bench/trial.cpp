@@ -16,18 +16,26 @@ int check_and_report(program p, const std::vector<point>& serial,
     const int n = static_cast<int>(serial.size());
     const bool echo = echoes_to_console(p);
 
+    // A failure is shown before it is logged; its record is written even when
+    // the console has failed, as the trial is finished.
     if (const int location = first_out_of_order(serial); location < n) {
-        if (echo) echo_serial_failure(location);
-        return log_serial_failure(p, location) ? serial_sort_failed : log_unusable;
+        const bool shown = !echo || echo_checked(p, [&] { echo_serial_failure(location); });
+        if (!log_serial_failure(p, location)) return log_unusable;
+        return shown ? serial_sort_failed : console_unwritable;
     }
     if (const int location = first_out_of_order(parallel); location < n) {
-        if (echo) echo_parallel_failure(location);
-        return log_parallel_failure(p, location) ? parallel_sort_failed : log_unusable;
+        const bool shown = !echo || echo_checked(p, [&] { echo_parallel_failure(location); });
+        if (!log_parallel_failure(p, location)) return log_unusable;
+        return shown ? parallel_sort_failed : console_unwritable;
     }
 
     const double speedup = sequential_seconds / parallel_seconds;
     if (!log_result(p, n, sequential_seconds, parallel_seconds, speedup)) return log_unusable;
-    if (echo) echo_result(n, sequential_seconds, parallel_seconds, speedup);
+    if (echo && !echo_checked(p, [&] {
+            echo_result(n, sequential_seconds, parallel_seconds, speedup);
+        })) {
+        return console_unwritable;
+    }
     return trial_passed;
 }
 

@@ -14,8 +14,9 @@
 
 // Sorts n rand() values with std::sort and the same values with
 // tbb::parallel_sort, checks both, and reports the times or the first fault.
-// Returns trial_passed, serial_sort_failed, parallel_sort_failed or
-// log_unusable. The arrays and the scheduler live only for this call.
+// Returns trial_passed, serial_sort_failed, parallel_sort_failed,
+// log_unusable or console_unwritable. The arrays and the scheduler live only
+// for this call.
 int run_trial(program p, int n);
 
 // Index of the first element smaller than its predecessor; the size when the
@@ -23,7 +24,9 @@ int run_trial(program p, int n);
 int first_out_of_order(const std::vector<point>& samples);
 
 // Checks both arrays (the serial first; its fault hides a parallel one) and
-// writes the record and, in tessik, the console text. Returns the trial's code.
+// writes the record and, in tessik, the console text. Returns the trial's code,
+// or log_unusable or console_unwritable when the record or the console text
+// cannot be written.
 int check_and_report(program p, const std::vector<point>& serial,
                      const std::vector<point>& parallel, double sequential_seconds,
                      double parallel_seconds);

@@ -260,12 +260,18 @@ std::string sortlog_help() {
            "Text that is no record (a damaged line, another file) is named by its line\n"
            "numbers on standard error and skipped; the rest is still summarised.\n"
            "\n"
-           "Exit status: 0 when the log was read, 1 when the log (or the baseline) cannot\n"
-           "be read or the chart cannot be written, 2 for a wrong command line, 3 when\n"
-           "the log (or the baseline) holds no record (it is empty, or another file).\n";
+           "Exit status:\n"
+           "  0  the log was read (text that is no record does not change this)\n"
+           "  1  the log (or the baseline) cannot be read, the chart or standard output\n"
+           "     cannot be written, or memory runs out\n"
+           "  2  a wrong command line, or a chart that would overwrite a log\n"
+           "  3  the log (or the baseline) holds no record: it is empty, or another file\n";
 }
 
-int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+namespace {
+
+int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostream& out,
+                          std::ostream& err) {
     sortlog_options options;
     if (const std::string problem = parse_sortlog_options(arguments, options); !problem.empty()) {
         err << "sortlog: " << problem << "\nTry 'sortlog --help'.\n";
@@ -274,6 +280,19 @@ int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, st
     if (options.help) {
         out << sortlog_help();
         return sortlog_done;
+    }
+
+    // Checked before anything is read or written: the chart would replace a
+    // log, and every run in it would be lost. The same file counts, by any
+    // name (a link, another spelling of the path), not only the same name.
+    for (const std::string* log : {&options.log_path, &options.baseline_path}) {
+        if (std::error_code not_comparable;
+            !options.chart_path.empty() && !log->empty() &&
+            std::filesystem::equivalent(options.chart_path, *log, not_comparable)) {
+            err << "sortlog: the chart '" << options.chart_path << "' would overwrite the log '"
+                << *log << "'\n";
+            return sortlog_usage_error;
+        }
     }
 
     const std::vector<int> sizes = series_sizes();
@@ -341,4 +360,29 @@ int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, st
         }
     }
     return sortlog_done;
+}
+
+}  // namespace
+
+int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    // Cleared so that a failed write's reason is not mistaken for an older one.
+    errno = 0;
+    int status = sortlog_done;
+    try {
+        status = run_sortlog_unguarded(arguments, out, err);
+    } catch (const std::bad_alloc&) {
+        // A large log under an address-space limit; what was printed stays.
+        err << "sortlog: not enough memory to summarise the log\n";
+        status = sortlog_file_error;
+    }
+    // A pipe whose reader has gone ends sortlog by SIGPIPE, quietly, like
+    // other filters; any other failed write of the output is an error.
+    if (!out.flush()) {
+        const int error = errno;
+        err << "sortlog: cannot write to standard output";
+        if (error != 0) err << ": " << std::strerror(error);
+        err << '\n';
+        return sortlog_file_error;
+    }
+    return status;
 }

@@ -8,8 +8,10 @@
 
 // Exit statuses of sortlog.
 constexpr int sortlog_done = 0;         // the log was read; skipped text does not change this
-constexpr int sortlog_file_error = 1;   // the log cannot be read or the chart cannot be written
-constexpr int sortlog_usage_error = 2;  // the command line is wrong
+constexpr int sortlog_file_error = 1;   // the log cannot be read, the chart or the output cannot
+                                        // be written, or memory runs out
+constexpr int sortlog_usage_error = 2;  // the command line is wrong, or the chart would overwrite
+                                        // the log
 constexpr int sortlog_no_records = 3;  // the log holds no record at all
 
 struct sortlog_options {
@@ -35,5 +37,6 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
 std::string sortlog_help();
 
 // The whole program: the table or CSV on out, problems on err. Returns the
-// exit status.
+// exit status; a failed write to out and running out of memory are reported
+// on err, never thrown.
 int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

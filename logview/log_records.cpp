@@ -77,6 +77,11 @@ std::size_t match_form(std::string_view form, std::string_view text, std::size_t
             if (form[f] != '%') return no_match;
             // "%%" goes on as the literal '%'.
         }
+        // A log written in text mode on Windows, or saved by a Windows
+        // editor, ends its lines in CR LF; it reads exactly like the LF form.
+        if (form[f] == '\n' && at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') {
+            ++at;
+        }
         if (at >= text.size() || text[at] != form[f]) return no_match;
         ++at;
     }

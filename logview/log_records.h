@@ -20,6 +20,7 @@ struct form_fields {
 // Matches the fprintf form at text[at...]: literal characters must be equal,
 // %d reads what fprintf prints for an int and %f what it prints for a double
 // (digits with a fraction, "inf" or "nan", each possibly signed), %% is a '%'.
+// A newline of the form also matches CR LF.
 // Returns the position just past the match, or std::string_view::npos when
 // the text does not follow the form (or the form has a conversion it does not
 // know, or more fields than form_fields holds).

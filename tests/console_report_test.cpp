@@ -1,7 +1,11 @@
 #include "console_report.h"
 
+#include <cerrno>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "failing_console.h"
 #include "report_capture.h"
 
 namespace {
@@ -29,6 +33,31 @@ TEST(console_report, failure_lines_stay_open) {
     EXPECT_EQ(capture.text(),
               "\nError: Serial sort is not correct starting at location 1"
               "\nError: Parallel sort is not correct starting at location 2147483647");
+}
+
+TEST(console_report, a_console_that_takes_everything_is_written) {
+    report_capture capture;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(echo_checked(program::tessik, [] { echo_result(1, 1.0, 1.0, 1.0); }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(console_report, a_failed_write_is_reported_with_its_own_reason_only) {
+    struct fault {
+        int error;  // what the failed write leaves in errno
+        const char* expected;
+    };
+    const fault faults[] = {
+        {EPIPE, "tessik: cannot write to standard output: Broken pipe\n"},
+        {0, "tessik: cannot write to standard output\n"},
+    };
+    for (const fault& f : faults) {
+        const failing_console console(f.error);
+        errno = EACCES;  // left by some earlier call; not this write's reason
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(echo_checked(program::tessik, [] { echo_serial_failure(3); }));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), f.expected);
+    }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // the exit status.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -274,6 +276,49 @@ TEST(faults, a_log_that_cannot_be_written_stops_the_series) {
     }
 }
 
+// Set-ups for the child, run just before exec, after its standard
+// descriptors are in place.
+
+// Room for the smaller trials' arrays, not for the largest.
+void limit_address_space() {
+    const rlimit limit{120UL << 20, 120UL << 20};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+void limit_file_size(rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void output_to(const char* path) {
+    const int descriptor = open(path, O_WRONLY);
+    if (descriptor < 0 || dup2(descriptor, 1) != 1) _exit(123);
+    close(descriptor);
+}
+
+// Standard output a pipe whose reader has gone before the first write.
+void output_to_a_pipe_without_reader() {
+    int ends[2];
+    if (pipe(ends) != 0 || dup2(ends[1], 1) != 1) _exit(123);
+    close(ends[0]);
+    close(ends[1]);
+}
+
+// Whatever the test runner's own setting, the child starts as from a shell:
+// a write to a pipe without reader kills, unless the program itself says no.
+void default_sigpipe() { signal(SIGPIPE, SIG_DFL); }
+
+// The log holds whole passing records of the series from its start, and
+// nothing else; returns their sizes.
+std::vector<int> logged_series_start(const std::string& log) {
+    std::vector<int> logged = sizes_of(passing_records(log));
+    EXPECT_LE(logged.size(), sizes.size());
+    EXPECT_EQ(logged, std::vector<int>(sizes.begin(),
+                                       sizes.begin() + static_cast<long>(std::min(
+                                                           logged.size(), sizes.size()))));
+    return logged;
+}
+
 // The address-space limit makes one of the larger trials fail to allocate its
 // arrays; everything before it must be in the log.
 TEST(faults, running_out_of_memory_keeps_the_finished_trials) {
@@ -281,10 +326,7 @@ TEST(faults, running_out_of_memory_keeps_the_finished_trials) {
         GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
     }
     scratch_dir dir;
-    const outcome result = run(binary("velmora"), dir.path(), [] {
-        const rlimit limit{120UL << 20, 120UL << 20};
-        setrlimit(RLIMIT_AS, &limit);
-    });
+    const outcome result = run(binary("velmora"), dir.path(), limit_address_space);
     EXPECT_EQ(result.status, 4) << result.err;
     EXPECT_EQ(result.out, "");
     const std::regex message("velmora: not enough memory for the trial of (\\d+) points; stopping\n");
@@ -295,6 +337,157 @@ TEST(faults, running_out_of_memory_keeps_the_finished_trials) {
     EXPECT_GE(logged.size(), 10U) << "the limit leaves room for the smaller trials";
     EXPECT_EQ(logged, std::vector<int>(sizes.begin(), sizes.begin() + static_cast<long>(logged.size())));
     EXPECT_EQ(std::stoi(match[1]), sizes[logged.size()]);
+}
+
+// Started with a standard descriptor closed, a program would open the log on
+// it, and the console text or an error message would land among the records.
+TEST(faults, closed_standard_descriptors_keep_the_log_to_records) {
+    struct start_state {
+        const char* name;
+        const char* program;
+        std::function<void()> in_child;
+        bool needs_address_limit;
+        int expected_status;
+        std::size_t expected_records;  // 0: some, but fewer than the series
+    };
+    const start_state states[] = {
+        {"input and output closed", "tessik", [] {
+             close(0);
+             close(1);
+         }, false, 0, sizes.size()},
+        {"output closed", "velmora", [] { close(1); }, false, 0, sizes.size()},
+        {"error closed, output full", "tessik",
+         [] {
+             close(2);
+             output_to("/dev/full");
+         },
+         false, 6, 1},
+        {"error closed, out of memory", "velmora",
+         [] {
+             close(2);
+             limit_address_space();
+         },
+         true, 4, 0},
+    };
+    for (const start_state& s : states) {
+        SCOPED_TRACE(std::string(s.program) + ", " + s.name);
+        if (s.needs_address_limit && built_with_address_sanitizer) continue;
+        scratch_dir dir;
+        const outcome result = run(binary(s.program), dir.path(), s.in_child);
+        EXPECT_EQ(result.status, s.expected_status);
+        EXPECT_EQ(result.err, "") << "closed, or nothing to say";
+        const std::vector<int> logged = logged_series_start(read_file(dir.log()));
+        if (s.expected_records == 0) {
+            EXPECT_GE(logged.size(), 10U);
+            EXPECT_LT(logged.size(), sizes.size());
+        } else {
+            EXPECT_EQ(logged.size(), s.expected_records);
+        }
+    }
+}
+
+// tessik stops at its first block, after that trial's record; velmora has
+// nothing to show before its closing line, when all 18 records are in.
+TEST(faults, an_unwritable_console_stops_with_status_6_and_keeps_the_records) {
+    struct console {
+        const char* name;
+        void (*in_child)();
+        const char* reason;
+    };
+    const console consoles[] = {
+        {"/dev/full", [] { output_to("/dev/full"); }, "No space left on device"},
+        {"a pipe without reader", output_to_a_pipe_without_reader, "Broken pipe"},
+    };
+    for (const console& c : consoles) {
+        for (const char* program : {"tessik", "velmora"}) {
+            SCOPED_TRACE(std::string(program) + ", " + c.name);
+            scratch_dir dir;
+            const outcome result = run(binary(program), dir.path(), [&c] {
+                default_sigpipe();
+                c.in_child();
+            });
+            EXPECT_EQ(result.status, 6);
+            EXPECT_EQ(result.err,
+                      std::string(program) + ": cannot write to standard output: " + c.reason + "\n");
+            EXPECT_EQ(logged_series_start(read_file(dir.log())).size(),
+                      std::string(program) == "tessik" ? 1U : sizes.size());
+        }
+    }
+}
+
+// The limit falls inside a record: what reached the file of it is taken back.
+TEST(faults, a_file_size_limit_stops_the_series_with_whole_records) {
+    constexpr rlim_t limit = 1000;
+    for (const char* program : {"velmora", "tessik"}) {
+        SCOPED_TRACE(program);
+        scratch_dir dir;
+        const outcome result = run(binary(program), dir.path(), [] {
+            output_to("/dev/null");  // tessik's console text is not limited
+            limit_file_size(limit);
+        });
+        EXPECT_EQ(result.status, 3);
+        EXPECT_EQ(result.err,
+                  std::string(program) + ": cannot write to 'test log.txt': File too large\n");
+        const std::string log = read_file(dir.log());
+        EXPECT_LE(log.size(), limit);
+        const std::vector<int> logged = logged_series_start(log);
+        EXPECT_GE(logged.size(), 5U);
+        EXPECT_LT(logged.size(), sizes.size());
+    }
+}
+
+// The log a FIFO: its reader takes what has come, one or more records, and
+// leaves; the next record cannot be written.
+TEST(faults, a_fifo_log_whose_reader_leaves_stops_the_series) {
+    for (const char* program : {"velmora", "tessik"}) {
+        SCOPED_TRACE(program);
+        scratch_dir dir;
+        scratch_dir io;
+        std::ofstream(io.path() / "in") << "\n";
+        ASSERT_EQ(mkfifo(dir.log().c_str(), 0600), 0);
+        // Opened before the program, without waiting for it, so that the
+        // program's open finds a reader and a program that never comes
+        // cannot stall the test; not passed on, or the program would hold
+        // a reader of its own.
+        const int reader = open(dir.log().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const pid_t child = start(binary(program), dir.path(), io.path() / "in", io.path() / "out",
+                                  io.path() / "err", default_sigpipe);
+        pollfd ready{reader, POLLIN, 0};
+        const int polled = poll(&ready, 1, 60000);
+        std::string received(1 << 16, '\0');
+        const ssize_t count = polled == 1 ? read(reader, received.data(), received.size()) : -1;
+        close(reader);
+        if (count <= 0) kill(child, SIGKILL);
+        const int status = wait_for(child);
+        ASSERT_GT(count, 0) << "nothing came through the FIFO";
+        received.resize(static_cast<std::size_t>(count));
+
+        EXPECT_EQ(status, 3);
+        EXPECT_EQ(read_file(io.path() / "err"),
+                  std::string(program) + ": cannot write to 'test log.txt': Broken pipe\n");
+        EXPECT_GE(logged_series_start(received).size(), 1U);
+    }
+}
+
+// sortlog is a filter: output that cannot be written is an error, but a
+// reader that has gone, as `sortlog | head` leaves it, ends it quietly.
+TEST(sortlog_output, unwritable_output_fails_and_a_gone_reader_ends_it_quietly) {
+    scratch_dir dir;
+    const std::string log = passing_record(10000, 0.5, 0.25, 2.0) + passing_record(15000, 0.5, 0.25, 2.0);
+    std::ofstream(dir.log(), std::ios::binary) << log;
+
+    const outcome full = run(binary("sortlog"), dir.path(), [] { output_to("/dev/full"); });
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "sortlog: cannot write to standard output: No space left on device\n");
+
+    const outcome gone = run(binary("sortlog"), dir.path(), [] {
+        default_sigpipe();
+        output_to_a_pipe_without_reader();
+    });
+    EXPECT_EQ(gone.status, 128 + SIGPIPE);
+    EXPECT_EQ(gone.err, "");
+    EXPECT_EQ(read_file(dir.log()), log);
 }
 
 bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit) {

@@ -63,6 +63,12 @@ TEST(series, stops_when_the_log_cannot_be_written) {
     EXPECT_EQ(trials.sizes_run.size(), 6U);
 }
 
+TEST(series, stops_when_the_console_cannot_be_written) {
+    scripted_trials trials{results_with({{2, parallel_sort_failed}, {3, console_unwritable}}), {}};
+    EXPECT_EQ(run_series(program::tessik, std::ref(trials)), console_unwritable);
+    EXPECT_EQ(trials.sizes_run.size(), 4U);
+}
+
 TEST(series, stops_and_names_the_size_when_memory_runs_out) {
     int trials_run = 0;
     testing::internal::CaptureStderr();

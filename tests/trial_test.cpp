@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "failing_console.h"
 #include "log_text.h"
 #include "report_capture.h"
 #include "scoped_log_file.h"
@@ -179,6 +180,52 @@ TEST(trial, an_unwritable_log_ends_the_trial_with_its_own_code) {
         const std::string message = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, log_unusable);
         EXPECT_NE(message.find("cannot write to 'test log.txt'"), std::string::npos);
+    }
+}
+
+// The trial is finished when its console text fails: its record is logged,
+// and the code tells the driver to stop. velmora has no console to fail.
+TEST(trial, an_unwritable_console_ends_the_trial_after_its_record) {
+    struct fault {
+        const char* name;
+        program which;
+        int (*run)(program);
+        int expected_result;
+        std::string expected_log;
+    };
+    const fault faults[] = {
+        {"tessik, passing", program::tessik,
+         [](program p) { return run_trial_with(p, 100, sort_correctly, sort_correctly); },
+         console_unwritable, ""},
+        {"tessik, serial fault", program::tessik,
+         [](program p) { return run_trial_with(p, 100, sort_with_fault_at(9), sort_correctly); },
+         console_unwritable, failure_record(tessik_failure_forms.serial, 9)},
+        {"tessik, parallel fault", program::tessik,
+         [](program p) { return run_trial_with(p, 100, sort_correctly, sort_with_fault_at(8)); },
+         console_unwritable, failure_record(tessik_failure_forms.parallel, 8)},
+        {"velmora, passing", program::velmora,
+         [](program p) { return run_trial_with(p, 100, sort_correctly, sort_correctly); },
+         trial_passed, ""},
+    };
+    for (const fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        const scoped_log_file log(std::tmpfile());
+        ASSERT_NE(log_file, nullptr);
+        const failing_console console(ENOSPC);
+        testing::internal::CaptureStderr();
+        const int result = f.run(f.which);
+        const std::string message = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(result, f.expected_result);
+        EXPECT_EQ(message, f.expected_result == console_unwritable
+                               ? "tessik: cannot write to standard output: No space left on device\n"
+                               : "");
+        const std::string text = text_of(log.stream());
+        if (f.expected_log.empty()) {
+            EXPECT_TRUE(std::regex_match(text, std::regex(passing_record_pattern("100")))) << text;
+        } else {
+            EXPECT_EQ(text, f.expected_log);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "log_text.h"
+#include "refusing_buffer.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +39,13 @@ protected:
 
     static void write(const std::string& name, const std::string& text) {
         std::ofstream(name, std::ios::binary) << text;
+    }
+
+    static std::string contents(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     int run(const std::vector<std::string>& arguments) {
@@ -71,7 +80,7 @@ TEST_F(sortlog_command, help_documents_the_runs_section_noise_and_every_status) 
     for (const char* expected :
          {"sortlog --runs [--svg CHART] [LOG]", "--runs        list every run", "cv %",
           "noisy when its cv is over 10 %", "every run of a log of up to 10",
-          "3 when\nthe log (or the baseline) holds no record"}) {
+          "  3  the log (or the baseline) holds no record"}) {
         EXPECT_NE(out_.str().find(expected), std::string::npos) << expected;
     }
 }
@@ -124,6 +133,15 @@ TEST_F(sortlog_command, lists_every_run_with_runs_and_a_screenful_by_default) {
     EXPECT_NE(every.find("\n40 runs\nrun 1: 2 entries"), std::string::npos);
     EXPECT_NE(every.find("\nrun 40: 2 entries, 0 failures, speedup 2.00 at size 15000\n"),
               std::string::npos);
+}
+
+TEST_F(sortlog_command, help_lists_every_exit_status) {
+    run({"--help"});
+    for (const int status : {sortlog_done, sortlog_file_error, sortlog_usage_error,
+                              sortlog_no_records}) {
+        EXPECT_NE(out_.str().find("\n  " + std::to_string(status) + "  "), std::string::npos)
+            << status;
+    }
 }
 
 TEST_F(sortlog_command, rejects_a_wrong_command_line) {
@@ -206,6 +224,108 @@ TEST_F(sortlog_command, reads_a_log_whose_name_looks_like_an_option_after_double
     write("-odd", result(10000));
     EXPECT_EQ(run({"--", "-odd"}), sortlog_done);
     EXPECT_NE(out_.str().find("1 run\n"), std::string::npos);
+}
+
+TEST_F(sortlog_command, refuses_a_chart_that_would_overwrite_the_log) {
+    const std::string log = result(10000) + result(15000);
+    write("test log.txt", log);
+    fs::create_directory("sub");
+    fs::create_symlink("test log.txt", "link.txt");
+    fs::create_hard_link("test log.txt", "hard.txt");
+    struct attempt {
+        std::vector<std::string> arguments;
+        std::string chart;  // as named in the message
+        std::string log;
+    };
+    const attempt attempts[] = {
+        {{"--svg", "test log.txt"}, "test log.txt", "test log.txt"},
+        {{"--svg=./test log.txt"}, "./test log.txt", "test log.txt"},
+        {{"--svg", "sub/../test log.txt", "test log.txt"}, "sub/../test log.txt", "test log.txt"},
+        {{"--svg", (fs::current_path() / "test log.txt").string()},
+         (fs::current_path() / "test log.txt").string(), "test log.txt"},
+        {{"--svg", "link.txt"}, "link.txt", "test log.txt"},
+        {{"--svg", "test log.txt", "link.txt"}, "test log.txt", "link.txt"},
+        {{"--csv", "--svg", "hard.txt"}, "hard.txt", "test log.txt"},
+    };
+    for (const attempt& a : attempts) {
+        SCOPED_TRACE(a.chart + " over " + a.log);
+        EXPECT_EQ(run(a.arguments), sortlog_usage_error);
+        EXPECT_EQ(err_.str(), "sortlog: the chart '" + a.chart + "' would overwrite the log '" +
+                                  a.log + "'\n");
+        EXPECT_EQ(out_.str(), "") << "refused before anything is written";
+        EXPECT_EQ(contents("test log.txt"), log);
+        EXPECT_TRUE(fs::is_symlink("link.txt"));
+    }
+
+    // A chart of another name, or a copy of the log, is no threat.
+    fs::copy_file("test log.txt", "copy.txt");
+    EXPECT_EQ(run({"--svg", "copy.txt"}), sortlog_done);
+    EXPECT_EQ(contents("test log.txt"), log);
+    EXPECT_EQ(contents("copy.txt").rfind("<svg", 0), 0U);
+}
+
+TEST_F(sortlog_command, output_that_cannot_be_written_is_an_error) {
+    write("test log.txt", result(10000));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"--csv"},
+          std::vector<std::string>{"--help"}}) {
+        SCOPED_TRACE(arguments.empty() ? "table" : arguments.front());
+        refusing_buffer full(ENOSPC);
+        std::ostream out(&full);
+        err_.str("");
+        EXPECT_EQ(run_sortlog(arguments, out, err_), sortlog_file_error);
+        EXPECT_EQ(err_.str(), "sortlog: cannot write to standard output: No space left on device\n");
+    }
+
+    // The chart is written all the same; only the status tells of the output.
+    refusing_buffer closed(EBADF);
+    std::ostream out(&closed);
+    err_.str("");
+    EXPECT_EQ(run_sortlog({"--svg", "chart.svg"}, out, err_), sortlog_file_error);
+    EXPECT_EQ(err_.str(), "sortlog: cannot write to standard output: Bad file descriptor\n");
+    EXPECT_NE(contents("chart.svg").find("</svg>"), std::string::npos);
+}
+
+// Line ends CR LF, as a log written in text mode on Windows has them.
+std::string with_crlf(const std::string& text) {
+    std::string converted;
+    for (const char c : text) {
+        if (c == '\n') converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+TEST_F(sortlog_command, reads_a_crlf_log_exactly_like_its_lf_form) {
+    const std::string log = result(10000) + failure_record(velmora_failure_forms.serial, 4) +
+                            result(22500) + "\n#### torn line" + result(10000) +
+                            failure_record(tessik_failure_forms.parallel, 77) + result(22500) +
+                            result(12345) + "\n";
+    write("lf.txt", log);
+    write("crlf.txt", with_crlf(log));
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--csv"}}) {
+        std::vector<std::string> lf_arguments = options;
+        lf_arguments.emplace_back("lf.txt");
+        std::vector<std::string> crlf_arguments = options;
+        crlf_arguments.emplace_back("crlf.txt");
+
+        EXPECT_EQ(run(lf_arguments), sortlog_done);
+        const std::string lf_out = out_.str();
+        std::string lf_err = err_.str();
+        EXPECT_EQ(run(crlf_arguments), sortlog_done);
+        EXPECT_EQ(out_.str(), lf_out);
+        for (std::size_t at = lf_err.find("lf.txt"); at != std::string::npos;
+             at = lf_err.find("lf.txt", at + 8)) {
+            lf_err.replace(at, 6, "crlf.txt");
+        }
+        EXPECT_EQ(err_.str(), lf_err) << "the same lines named";
+    }
+    EXPECT_EQ(run({"crlf.txt"}), sortlog_done);
+    EXPECT_NE(out_.str().find("\n2 runs\n"), std::string::npos) << out_.str();
+    EXPECT_EQ(err_.str(),
+              "sortlog: crlf.txt:18: not a log record; skipped\n"
+              "sortlog: crlf.txt:30: size 12345 is not one of the series; skipped\n");
 }
 
 }  // namespace

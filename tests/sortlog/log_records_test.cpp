@@ -183,9 +183,9 @@ struct damaged_case {
     std::vector<std::pair<long long, long long>> unreadable;
 };
 
-TEST(read_log_records, skips_text_that_is_no_record_and_names_its_lines) {
+std::vector<damaged_case> damaged_cases() {
     constexpr auto passed = record_kind::passed;
-    const std::vector<damaged_case> cases{
+    return {
         {"empty log", "", {}, {}},
         {"another file", "#include <cstdio>\nint main() {}\n", {}, {{1, 2}}},
         {"junk before the first record",
@@ -216,7 +216,10 @@ TEST(read_log_records, skips_text_that_is_no_record_and_names_its_lines) {
          {{record_kind::serial_failure, 3}, {record_kind::parallel_failure, 4}, {passed, 10000}},
          {{1, 1}}},
     };
-    for (const damaged_case& c : cases) {
+}
+
+TEST(read_log_records, skips_text_that_is_no_record_and_names_its_lines) {
+    for (const damaged_case& c : damaged_cases()) {
         SCOPED_TRACE(c.name);
         const log_contents read = read_log_records(c.text);
         std::vector<std::pair<record_kind, int>> records;
@@ -238,6 +241,57 @@ TEST(read_log_records, names_the_line_of_each_records_text) {
     EXPECT_EQ(read.records[0].line, 2);
     EXPECT_EQ(read.records[1].line, 9);  // after the velmora failure's three blank lines
     EXPECT_EQ(read.records[2].line, 14);
+}
+
+// Line ends CR LF, as a log written in text mode on Windows has them.
+std::string with_crlf(const std::string& text) {
+    std::string converted;
+    for (const char c : text) {
+        if (c == '\n') converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+std::vector<std::string> described(const log_contents& read) {
+    std::vector<std::string> lines;
+    for (const log_record& r : read.records) {
+        lines.push_back("record " + std::to_string(static_cast<int>(r.kind)) + " line " +
+                        std::to_string(r.line) + " size " + std::to_string(r.size) + " times " +
+                        std::to_string(r.sequential_seconds) + " " +
+                        std::to_string(r.parallel_seconds) + " " + std::to_string(r.speedup) +
+                        " location " + std::to_string(r.location));
+    }
+    for (const unreadable_text& u : read.unreadable) {
+        lines.push_back("unreadable " + std::to_string(u.first_line) + "-" +
+                        std::to_string(u.last_line));
+    }
+    return lines;
+}
+
+TEST(read_log_records, reads_crlf_line_ends_exactly_like_lf) {
+    std::vector<damaged_case> cases = damaged_cases();
+    cases.push_back({"every record of both programs", written_by([] {
+                         for (const program p : {program::velmora, program::tessik}) {
+                             log_result(p, 10000, 0.5, 0.25, 2.0);
+                             log_serial_failure(p, 17);
+                             log_parallel_failure(p, 18);
+                             log_result(p, 15000, 0.125, 0.0625, 2.0);
+                         }
+                     }),
+                     {},
+                     {}});
+    for (const damaged_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const log_contents lf = read_log_records(c.text);
+        const log_contents crlf = read_log_records(with_crlf(c.text));
+        EXPECT_EQ(described(crlf), described(lf));
+    }
+    // Half converted, as after an editor touched part of it.
+    const std::string mixed = with_crlf(result(10000)) + result(15000);
+    EXPECT_EQ(described(read_log_records(mixed)),
+              described(read_log_records(result(10000) + result(15000))));
+    EXPECT_EQ(read_log_records(mixed).records.size(), 2U);
 }
 
 }  // namespace
