@@ -339,6 +339,56 @@ TEST(faults, running_out_of_memory_keeps_the_finished_trials) {
     EXPECT_EQ(std::stoi(match[1]), sizes[logged.size()]);
 }
 
+// A process that may not start the scheduler's worker threads: the series
+// stops at once with its own status, and no parallel sort is timed with fewer
+// threads than the scheduler asked for.
+void expect_threads_unavailable(const outcome& result, const fs::path& log) {
+    EXPECT_EQ(result.status, 5) << result.err;
+    EXPECT_EQ(result.out, "") << "no closing line";
+    const std::regex message(
+        "velmora: cannot start the worker threads for the trial of 10000 points: .+; stopping\n");
+    EXPECT_TRUE(std::regex_match(result.err, message)) << result.err;
+    EXPECT_TRUE(logged_series_start(read_file(log)).empty()) << "no trial was timed";
+}
+
+// Too little address space for a thread's stack, but enough for the first
+// trial's arrays. Where that window lies depends on the build; look for it.
+TEST(faults, no_address_space_for_a_worker_stack_stops_the_series) {
+    if (built_with_address_sanitizer) {
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    }
+    bool seen = false;
+    for (rlim_t mib = 6; mib <= 24 && !seen; ++mib) {
+        scratch_dir dir;
+        const outcome result = run(binary("velmora"), dir.path(), [mib] {
+            const rlimit limit{mib << 20, mib << 20};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+        if (result.status == 4) continue;  // not even the arrays fit yet
+        SCOPED_TRACE(std::to_string(mib) + " MiB");
+        seen = true;
+        expect_threads_unavailable(result, dir.log());
+    }
+    EXPECT_TRUE(seen) << "no limit let the arrays fit and stopped the worker";
+}
+
+// A user who may run no second thread. Only root can make such a user here.
+TEST(faults, a_thread_limit_stops_the_series) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as a user of its own";
+    scratch_dir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string executable = (dir.path() / "velmora").string();
+    fs::copy_file(binary("velmora"), executable);
+    // A user ID no process runs under, so the limit counts this one alone.
+    const outcome result = run(executable, dir.path(), [] {
+        const rlimit limit{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &limit) != 0 || setgid(64999) != 0 || setuid(64999) != 0) {
+            _exit(122);
+        }
+    });
+    expect_threads_unavailable(result, dir.log());
+}
+
 // Started with a standard descriptor closed, a program would open the log on
 // it, and the console text or an error message would land among the records.
 TEST(faults, closed_standard_descriptors_keep_the_log_to_records) {
