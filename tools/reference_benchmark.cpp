@@ -1,7 +1,10 @@
 // The steady state that velmora's logged speedups are measured against: the
 // same two sorts on the same kind of data at the sizes of the series, with
-// TBB's worker threads alive and warm, repeated until the medians hold still.
-// Only the sort is timed; each iteration sorts a fresh unsorted copy made
+// TBB's worker threads alive and warm, repeated until the medians hold still
+// (10 repetitions of at least 0.1 s each). As in velmora, the serial sorts
+// run while the process has no other thread: all of them come first, before
+// TBB starts its workers, which would otherwise share the machine with them.
+// Only the sort is timed; each iteration sorts fresh unsorted data made
 // outside the timed part. scripts/fidelity compares the two.
 //
 // usage: reference_benchmark [Google Benchmark flags, e.g. --benchmark_out=F.json]
@@ -16,6 +19,7 @@
 #include <oneapi/tbb/tick_count.h>
 
 #include "point.h"
+#include "scheduler.h"
 #include "series.h"
 
 namespace {
@@ -23,13 +27,20 @@ namespace {
 constexpr int repetitions = 10;
 constexpr double min_seconds_per_repetition = 0.1;
 
-template <typename sort_fn>
-void time_sort(benchmark::State& state, sort_fn sort) {
-    std::vector<point> unsorted(static_cast<std::size_t>(state.range(0)));
-    for (point& p : unsorted) p.value = static_cast<double>(std::rand());
-    std::vector<point> samples(unsorted.size());
+// Fresh draws for every iteration, as each trial of velmora has: sorting the
+// same values again and again lets the branch predictor learn their order,
+// which flatters the small sorts, the parallel one most (its halves are
+// shorter to learn).
+void fill_with_draws(std::vector<point>& samples) {
+    for (point& p : samples) p.value = static_cast<double>(std::rand());
+}
+
+template <typename sort_fn, typename ready_fn>
+void time_sort(benchmark::State& state, sort_fn sort, ready_fn get_ready) {
+    std::vector<point> samples(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        std::copy(unsorted.begin(), unsorted.end(), samples.begin());
+        fill_with_draws(samples);
+        get_ready();
         const tbb::tick_count start = tbb::tick_count::now();
         sort(samples);
         state.SetIterationTime((tbb::tick_count::now() - start).seconds());
@@ -38,11 +49,17 @@ void time_sort(benchmark::State& state, sort_fn sort) {
 }
 
 void std_sort(benchmark::State& state) {
-    time_sort(state, [](std::vector<point>& s) { std::sort(s.begin(), s.end()); });
+    time_sort(
+        state, [](std::vector<point>& s) { std::sort(s.begin(), s.end()); }, [] {});
 }
 
+// While the draws are made, TBB's idle workers go to sleep, and waking them
+// would be charged to the sort. They are woken first, outside the timed
+// part, as every trial of velmora does after starting the scheduler.
 void tbb_parallel_sort(benchmark::State& state) {
-    time_sort(state, [](std::vector<point>& s) { tbb::parallel_sort(s.begin(), s.end()); });
+    time_sort(
+        state, [](std::vector<point>& s) { tbb::parallel_sort(s.begin(), s.end()); },
+        [] { bring_up_workers(); });
 }
 
 void at_series_sizes(benchmark::internal::Benchmark* b) {
