@@ -381,6 +381,9 @@ TEST(faults, a_thread_limit_stops_the_series) {
     fs::copy_file(binary("velmora"), executable);
     // A user ID no process runs under, so the limit counts this one alone.
     const outcome result = run(executable, dir.path(), [] {
+        // LeakSanitizer's check at exit needs a thread of its own, which the
+        // limit forbids too.
+        if (built_with_address_sanitizer) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         const rlimit limit{1, 1};
         if (setrlimit(RLIMIT_NPROC, &limit) != 0 || setgid(64999) != 0 || setuid(64999) != 0) {
             _exit(122);
