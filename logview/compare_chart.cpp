@@ -14,7 +14,7 @@ constexpr double width = 900;
 constexpr double height = 640;
 constexpr double plot_left = 80;
 constexpr double plot_right = 860;
-constexpr double plot_top = 130;
+constexpr double plot_top = 150;
 constexpr double plot_bottom = 560;
 
 // A speedup past this is a damaged value, not a measurement.
@@ -213,15 +213,18 @@ void write_comparison_chart(std::ostream& out, const charted_log& baseline, cons
     write_log(out, baseline, baseline_colour, "baseline", s);
     write_log(out, log, log_colour, "log", s);
 
+    // The ideal's label goes with the legend: over the plot it would hide data.
     if (ideal_threads > 0) {
         const std::string iy = coordinate(s.y(ideal_threads));
         out << "<line class=\"ideal\" x1=\"" << plot_left << "\" y1=\"" << iy << "\" x2=\""
             << plot_right << "\" y2=\"" << iy
             << "\" stroke=\"#333\" stroke-width=\"1.5\" stroke-dasharray=\"7 5\"/>\n"
-            << "<text x=\"" << plot_right - 6 << "\" y=\"" << coordinate(s.y(ideal_threads) - 6)
-            << "\" text-anchor=\"end\" font-size=\"13\" fill=\"#333\" stroke=\"white\" "
-               "stroke-width=\"4\" paint-order=\"stroke\">ideal speedup "
-            << xml_text(ideal_label) << "</text>\n";
+            << "<line x1=\"" << plot_left << "\" y1=\"" << ly + 56 << "\" x2=\"" << plot_left + 30
+            << "\" y2=\"" << ly + 56
+            << "\" stroke=\"#333\" stroke-width=\"1.5\" stroke-dasharray=\"7 5\"/>\n"
+            << "<text x=\"" << plot_left + 38 << "\" y=\"" << ly + 60
+            << "\" font-size=\"13\" fill=\"#333\">ideal speedup " << xml_text(ideal_label)
+            << "</text>\n";
     }
 
     // A change the test found: an arrow along the top edge, in the log's colour.
