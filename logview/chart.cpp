@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "axis_range.h"
 #include "fixed_text.h"
 #include "statistics.h"
 
@@ -92,18 +93,10 @@ axes choose_axes(const std::vector<log_run>& runs, const std::vector<size_summar
             high = std::max(high, entry.record.speedup);
         }
     }
-    high *= 1.15;
-    const double rough_step = (high - low) / 6;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough_step)));
-    a.speedup_step = magnitude * 10;
-    for (const double multiple : {1.0, 2.0, 5.0}) {
-        if (magnitude * multiple >= rough_step) {
-            a.speedup_step = magnitude * multiple;
-            break;
-        }
-    }
-    a.speedup_low = std::floor(low / a.speedup_step) * a.speedup_step;
-    a.speedup_high = std::ceil(high / a.speedup_step) * a.speedup_step;
+    const axis_range speedups = rounded_axis(low, high);
+    a.speedup_low = speedups.low;
+    a.speedup_high = speedups.high;
+    a.speedup_step = speedups.step;
     return a;
 }
 

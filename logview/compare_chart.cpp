@@ -5,6 +5,7 @@
 #include <ostream>
 #include <utility>
 
+#include "axis_range.h"
 #include "escape.h"
 #include "fixed_text.h"
 
@@ -63,18 +64,10 @@ scale choose_scale(const charted_log& baseline, const charted_log& log, unsigned
             }
         }
     }
-    high *= 1.15;
-    const double rough_step = (high - low) / 6;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(rough_step)));
-    s.step = magnitude * 10;
-    for (const double multiple : {1.0, 2.0, 5.0}) {
-        if (magnitude * multiple >= rough_step) {
-            s.step = magnitude * multiple;
-            break;
-        }
-    }
-    s.low = std::floor(low / s.step) * s.step;
-    s.high = std::ceil(high / s.step) * s.step;
+    const axis_range speedups = rounded_axis(low, high);
+    s.low = speedups.low;
+    s.high = speedups.high;
+    s.step = speedups.step;
     return s;
 }
 

@@ -12,6 +12,7 @@
 
 #include "log_text.h"
 #include "refusing_buffer.h"
+#include "scratch_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -19,48 +20,7 @@ namespace {
 
 std::string result(int n) { return passing_record(n, 0.5, 0.25, 2.0); }
 
-// A scratch directory that is also the working directory while a test runs.
-class sortlog_command : public testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        dir_ =
-            fs::temp_directory_path() /
-            ("sortlog_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
-
-    static void write(const std::string& name, const std::string& text) {
-        std::ofstream(name, std::ios::binary) << text;
-    }
-
-    static std::string contents(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    int run(const std::vector<std::string>& arguments) {
-        out_.str("");
-        err_.str("");
-        return run_sortlog(arguments, out_, err_);
-    }
-
-    std::ostringstream out_;
-    std::ostringstream err_;
-
-private:
-    fs::path previous_;
-    fs::path dir_;
-};
+using sortlog_command = sortlog_in_scratch_directory;
 
 TEST_F(sortlog_command, help_describes_usage_options_and_placement) {
     for (const char* option : {"--help", "-h"}) {
@@ -253,15 +213,15 @@ TEST_F(sortlog_command, refuses_a_chart_that_would_overwrite_the_log) {
         EXPECT_EQ(err_.str(), "sortlog: the chart '" + a.chart + "' would overwrite the log '" +
                                   a.log + "'\n");
         EXPECT_EQ(out_.str(), "") << "refused before anything is written";
-        EXPECT_EQ(contents("test log.txt"), log);
+        EXPECT_EQ(read("test log.txt"), log);
         EXPECT_TRUE(fs::is_symlink("link.txt"));
     }
 
     // A chart of another name, or a copy of the log, is no threat.
     fs::copy_file("test log.txt", "copy.txt");
     EXPECT_EQ(run({"--svg", "copy.txt"}), sortlog_done);
-    EXPECT_EQ(contents("test log.txt"), log);
-    EXPECT_EQ(contents("copy.txt").rfind("<svg", 0), 0U);
+    EXPECT_EQ(read("test log.txt"), log);
+    EXPECT_EQ(read("copy.txt").rfind("<svg", 0), 0U);
 }
 
 TEST_F(sortlog_command, output_that_cannot_be_written_is_an_error) {
@@ -283,7 +243,7 @@ TEST_F(sortlog_command, output_that_cannot_be_written_is_an_error) {
     err_.str("");
     EXPECT_EQ(run_sortlog({"--svg", "chart.svg"}, out, err_), sortlog_file_error);
     EXPECT_EQ(err_.str(), "sortlog: cannot write to standard output: Bad file descriptor\n");
-    EXPECT_NE(contents("chart.svg").find("</svg>"), std::string::npos);
+    EXPECT_NE(read("chart.svg").find("</svg>"), std::string::npos);
 }
 
 // Line ends CR LF, as a log written in text mode on Windows has them.
