@@ -15,8 +15,9 @@
 // Sorts n rand() values with std::sort and the same values with
 // tbb::parallel_sort, checks both, and reports the times or the first fault.
 // Returns trial_passed, serial_sort_failed, parallel_sort_failed,
-// log_unusable or console_unwritable. The arrays and the scheduler live only
-// for this call.
+// log_unusable or console_unwritable; throws std::bad_alloc when the arrays
+// do not fit and threads_unavailable_error when the scheduler's workers
+// cannot start. The arrays and the scheduler live only for this call.
 int run_trial(program p, int n);
 
 // Index of the first element smaller than its predecessor; the size when the
