@@ -45,6 +45,16 @@ inline std::string passing_record_pattern(const std::string& size_pattern = "(\\
     return pattern;
 }
 
+// Line ends CR LF, as a log written in text mode on Windows has them.
+inline std::string with_crlf(const std::string& text) {
+    std::string converted;
+    for (const char c : text) {
+        if (c == '\n') converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
 // Everything in the file from its start; leaves the position at the end.
 inline std::string text_of(std::FILE* file) {
     std::fflush(file);

@@ -246,16 +246,6 @@ TEST_F(sortlog_command, output_that_cannot_be_written_is_an_error) {
     EXPECT_NE(read("chart.svg").find("</svg>"), std::string::npos);
 }
 
-// Line ends CR LF, as a log written in text mode on Windows has them.
-std::string with_crlf(const std::string& text) {
-    std::string converted;
-    for (const char c : text) {
-        if (c == '\n') converted += '\r';
-        converted += c;
-    }
-    return converted;
-}
-
 TEST_F(sortlog_command, reads_a_crlf_log_exactly_like_its_lf_form) {
     const std::string log = result(10000) + failure_record(velmora_failure_forms.serial, 4) +
                             result(22500) + "\n#### torn line" + result(10000) +

@@ -243,16 +243,6 @@ TEST(read_log_records, names_the_line_of_each_records_text) {
     EXPECT_EQ(read.records[2].line, 14);
 }
 
-// Line ends CR LF, as a log written in text mode on Windows has them.
-std::string with_crlf(const std::string& text) {
-    std::string converted;
-    for (const char c : text) {
-        if (c == '\n') converted += '\r';
-        converted += c;
-    }
-    return converted;
-}
-
 std::vector<std::string> described(const log_contents& read) {
     std::vector<std::string> lines;
     for (const log_record& r : read.records) {
