@@ -1,4 +1,4 @@
-#include "console_report.h"
+#include "bench/console_report.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "cpu_placement.h"
+#include "bench/cpu_placement.h"
 
 #if defined(__linux__)
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "log_report.h"
+#include "bench/log_report.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

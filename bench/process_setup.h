@@ -1,6 +1,6 @@
 #pragma once
 
-#include "program.h"
+#include "bench/program.h"
 
 // What the process needs before it opens the log, so that every write either
 // lands where it belongs or fails with an error the program reports.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "record_forms.h"
+#include "bench/record_forms.h"
 
 // The two benchmark programs share every step of the run; the table in
 // program.cpp is all that tells them apart. Each entry point passes its own

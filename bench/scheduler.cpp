@@ -1,4 +1,4 @@
-#include "scheduler.h"
+#include "bench/scheduler.h"
 
 #include <atomic>
 #include <new>
@@ -10,7 +10,7 @@
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/tick_count.h>
 
-#include "cpu_placement.h"
+#include "bench/cpu_placement.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "series.h"
+#include "bench/series.h"
 
 namespace {
 

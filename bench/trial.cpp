@@ -1,13 +1,12 @@
-#include "trial.h"
+#include "bench/trial.h"
 
 #include <oneapi/tbb/parallel_sort.h>
 
-#include "console_report.h"
-#include "log_report.h"
+#include "bench/console_report.h"
+#include "bench/log_report.h"
 
 int first_out_of_order(const std::vector<point>& samples) {
-    return static_cast<int>(std::is_sorted_until(samples.begin(), samples.end()) -
-                            samples.begin());
+    return static_cast<int>(std::is_sorted_until(samples.begin(), samples.end()) - samples.begin());
 }
 
 int check_and_report(program p, const std::vector<point>& serial,
@@ -31,9 +30,8 @@ int check_and_report(program p, const std::vector<point>& serial,
 
     const double speedup = sequential_seconds / parallel_seconds;
     if (!log_result(p, n, sequential_seconds, parallel_seconds, speedup)) return log_unusable;
-    if (echo && !echo_checked(p, [&] {
-            echo_result(n, sequential_seconds, parallel_seconds, speedup);
-        })) {
+    if (echo &&
+        !echo_checked(p, [&] { echo_result(n, sequential_seconds, parallel_seconds, speedup); })) {
         return console_unwritable;
     }
     return trial_passed;

@@ -7,10 +7,10 @@
 
 #include <oneapi/tbb/tick_count.h>
 
-#include "exit_status.h"
-#include "point.h"
-#include "program.h"
-#include "scheduler.h"
+#include "bench/exit_status.h"
+#include "bench/point.h"
+#include "bench/program.h"
+#include "bench/scheduler.h"
 
 // Sorts n rand() values with std::sort and the same values with
 // tbb::parallel_sort, checks both, and reports the times or the first fault.

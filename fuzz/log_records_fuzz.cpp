@@ -10,18 +10,18 @@
 #include <sstream>
 #include <string_view>
 
-#include "chart.h"
-#include "compare.h"
-#include "compare_chart.h"
-#include "compare_report.h"
-#include "csv.h"
-#include "json.h"
-#include "log_records.h"
-#include "run_list.h"
-#include "runs.h"
-#include "series.h"
-#include "statistics.h"
-#include "table.h"
+#include "bench/series.h"
+#include "logview/chart.h"
+#include "logview/compare.h"
+#include "logview/compare_chart.h"
+#include "logview/compare_report.h"
+#include "logview/csv.h"
+#include "logview/json.h"
+#include "logview/log_records.h"
+#include "logview/run_list.h"
+#include "logview/runs.h"
+#include "logview/statistics.h"
+#include "logview/table.h"
 
 namespace {
 

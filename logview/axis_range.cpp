@@ -1,4 +1,4 @@
-#include "axis_range.h"
+#include "logview/axis_range.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "chart.h"
+#include "logview/chart.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "axis_range.h"
-#include "fixed_text.h"
-#include "statistics.h"
+#include "logview/axis_range.h"
+#include "logview/fixed_text.h"
+#include "logview/statistics.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <iosfwd>
 #include <vector>
 
-#include "runs.h"
-#include "statistics.h"
+#include "logview/runs.h"
+#include "logview/statistics.h"
 
 // Up to this many runs, the chart draws each in a colour of its own.
 constexpr std::size_t runs_drawn_one_by_one = 8;

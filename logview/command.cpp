@@ -1,4 +1,4 @@
-#include "command.h"
+#include "logview/command.h"
 
 #include <cerrno>
 #include <cmath>
@@ -14,19 +14,19 @@
 #include <thread>
 #include <utility>
 
-#include "chart.h"
-#include "compare.h"
-#include "compare_chart.h"
-#include "compare_report.h"
-#include "csv.h"
-#include "json.h"
-#include "log_records.h"
-#include "mann_whitney.h"
-#include "run_list.h"
-#include "runs.h"
-#include "series.h"
-#include "statistics.h"
-#include "table.h"
+#include "bench/series.h"
+#include "logview/chart.h"
+#include "logview/compare.h"
+#include "logview/compare_chart.h"
+#include "logview/compare_report.h"
+#include "logview/csv.h"
+#include "logview/json.h"
+#include "logview/log_records.h"
+#include "logview/mann_whitney.h"
+#include "logview/run_list.h"
+#include "logview/runs.h"
+#include "logview/statistics.h"
+#include "logview/table.h"
 
 namespace {
 
@@ -344,11 +344,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     if (!options.chart_path.empty()) {
         std::ofstream chart(options.chart_path);
         if (chart && !options.baseline_path.empty()) {
-            write_comparison_chart(chart,
-                                   {options.baseline_path, baseline.size(),
-                                    summarise(baseline, sizes, ideal_threads)},
-                                   {options.log_path, runs.size(), summary}, comparisons,
-                                   ideal_threads, ideal);
+            write_comparison_chart(
+                chart,
+                {options.baseline_path, baseline.size(), summarise(baseline, sizes, ideal_threads)},
+                {options.log_path, runs.size(), summary}, comparisons, ideal_threads, ideal);
         } else if (chart) {
             write_chart(chart, runs, summary, ideal_threads);
         }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "record_forms.h"
+#include "bench/record_forms.h"
 
 // Exit statuses of sortlog.
 constexpr int sortlog_done = 0;         // the log was read; skipped text does not change this
@@ -12,7 +12,7 @@ constexpr int sortlog_file_error = 1;   // the log cannot be read, the chart or 
                                         // be written, or memory runs out
 constexpr int sortlog_usage_error = 2;  // the command line is wrong, or the chart would overwrite
                                         // the log
-constexpr int sortlog_no_records = 3;  // the log holds no record at all
+constexpr int sortlog_no_records = 3;   // the log holds no record at all
 
 struct sortlog_options {
     std::string log_path = log_file_name;

@@ -1,10 +1,10 @@
-#include "compare.h"
+#include "logview/compare.h"
 
 #include <cmath>
 #include <limits>
 
-#include "mann_whitney.h"
-#include "statistics.h"
+#include "logview/mann_whitney.h"
+#include "logview/statistics.h"
 
 namespace {
 

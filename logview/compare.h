@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runs.h"
+#include "logview/runs.h"
 
 // Has the speedup changed between two logs? Per size, the runs' speedups of
 // the baseline and of the log go through a two-sided Mann-Whitney U test

@@ -1,13 +1,13 @@
-#include "compare_chart.h"
+#include "logview/compare_chart.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <utility>
 
-#include "axis_range.h"
-#include "escape.h"
-#include "fixed_text.h"
+#include "logview/axis_range.h"
+#include "logview/escape.h"
+#include "logview/fixed_text.h"
 
 namespace {
 

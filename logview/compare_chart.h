@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "compare.h"
-#include "statistics.h"
+#include "logview/compare.h"
+#include "logview/statistics.h"
 
 // One log of a comparison as the chart shows it.
 struct charted_log {

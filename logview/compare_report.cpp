@@ -1,10 +1,10 @@
-#include "compare_report.h"
+#include "logview/compare_report.h"
 
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 
-#include "fixed_text.h"
+#include "logview/fixed_text.h"
 
 namespace {
 

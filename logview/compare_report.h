@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compare.h"
+#include "logview/compare.h"
 
 // The comparison as a table, one row per size, with a closing line: how many
 // sizes changed which way and the geometric mean of the change. The names

@@ -1,8 +1,8 @@
-#include "csv.h"
+#include "logview/csv.h"
 
 #include <ostream>
 
-#include "fixed_text.h"
+#include "logview/fixed_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "runs.h"
+#include "logview/runs.h"
 
 // One row per entry under a header:
 //   run,position,size,status,sequential_s,parallel_s,speedup,location

@@ -1,4 +1,4 @@
-#include "escape.h"
+#include "logview/escape.h"
 
 #include <cstdio>
 

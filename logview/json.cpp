@@ -1,12 +1,12 @@
-#include "json.h"
+#include "logview/json.h"
 
 #include <charconv>
 #include <cmath>
 #include <ctime>
 #include <ostream>
 
-#include "escape.h"
-#include "statistics.h"
+#include "logview/escape.h"
+#include "logview/statistics.h"
 
 namespace {
 

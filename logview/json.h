@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runs.h"
+#include "logview/runs.h"
 
 // The log as Google Benchmark's JSON (json_schema_version 1), for the tools
 // that read benchmark results in that form: compare.py, CI trackers.

@@ -1,11 +1,11 @@
-#include "log_records.h"
+#include "logview/log_records.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 #include <system_error>
 
-#include "record_forms.h"
+#include "bench/record_forms.h"
 
 namespace {
 

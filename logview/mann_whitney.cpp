@@ -1,4 +1,4 @@
-#include "mann_whitney.h"
+#include "logview/mann_whitney.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "run_list.h"
+#include "logview/run_list.h"
 
 #include <ostream>
 #include <vector>
 
-#include "fixed_text.h"
+#include "logview/fixed_text.h"
 
 namespace {
 

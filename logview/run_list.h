@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <iosfwd>
 
-#include "statistics.h"
+#include "logview/statistics.h"
 
 // A log of at most this many runs is listed run by run even by default.
 constexpr std::size_t runs_listed_in_full = 10;

@@ -1,4 +1,4 @@
-#include "runs.h"
+#include "logview/runs.h"
 
 #include <algorithm>
 

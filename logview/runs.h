@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "log_records.h"
+#include "logview/log_records.h"
 
 // The log is runs of the size series laid end to end, and a run may stop
 // early. Placing entries:

@@ -1,4 +1,4 @@
-#include "statistics.h"
+#include "logview/statistics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "runs.h"
+#include "logview/runs.h"
 
 // The middle of the values (the mean of the two middle ones for an even
 // count), leaving out NaN, which has no place in an order; NaN when nothing

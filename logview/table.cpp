@@ -1,4 +1,4 @@
-#include "table.h"
+#include "logview/table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "fixed_text.h"
+#include "logview/fixed_text.h"
 
 namespace {
 

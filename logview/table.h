@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "statistics.h"
+#include "logview/statistics.h"
 
 // The table, one row per size: runs, failures, median times, the speedup's
 // min / median / max, its coefficient of variation in percent and the entries

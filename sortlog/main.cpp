@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "command.h"
+#include "logview/command.h"
 
 int main(int argc, char* argv[]) {
     return run_sortlog(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);

@@ -1,3 +1,3 @@
-#include "benchmark.h"
+#include "bench/driver.h"
 
 int main() { return run_benchmark(program::tessik); }

@@ -1,12 +1,12 @@
-#include "console_report.h"
+#include "bench/console_report.h"
 
 #include <cerrno>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "failing_console.h"
-#include "report_capture.h"
+#include "tests/failing_console.h"
+#include "tests/report_capture.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include "log_text.h"
+#include "tests/log_text.h"
 
 namespace {
 
@@ -85,9 +85,9 @@ struct outcome {
 
 // Starts `program` in `dir` with `input` on standard input; `in_child` runs in
 // the child just before exec (limits, dropped privileges).
-pid_t start(const std::string& program, const fs::path& dir, const fs::path& input,
-            const fs::path& out, const fs::path& err,
-            const std::function<void()>& in_child = [] {}) {
+pid_t start(
+    const std::string& program, const fs::path& dir, const fs::path& input, const fs::path& out,
+    const fs::path& err, const std::function<void()>& in_child = [] {}) {
     const pid_t child = fork();
     if (child == 0) {
         const int in_fd = open(input.c_str(), O_RDONLY);
@@ -110,13 +110,14 @@ int wait_for(pid_t child) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
-outcome run(const std::string& program, const fs::path& dir,
-            const std::function<void()>& in_child = [] {}) {
+outcome run(
+    const std::string& program, const fs::path& dir,
+    const std::function<void()>& in_child = [] {}) {
     scratch_dir io;
     std::ofstream(io.path() / "in") << "\n";
     outcome result;
-    result.status = wait_for(start(program, dir, io.path() / "in", io.path() / "out",
-                                   io.path() / "err", in_child));
+    result.status = wait_for(
+        start(program, dir, io.path() / "in", io.path() / "out", io.path() / "err", in_child));
     result.out = read_file(io.path() / "out");
     result.err = read_file(io.path() / "err");
     return result;
@@ -137,8 +138,8 @@ std::vector<record> passing_records(const std::string& log) {
     std::smatch match;
     while (at != log.cend() &&
            std::regex_search(at, log.cend(), match, form, std::regex_constants::match_continuous)) {
-        records.push_back({std::stoi(match[1]), std::stod(match[2]), std::stod(match[3]),
-                           std::stod(match[4])});
+        records.push_back(
+            {std::stoi(match[1]), std::stod(match[2]), std::stod(match[3]), std::stod(match[4])});
         at = match[0].second;
     }
     EXPECT_EQ(at, log.cend()) << "text that is not a record: " << std::string(at, log.cend());
@@ -313,9 +314,9 @@ void default_sigpipe() { signal(SIGPIPE, SIG_DFL); }
 std::vector<int> logged_series_start(const std::string& log) {
     std::vector<int> logged = sizes_of(passing_records(log));
     EXPECT_LE(logged.size(), sizes.size());
-    EXPECT_EQ(logged, std::vector<int>(sizes.begin(),
-                                       sizes.begin() + static_cast<long>(std::min(
-                                                           logged.size(), sizes.size()))));
+    EXPECT_EQ(logged,
+              std::vector<int>(sizes.begin(), sizes.begin() + static_cast<long>(std::min(
+                                                                  logged.size(), sizes.size()))));
     return logged;
 }
 
@@ -329,13 +330,15 @@ TEST(faults, running_out_of_memory_keeps_the_finished_trials) {
     const outcome result = run(binary("velmora"), dir.path(), limit_address_space);
     EXPECT_EQ(result.status, 4) << result.err;
     EXPECT_EQ(result.out, "");
-    const std::regex message("velmora: not enough memory for the trial of (\\d+) points; stopping\n");
+    const std::regex message(
+        "velmora: not enough memory for the trial of (\\d+) points; stopping\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(result.err, match, message)) << result.err;
     const std::vector<int> logged = sizes_of(passing_records(read_file(dir.log())));
     ASSERT_LT(logged.size(), sizes.size());
     EXPECT_GE(logged.size(), 10U) << "the limit leaves room for the smaller trials";
-    EXPECT_EQ(logged, std::vector<int>(sizes.begin(), sizes.begin() + static_cast<long>(logged.size())));
+    EXPECT_EQ(logged,
+              std::vector<int>(sizes.begin(), sizes.begin() + static_cast<long>(logged.size())));
     EXPECT_EQ(std::stoi(match[1]), sizes[logged.size()]);
 }
 
@@ -404,10 +407,12 @@ TEST(faults, closed_standard_descriptors_keep_the_log_to_records) {
         std::size_t expected_records;  // 0: some, but fewer than the series
     };
     const start_state states[] = {
-        {"input and output closed", "tessik", [] {
+        {"input and output closed", "tessik",
+         [] {
              close(0);
              close(1);
-         }, false, 0, sizes.size()},
+         },
+         false, 0, sizes.size()},
         {"output closed", "velmora", [] { close(1); }, false, 0, sizes.size()},
         {"error closed, output full", "tessik",
          [] {
@@ -460,8 +465,8 @@ TEST(faults, an_unwritable_console_stops_with_status_6_and_keeps_the_records) {
                 c.in_child();
             });
             EXPECT_EQ(result.status, 6);
-            EXPECT_EQ(result.err,
-                      std::string(program) + ": cannot write to standard output: " + c.reason + "\n");
+            EXPECT_EQ(result.err, std::string(program) +
+                                      ": cannot write to standard output: " + c.reason + "\n");
             EXPECT_EQ(logged_series_start(read_file(dir.log())).size(),
                       std::string(program) == "tessik" ? 1U : sizes.size());
         }
@@ -527,7 +532,8 @@ TEST(faults, a_fifo_log_whose_reader_leaves_stops_the_series) {
 // reader that has gone, as `sortlog | head` leaves it, ends it quietly.
 TEST(sortlog_output, unwritable_output_fails_and_a_gone_reader_ends_it_quietly) {
     scratch_dir dir;
-    const std::string log = passing_record(10000, 0.5, 0.25, 2.0) + passing_record(15000, 0.5, 0.25, 2.0);
+    const std::string log =
+        passing_record(10000, 0.5, 0.25, 2.0) + passing_record(15000, 0.5, 0.25, 2.0);
     std::ofstream(dir.log(), std::ios::binary) << log;
 
     const outcome full = run(binary("sortlog"), dir.path(), [] { output_to("/dev/full"); });
@@ -583,8 +589,8 @@ TEST(interrupts, lose_no_finished_trial) {
             EXPECT_EQ(logged, sizes);
         } else {
             ASSERT_GE(logged.size(), 5U);
-            EXPECT_EQ(logged,
-                      std::vector<int>(sizes.begin(), sizes.begin() + static_cast<long>(logged.size())));
+            EXPECT_EQ(logged, std::vector<int>(sizes.begin(),
+                                               sizes.begin() + static_cast<long>(logged.size())));
         }
     }
 }

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "refusing_buffer.h"
+#include "tests/refusing_buffer.h"
 
 // Points std::cout, for one scope, at a buffer that takes nothing and leaves
 // `error` in errno.

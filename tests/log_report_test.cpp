@@ -1,4 +1,4 @@
-#include "log_report.h"
+#include "bench/log_report.h"
 
 #include <cstdio>
 #include <memory>
@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "log_text.h"
-#include "report_capture.h"
-#include "scoped_log_file.h"
+#include "tests/log_text.h"
+#include "tests/report_capture.h"
+#include "tests/scoped_log_file.h"
 
 namespace {
 

@@ -3,15 +3,14 @@
 #include <cstdio>
 #include <string>
 
-#include "record_forms.h"
+#include "bench/record_forms.h"
 
 // Log text as the programs write it, for tests that build logs or check them.
 
 inline std::string passing_record(int n, double sequential_seconds, double parallel_seconds,
                                   double speedup) {
     char text[1200];
-    std::snprintf(text, sizeof text, result_form, n, sequential_seconds, parallel_seconds,
-                  speedup);
+    std::snprintf(text, sizeof text, result_form, n, sequential_seconds, parallel_seconds, speedup);
     return text;
 }
 
@@ -60,7 +59,8 @@ inline std::string text_of(std::FILE* file) {
     std::fflush(file);
     std::rewind(file);
     std::string text;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text.push_back(static_cast<char>(c));
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+        text.push_back(static_cast<char>(c));
     std::fseek(file, 0, SEEK_END);
     return text;
 }

@@ -1,4 +1,4 @@
-#include "process_setup.h"
+#include "bench/process_setup.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,8 +49,9 @@ TEST(process_setup, refuses_to_go_on_when_a_closed_descriptor_cannot_be_filled) 
 
 // With all three open the filler is not even tried.
 TEST(process_setup, leaves_open_descriptors_alone) {
-    EXPECT_EXIT(std::_Exit(open_standard_descriptors(program::velmora, "/no such dir/null") ? 0 : 1),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        std::_Exit(open_standard_descriptors(program::velmora, "/no such dir/null") ? 0 : 1),
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

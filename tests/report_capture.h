@@ -5,8 +5,8 @@
 #include <streambuf>
 #include <string>
 
-#include "log_text.h"
-#include "scoped_log_file.h"
+#include "tests/log_text.h"
+#include "tests/scoped_log_file.h"
 
 // Points log_file at a scratch file and sends std::cout into the same file,
 // so a test sees the log and the console text in the order they were written.

@@ -1,4 +1,4 @@
-#include "scheduler.h"
+#include "bench/scheduler.h"
 
 #include <sched.h>
 
@@ -13,9 +13,9 @@
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/tick_count.h>
 
-#include "cpu_placement.h"
-#include "scoped_log_file.h"
-#include "trial.h"
+#include "bench/cpu_placement.h"
+#include "bench/trial.h"
+#include "tests/scoped_log_file.h"
 
 namespace {
 
@@ -43,8 +43,7 @@ TEST(scheduler, starts_every_worker_and_ends_with_none_left) {
     ASSERT_EQ(thread_ids().size(), 1U);
     for (int trial = 0; trial < 3; ++trial) {
         tbb::task_scheduler_handle scheduler = start_scheduler();
-        EXPECT_EQ(static_cast<int>(thread_ids().size()),
-                  tbb::this_task_arena::max_concurrency());
+        EXPECT_EQ(static_cast<int>(thread_ids().size()), tbb::this_task_arena::max_concurrency());
 
         std::vector<int> values = {5, 3, 9, 1, 7};
         tbb::parallel_sort(values.begin(), values.end());

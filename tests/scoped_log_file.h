@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "log_report.h"
+#include "bench/log_report.h"
 
 // Points the process-wide log_file at a stream for one scope, then closes the
 // stream and clears log_file, however the scope ends: a failed assertion

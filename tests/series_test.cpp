@@ -1,4 +1,4 @@
-#include "series.h"
+#include "bench/series.h"
 
 #include <new>
 #include <string>
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "benchmark.h"
-#include "trial.h"
+#include "bench/driver.h"
+#include "bench/trial.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "trial.h"
+#include "bench/trial.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "failing_console.h"
-#include "log_text.h"
-#include "report_capture.h"
-#include "scoped_log_file.h"
+#include "tests/failing_console.h"
+#include "tests/log_text.h"
+#include "tests/report_capture.h"
+#include "tests/scoped_log_file.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ TEST(first_out_of_order, finds_the_later_element_of_the_first_descending_pair) {
         int expected;
     };
     const check checks[] = {
-        {{}, 0},           {{5}, 1},           {{3, 3, 3}, 3},     {{1, 2, 2, 9}, 4},
-        {{2, 1}, 1},       {{1, 3, 2, 1}, 2},  {{1, 1, 0, 5}, 2},  {{0, 1, 2, 3, 2.5}, 4},
+        {{}, 0},     {{5}, 1},          {{3, 3, 3}, 3},    {{1, 2, 2, 9}, 4},
+        {{2, 1}, 1}, {{1, 3, 2, 1}, 2}, {{1, 1, 0, 5}, 2}, {{0, 1, 2, 3, 2.5}, 4},
     };
     for (const check& c : checks) {
         std::vector<point> samples;
@@ -60,8 +60,9 @@ TEST(trial, a_parallel_fault_is_reported_with_its_location) {
     report_capture capture;
     EXPECT_EQ(run_trial_with(program::velmora, 1000, sort_correctly, sort_with_fault_at(999)),
               parallel_sort_failed);
-    EXPECT_EQ(capture.text(),
-              "\n \n \n \n Error: Parallel sort is not correct starting at location 999 \n \n \n \n");
+    EXPECT_EQ(
+        capture.text(),
+        "\n \n \n \n Error: Parallel sort is not correct starting at location 999 \n \n \n \n");
 }
 
 TEST(trial, tessik_shows_a_failure_on_the_console_before_the_log_record) {
@@ -167,8 +168,12 @@ TEST(trial, an_unwritable_log_ends_the_trial_with_its_own_code) {
     };
     const outcome outcomes[] = {
         {[] { return run_trial(program::velmora, 100); }},
-        {[] { return run_trial_with(program::tessik, 100, sort_with_fault_at(1), sort_correctly); }},
-        {[] { return run_trial_with(program::velmora, 100, sort_correctly, sort_with_fault_at(2)); }},
+        {[] {
+            return run_trial_with(program::tessik, 100, sort_with_fault_at(1), sort_correctly);
+        }},
+        {[] {
+            return run_trial_with(program::velmora, 100, sort_correctly, sort_with_fault_at(2));
+        }},
     };
     for (const outcome& o : outcomes) {
         const scoped_log_file full(std::fopen("/dev/full", "w"));
@@ -217,9 +222,10 @@ TEST(trial, an_unwritable_console_ends_the_trial_after_its_record) {
         const std::string message = testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(result, f.expected_result);
-        EXPECT_EQ(message, f.expected_result == console_unwritable
-                               ? "tessik: cannot write to standard output: No space left on device\n"
-                               : "");
+        EXPECT_EQ(message,
+                  f.expected_result == console_unwritable
+                      ? "tessik: cannot write to standard output: No space left on device\n"
+                      : "");
         const std::string text = text_of(log.stream());
         if (f.expected_log.empty()) {
             EXPECT_TRUE(std::regex_match(text, std::regex(passing_record_pattern("100")))) << text;

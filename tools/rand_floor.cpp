@@ -7,7 +7,7 @@
 
 #include <oneapi/tbb/tick_count.h>
 
-#include "series.h"
+#include "bench/series.h"
 
 int main() {
     long long draws = 0;

@@ -18,9 +18,9 @@
 #include <oneapi/tbb/parallel_sort.h>
 #include <oneapi/tbb/tick_count.h>
 
-#include "point.h"
-#include "scheduler.h"
-#include "series.h"
+#include "bench/point.h"
+#include "bench/scheduler.h"
+#include "bench/series.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <random>
 #include <vector>
 
-#include "log_report.h"
-#include "series.h"
+#include "bench/log_report.h"
+#include "bench/series.h"
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
@@ -41,8 +41,7 @@ int main(int argc, char* argv[]) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const std::vector<int> sizes = series_sizes();
     for (long run = 0; run < runs; ++run) {
-        const std::size_t length =
-            unit(random) < 0.02 ? 1 + random() % sizes.size() : sizes.size();
+        const std::size_t length = unit(random) < 0.02 ? 1 + random() % sizes.size() : sizes.size();
         for (std::size_t i = 0; i < length; ++i) {
             const int n = sizes[i];
             const program p = random() % 2 == 0 ? program::velmora : program::tessik;

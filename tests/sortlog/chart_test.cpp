@@ -1,4 +1,4 @@
-#include "chart.h"
+#include "logview/chart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "records.h"
-#include "series.h"
+#include "bench/series.h"
+#include "tests/sortlog/records.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "command.h"
+#include "logview/command.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "log_text.h"
-#include "refusing_buffer.h"
-#include "scratch_directory.h"
+#include "tests/log_text.h"
+#include "tests/refusing_buffer.h"
+#include "tests/sortlog/scratch_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -97,8 +97,8 @@ TEST_F(sortlog_command, lists_every_run_with_runs_and_a_screenful_by_default) {
 
 TEST_F(sortlog_command, help_lists_every_exit_status) {
     run({"--help"});
-    for (const int status : {sortlog_done, sortlog_file_error, sortlog_usage_error,
-                              sortlog_no_records}) {
+    for (const int status :
+         {sortlog_done, sortlog_file_error, sortlog_usage_error, sortlog_no_records}) {
         EXPECT_NE(out_.str().find("\n  " + std::to_string(status) + "  "), std::string::npos)
             << status;
     }
@@ -202,7 +202,8 @@ TEST_F(sortlog_command, refuses_a_chart_that_would_overwrite_the_log) {
         {{"--svg=./test log.txt"}, "./test log.txt", "test log.txt"},
         {{"--svg", "sub/../test log.txt", "test log.txt"}, "sub/../test log.txt", "test log.txt"},
         {{"--svg", (fs::current_path() / "test log.txt").string()},
-         (fs::current_path() / "test log.txt").string(), "test log.txt"},
+         (fs::current_path() / "test log.txt").string(),
+         "test log.txt"},
         {{"--svg", "link.txt"}, "link.txt", "test log.txt"},
         {{"--svg", "test log.txt", "link.txt"}, "test log.txt", "link.txt"},
         {{"--csv", "--svg", "hard.txt"}, "hard.txt", "test log.txt"},
@@ -210,8 +211,8 @@ TEST_F(sortlog_command, refuses_a_chart_that_would_overwrite_the_log) {
     for (const attempt& a : attempts) {
         SCOPED_TRACE(a.chart + " over " + a.log);
         EXPECT_EQ(run(a.arguments), sortlog_usage_error);
-        EXPECT_EQ(err_.str(), "sortlog: the chart '" + a.chart + "' would overwrite the log '" +
-                                  a.log + "'\n");
+        EXPECT_EQ(err_.str(),
+                  "sortlog: the chart '" + a.chart + "' would overwrite the log '" + a.log + "'\n");
         EXPECT_EQ(out_.str(), "") << "refused before anything is written";
         EXPECT_EQ(read("test log.txt"), log);
         EXPECT_TRUE(fs::is_symlink("link.txt"));
@@ -234,7 +235,8 @@ TEST_F(sortlog_command, output_that_cannot_be_written_is_an_error) {
         std::ostream out(&full);
         err_.str("");
         EXPECT_EQ(run_sortlog(arguments, out, err_), sortlog_file_error);
-        EXPECT_EQ(err_.str(), "sortlog: cannot write to standard output: No space left on device\n");
+        EXPECT_EQ(err_.str(),
+                  "sortlog: cannot write to standard output: No space left on device\n");
     }
 
     // The chart is written all the same; only the status tells of the output.

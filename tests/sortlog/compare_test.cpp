@@ -1,4 +1,4 @@
-#include "compare.h"
+#include "logview/compare.h"
 
 #include <cmath>
 #include <random>
@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "compare_report.h"
-#include "log_text.h"
-#include "records.h"
-#include "scratch_directory.h"
-#include "series.h"
+#include "bench/series.h"
+#include "logview/compare_report.h"
+#include "tests/log_text.h"
+#include "tests/sortlog/records.h"
+#include "tests/sortlog/scratch_directory.h"
 
 namespace {
 

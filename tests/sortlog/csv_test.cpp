@@ -1,12 +1,12 @@
-#include "csv.h"
+#include "logview/csv.h"
 
 #include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "records.h"
-#include "series.h"
+#include "bench/series.h"
+#include "tests/sortlog/records.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "command.h"
-#include "log_text.h"
-#include "scratch_directory.h"
+#include "logview/command.h"
+#include "tests/log_text.h"
+#include "tests/sortlog/scratch_directory.h"
 
 namespace {
 

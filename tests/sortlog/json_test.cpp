@@ -1,4 +1,4 @@
-#include "json.h"
+#include "logview/json.h"
 
 #include <cmath>
 #include <limits>
@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "escape.h"
-#include "records.h"
-#include "series.h"
-#include "statistics.h"
+#include "bench/series.h"
+#include "logview/escape.h"
+#include "logview/statistics.h"
+#include "tests/sortlog/records.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "log_records.h"
+#include "logview/log_records.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "log_report.h"
-#include "log_text.h"
-#include "program.h"
-#include "scoped_log_file.h"
+#include "bench/log_report.h"
+#include "bench/program.h"
+#include "tests/log_text.h"
+#include "tests/scoped_log_file.h"
 
 namespace {
 
@@ -261,7 +261,8 @@ std::vector<std::string> described(const log_contents& read) {
 
 TEST(read_log_records, reads_crlf_line_ends_exactly_like_lf) {
     std::vector<damaged_case> cases = damaged_cases();
-    cases.push_back({"every record of both programs", written_by([] {
+    cases.push_back({"every record of both programs",
+                     written_by([] {
                          for (const program p : {program::velmora, program::tessik}) {
                              log_result(p, 10000, 0.5, 0.25, 2.0);
                              log_serial_failure(p, 17);

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "command.h"
-#include "log_text.h"
+#include "logview/command.h"
+#include "tests/log_text.h"
 
 namespace {
 

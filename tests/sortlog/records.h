@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "log_records.h"
-#include "runs.h"
-#include "series.h"
+#include "bench/series.h"
+#include "logview/log_records.h"
+#include "logview/runs.h"
 
 // Records written compactly: a number is a passing trial of that size with
 // speedup 2, "s" a serial and "p" a parallel sort failure. Each record's line

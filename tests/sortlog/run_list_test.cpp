@@ -1,4 +1,4 @@
-#include "run_list.h"
+#include "logview/run_list.h"
 
 #include <algorithm>
 #include <sstream>
@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "records.h"
-#include "series.h"
-#include "statistics.h"
+#include "bench/series.h"
+#include "logview/statistics.h"
+#include "tests/sortlog/records.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runs.h"
+#include "logview/runs.h"
 
 #include <numeric>
 #include <string>
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "records.h"
-#include "series.h"
+#include "bench/series.h"
+#include "tests/sortlog/records.h"
 
 namespace {
 

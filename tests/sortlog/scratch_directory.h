@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command.h"
+#include "logview/command.h"
 
 // A test that runs sortlog's whole command in a scratch directory, which is
 // also the working directory while the test runs.

@@ -1,4 +1,4 @@
-#include "statistics.h"
+#include "logview/statistics.h"
 
 #include <cmath>
 #include <limits>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "records.h"
-#include "series.h"
+#include "bench/series.h"
+#include "tests/sortlog/records.h"
 
 namespace {
 

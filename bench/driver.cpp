@@ -1,4 +1,4 @@
-#include "benchmark.h"
+#include "bench/driver.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,14 +6,14 @@
 #include <iostream>
 #include <new>
 
-#include "console_report.h"
-#include "exit_status.h"
-#include "log_report.h"
-#include "memory.h"
-#include "process_setup.h"
-#include "scheduler.h"
-#include "series.h"
-#include "trial.h"
+#include "bench/console_report.h"
+#include "bench/exit_status.h"
+#include "bench/log_report.h"
+#include "bench/memory.h"
+#include "bench/process_setup.h"
+#include "bench/scheduler.h"
+#include "bench/series.h"
+#include "bench/trial.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ bool stops_the_series(int result) { return result == log_unusable || result == c
 
 // Whether the series ran to its end, every trial passing or failing its check.
 bool series_completed(int status) {
-    return status == trial_passed || status == serial_sort_failed ||
-           status == parallel_sort_failed;
+    return status == trial_passed || status == serial_sort_failed || status == parallel_sort_failed;
 }
 
 }  // namespace
