@@ -40,3 +40,17 @@ tbb::task_scheduler_handle start_scheduler();
 // follows (the next trial's serial sort, the closing prompt) runs in a
 // single-threaded process.
 void end_scheduler(tbb::task_scheduler_handle& scheduler);
+
+// The scheduler for the length of one trial: started on construction, ended
+// (its workers joined) on destruction, also when the check or the report of
+// the trial throws.
+class trial_scheduler {
+public:
+    trial_scheduler() : handle_(start_scheduler()) {}
+    ~trial_scheduler() { end_scheduler(handle_); }
+    trial_scheduler(const trial_scheduler&) = delete;
+    trial_scheduler& operator=(const trial_scheduler&) = delete;
+
+private:
+    tbb::task_scheduler_handle handle_;
+};

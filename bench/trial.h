@@ -48,14 +48,12 @@ int run_trial_with(program p, int n, serial_sort_fn serial_sort, parallel_sort_f
     serial_sort(serial);
     const tbb::tick_count t1 = tbb::tick_count::now();
 
-    tbb::task_scheduler_handle scheduler = start_scheduler();
+    // Ended before the arrays are freed, as it was started after they were made.
+    const trial_scheduler scheduler;
 
     const tbb::tick_count t2 = tbb::tick_count::now();
     parallel_sort(parallel);
     const tbb::tick_count t3 = tbb::tick_count::now();
 
-    const int result =
-        check_and_report(p, serial, parallel, (t1 - t0).seconds(), (t3 - t2).seconds());
-    end_scheduler(scheduler);
-    return result;
+    return check_and_report(p, serial, parallel, (t1 - t0).seconds(), (t3 - t2).seconds());
 }

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/log_text.h"
+#include "tests/scratch_directory.h"
 
 namespace {
 
@@ -51,30 +52,10 @@ std::string binary(const char* name) {
     return (fs::path(dir == nullptr ? "." : dir) / name).string();
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A fresh directory for one test, removed afterwards.
-class scratch_dir {
+// A fresh directory for one test, removed afterwards, with the log's place in it.
+class scratch_dir : public scratch_directory {
 public:
-    scratch_dir() {
-        std::string pattern = (fs::temp_directory_path() / "sort_e2e_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~scratch_dir() {
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(path_);
-    }
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path log() const { return path_ / "test log.txt"; }
-
-private:
-    fs::path path_;
+    fs::path log() const { return path() / "test log.txt"; }
 };
 
 struct outcome {
@@ -118,8 +99,8 @@ outcome run(
     outcome result;
     result.status = wait_for(
         start(program, dir, io.path() / "in", io.path() / "out", io.path() / "err", in_child));
-    result.out = read_file(io.path() / "out");
-    result.err = read_file(io.path() / "err");
+    result.out = file_text(io.path() / "out");
+    result.err = file_text(io.path() / "err");
     return result;
 }
 
@@ -164,7 +145,7 @@ TEST(velmora, logs_the_whole_series_and_appends_a_second_run) {
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.out, velmora_closing);
     EXPECT_EQ(first.err, "");
-    const std::string first_log = read_file(dir.log());
+    const std::string first_log = file_text(dir.log());
     const std::vector<record> first_records = passing_records(first_log);
     EXPECT_EQ(sizes_of(first_records), sizes);
     for (const record& r : first_records) {
@@ -174,7 +155,7 @@ TEST(velmora, logs_the_whole_series_and_appends_a_second_run) {
 
     const outcome second = run(binary("velmora"), dir.path());
     EXPECT_EQ(second.status, 0);
-    const std::string both_logs = read_file(dir.log());
+    const std::string both_logs = file_text(dir.log());
     EXPECT_EQ(both_logs.substr(0, first_log.size()), first_log);
     EXPECT_EQ(sizes_of(passing_records(both_logs)), series_repeated(2));
 }
@@ -194,7 +175,7 @@ TEST(tessik, shows_every_logged_trial_then_the_closing_line) {
     const outcome result = run(binary("tessik"), dir.path());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    const std::vector<record> records = passing_records(read_file(dir.log()));
+    const std::vector<record> records = passing_records(file_text(dir.log()));
     ASSERT_EQ(sizes_of(records), sizes);
 
     static const std::regex block(
@@ -334,7 +315,7 @@ TEST(faults, running_out_of_memory_keeps_the_finished_trials) {
         "velmora: not enough memory for the trial of (\\d+) points; stopping\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(result.err, match, message)) << result.err;
-    const std::vector<int> logged = sizes_of(passing_records(read_file(dir.log())));
+    const std::vector<int> logged = sizes_of(passing_records(file_text(dir.log())));
     ASSERT_LT(logged.size(), sizes.size());
     EXPECT_GE(logged.size(), 10U) << "the limit leaves room for the smaller trials";
     EXPECT_EQ(logged,
@@ -351,7 +332,7 @@ void expect_threads_unavailable(const outcome& result, const fs::path& log) {
     const std::regex message(
         "velmora: cannot start the worker threads for the trial of 10000 points: .+; stopping\n");
     EXPECT_TRUE(std::regex_match(result.err, message)) << result.err;
-    EXPECT_TRUE(logged_series_start(read_file(log)).empty()) << "no trial was timed";
+    EXPECT_TRUE(logged_series_start(file_text(log)).empty()) << "no trial was timed";
 }
 
 // Too little address space for a thread's stack, but enough for the first
@@ -434,7 +415,7 @@ TEST(faults, closed_standard_descriptors_keep_the_log_to_records) {
         const outcome result = run(binary(s.program), dir.path(), s.in_child);
         EXPECT_EQ(result.status, s.expected_status);
         EXPECT_EQ(result.err, "") << "closed, or nothing to say";
-        const std::vector<int> logged = logged_series_start(read_file(dir.log()));
+        const std::vector<int> logged = logged_series_start(file_text(dir.log()));
         if (s.expected_records == 0) {
             EXPECT_GE(logged.size(), 10U);
             EXPECT_LT(logged.size(), sizes.size());
@@ -467,7 +448,7 @@ TEST(faults, an_unwritable_console_stops_with_status_6_and_keeps_the_records) {
             EXPECT_EQ(result.status, 6);
             EXPECT_EQ(result.err, std::string(program) +
                                       ": cannot write to standard output: " + c.reason + "\n");
-            EXPECT_EQ(logged_series_start(read_file(dir.log())).size(),
+            EXPECT_EQ(logged_series_start(file_text(dir.log())).size(),
                       std::string(program) == "tessik" ? 1U : sizes.size());
         }
     }
@@ -486,7 +467,7 @@ TEST(faults, a_file_size_limit_stops_the_series_with_whole_records) {
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.err,
                   std::string(program) + ": cannot write to 'test log.txt': File too large\n");
-        const std::string log = read_file(dir.log());
+        const std::string log = file_text(dir.log());
         EXPECT_LE(log.size(), limit);
         const std::vector<int> logged = logged_series_start(log);
         EXPECT_GE(logged.size(), 5U);
@@ -522,7 +503,7 @@ TEST(faults, a_fifo_log_whose_reader_leaves_stops_the_series) {
         received.resize(static_cast<std::size_t>(count));
 
         EXPECT_EQ(status, 3);
-        EXPECT_EQ(read_file(io.path() / "err"),
+        EXPECT_EQ(file_text(io.path() / "err"),
                   std::string(program) + ": cannot write to 'test log.txt': Broken pipe\n");
         EXPECT_GE(logged_series_start(received).size(), 1U);
     }
@@ -546,7 +527,7 @@ TEST(sortlog_output, unwritable_output_fails_and_a_gone_reader_ends_it_quietly) 
     });
     EXPECT_EQ(gone.status, 128 + SIGPIPE);
     EXPECT_EQ(gone.err, "");
-    EXPECT_EQ(read_file(dir.log()), log);
+    EXPECT_EQ(file_text(dir.log()), log);
 }
 
 bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit) {
@@ -571,12 +552,12 @@ TEST(interrupts, lose_no_finished_trial) {
         const int keep_open = open(input.c_str(), O_WRONLY);
 
         if (at_prompt) {
-            ASSERT_TRUE(wait_until([&] { return read_file(io.path() / "out") == velmora_closing; },
+            ASSERT_TRUE(wait_until([&] { return file_text(io.path() / "out") == velmora_closing; },
                                    std::chrono::seconds(120)));
             kill(child, SIGINT);
         } else {
             ASSERT_TRUE(wait_until(
-                [&] { return read_file(dir.log()).find("Size = 50625 ") != std::string::npos; },
+                [&] { return file_text(dir.log()).find("Size = 50625 ") != std::string::npos; },
                 std::chrono::seconds(60)));
             kill(child, SIGKILL);
         }
@@ -584,7 +565,7 @@ TEST(interrupts, lose_no_finished_trial) {
         close(keep_open);
 
         EXPECT_EQ(status, 128 + (at_prompt ? SIGINT : SIGKILL));
-        const std::vector<int> logged = sizes_of(passing_records(read_file(dir.log())));
+        const std::vector<int> logged = sizes_of(passing_records(file_text(dir.log())));
         if (at_prompt) {
             EXPECT_EQ(logged, sizes);
         } else {

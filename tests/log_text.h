@@ -14,6 +14,9 @@ inline std::string passing_record(int n, double sequential_seconds, double paral
     return text;
 }
 
+// A passing record of size n: 0.5 s and 0.25 s, speedup 2.
+inline std::string passing_record(int n) { return passing_record(n, 0.5, 0.25, 2.0); }
+
 inline std::string failure_record(const char* form, int location) {
     char text[200];
     std::snprintf(text, sizeof text, form, location);

@@ -2,9 +2,11 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,23 @@ TEST(scheduler, starts_every_worker_and_ends_with_none_left) {
         EXPECT_EQ(thread_ids().size(), 1U) << "trial " << trial;
         EXPECT_FALSE(scheduler);
     }
+}
+
+// What follows a trial that throws (a report that runs out of memory) runs in
+// a single-threaded process too: the trial's scheduler is ended on the way out.
+TEST(scheduler, a_trial_that_throws_still_ends_its_workers) {
+    ASSERT_EQ(thread_ids().size(), 1U);
+    const scoped_log_file log(std::tmpfile());
+    const auto throwing_sort = [](std::vector<point>& samples) {
+        tbb::parallel_sort(samples.begin(), samples.end());
+        throw std::bad_alloc();
+    };
+    EXPECT_THROW(run_trial_with(
+                     program::velmora, 10000,
+                     [](std::vector<point>& samples) { std::sort(samples.begin(), samples.end()); },
+                     throwing_sort),
+                 std::bad_alloc);
+    EXPECT_EQ(thread_ids().size(), 1U);
 }
 
 TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string result(int n) { return passing_record(n, 0.5, 0.25, 2.0); }
 
 using sortlog_command = sortlog_in_scratch_directory;
 
@@ -48,7 +47,7 @@ TEST_F(sortlog_command, help_documents_the_runs_section_noise_and_every_status) 
 TEST_F(sortlog_command, says_when_the_log_holds_no_record) {
     write("empty.txt", "");
     write("other.txt", "#include <cstdio>\nint main() {}\n");
-    write("outside the series.txt", result(12345));
+    write("outside the series.txt", passing_record(12345));
     for (const std::string options : {"", "--csv", "--runs", "--svg"}) {
         SCOPED_TRACE(options);
         std::vector<std::string> arguments{"empty.txt"};
@@ -78,7 +77,7 @@ TEST_F(sortlog_command, says_when_the_log_holds_no_record) {
 
 TEST_F(sortlog_command, lists_every_run_with_runs_and_a_screenful_by_default) {
     std::string log;
-    for (int i = 0; i < 40; ++i) log += result(10000) + result(15000);
+    for (int i = 0; i < 40; ++i) log += passing_record(10000) + passing_record(15000);
     write("log", log);
     EXPECT_EQ(run({"log"}), sortlog_done);
     const std::string overview = out_.str();
@@ -132,7 +131,7 @@ TEST_F(sortlog_command, fails_clearly_when_the_log_cannot_be_read) {
 }
 
 TEST_F(sortlog_command, reads_the_log_in_the_working_directory_by_default) {
-    write("test log.txt", result(10000) + result(15000) + result(10000));
+    write("test log.txt", passing_record(10000) + passing_record(15000) + passing_record(10000));
     EXPECT_EQ(run({}), sortlog_done);
     EXPECT_NE(out_.str().find("\n2 runs\n"), std::string::npos) << out_.str();
     EXPECT_EQ(err_.str(), "");
@@ -140,7 +139,7 @@ TEST_F(sortlog_command, reads_the_log_in_the_working_directory_by_default) {
 
 TEST_F(sortlog_command, reports_skipped_text_by_line_and_summarises_the_rest) {
     // Lines 2-5: a record; 6: damage; 7-10: a record; 11-14: a size outside the series.
-    write("damaged.txt", result(10000) + "\n#### torn line" + result(15000) + result(12345) +
+    write("damaged.txt", passing_record(10000) + "\n#### torn line" + passing_record(15000) + passing_record(12345) +
                              "\nmore junk\nand more");
     EXPECT_EQ(run({"damaged.txt"}), sortlog_done);
     EXPECT_EQ(err_.str(),
@@ -153,7 +152,7 @@ TEST_F(sortlog_command, reports_skipped_text_by_line_and_summarises_the_rest) {
 }
 
 TEST_F(sortlog_command, writes_csv_instead_of_the_table) {
-    write("log", result(10000));
+    write("log", passing_record(10000));
     EXPECT_EQ(run({"--csv", "log"}), sortlog_done);
     EXPECT_EQ(out_.str(),
               "run,position,size,status,sequential_s,parallel_s,speedup,location\n"
@@ -161,17 +160,15 @@ TEST_F(sortlog_command, writes_csv_instead_of_the_table) {
 }
 
 TEST_F(sortlog_command, writes_the_chart_beside_the_table) {
-    write("log", result(10000) + result(15000));
+    write("log", passing_record(10000) + passing_record(15000));
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--svg", "chart.svg", "log"},
           std::vector<std::string>{"log", "--svg=chart.svg"}}) {
         fs::remove("chart.svg");
         EXPECT_EQ(run(arguments), sortlog_done);
-        std::ifstream chart("chart.svg");
-        std::stringstream text;
-        text << chart.rdbuf();
-        EXPECT_EQ(text.str().rfind("<svg", 0), 0u);
-        EXPECT_NE(text.str().find("</svg>"), std::string::npos);
+        const std::string chart = read("chart.svg");
+        EXPECT_EQ(chart.rfind("<svg", 0), 0u);
+        EXPECT_NE(chart.find("</svg>"), std::string::npos);
         EXPECT_NE(out_.str().find("1 run\n"), std::string::npos);
     }
 
@@ -181,13 +178,13 @@ TEST_F(sortlog_command, writes_the_chart_beside_the_table) {
 }
 
 TEST_F(sortlog_command, reads_a_log_whose_name_looks_like_an_option_after_double_dash) {
-    write("-odd", result(10000));
+    write("-odd", passing_record(10000));
     EXPECT_EQ(run({"--", "-odd"}), sortlog_done);
     EXPECT_NE(out_.str().find("1 run\n"), std::string::npos);
 }
 
 TEST_F(sortlog_command, refuses_a_chart_that_would_overwrite_the_log) {
-    const std::string log = result(10000) + result(15000);
+    const std::string log = passing_record(10000) + passing_record(15000);
     write("test log.txt", log);
     fs::create_directory("sub");
     fs::create_symlink("test log.txt", "link.txt");
@@ -226,7 +223,7 @@ TEST_F(sortlog_command, refuses_a_chart_that_would_overwrite_the_log) {
 }
 
 TEST_F(sortlog_command, output_that_cannot_be_written_is_an_error) {
-    write("test log.txt", result(10000));
+    write("test log.txt", passing_record(10000));
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, std::vector<std::string>{"--csv"},
           std::vector<std::string>{"--help"}}) {
@@ -249,10 +246,10 @@ TEST_F(sortlog_command, output_that_cannot_be_written_is_an_error) {
 }
 
 TEST_F(sortlog_command, reads_a_crlf_log_exactly_like_its_lf_form) {
-    const std::string log = result(10000) + failure_record(velmora_failure_forms.serial, 4) +
-                            result(22500) + "\n#### torn line" + result(10000) +
-                            failure_record(tessik_failure_forms.parallel, 77) + result(22500) +
-                            result(12345) + "\n";
+    const std::string log = passing_record(10000) + failure_record(velmora_failure_forms.serial, 4) +
+                            passing_record(22500) + "\n#### torn line" + passing_record(10000) +
+                            failure_record(tessik_failure_forms.parallel, 77) + passing_record(22500) +
+                            passing_record(12345) + "\n";
     write("lf.txt", log);
     write("crlf.txt", with_crlf(log));
     for (const std::vector<std::string>& options :

@@ -10,7 +10,6 @@
 
 namespace {
 
-std::string result(int n) { return passing_record(n, 0.5, 0.25, 2.0); }
 
 using sortlog_options_for_exchange = sortlog_in_scratch_directory;
 
@@ -69,7 +68,7 @@ TEST_F(sortlog_options_for_exchange, rejects_wrong_uses) {
 }
 
 TEST_F(sortlog_options_for_exchange, json_goes_to_standard_output_with_the_ideal_threads) {
-    write("log", result(10000) + failure_record(velmora_failure_forms.serial, 4) + result(10000));
+    write("log", passing_record(10000) + failure_record(velmora_failure_forms.serial, 4) + passing_record(10000));
     ASSERT_EQ(run({"--json", "--threads", "8", "log"}), sortlog_done) << err_.str();
     const std::string json = out_.str();
     EXPECT_EQ(json.rfind("{\n  \"context\": {\n    \"date\": \"", 0), 0u) << json;
@@ -82,7 +81,7 @@ TEST_F(sortlog_options_for_exchange, json_goes_to_standard_output_with_the_ideal
 }
 
 TEST_F(sortlog_options_for_exchange, the_charts_say_which_ideal_they_used) {
-    write("log", result(10000) + result(15000));
+    write("log", passing_record(10000) + passing_record(15000));
     ASSERT_EQ(run({"--threads", "8", "--svg", "chart.svg", "log"}), sortlog_done);
     EXPECT_NE(read("chart.svg").find("ideal: 8 hardware threads"), std::string::npos);
 
@@ -97,8 +96,8 @@ TEST_F(sortlog_options_for_exchange, the_charts_say_which_ideal_they_used) {
 }
 
 TEST_F(sortlog_options_for_exchange, the_comparison_chart_names_both_files) {
-    write("before <1>.txt", result(10000) + result(15000) + result(10000));
-    write("after.txt", result(10000));
+    write("before <1>.txt", passing_record(10000) + passing_record(15000) + passing_record(10000));
+    write("after.txt", passing_record(10000));
     ASSERT_EQ(run({"--compare", "before <1>.txt", "--svg", "c.svg", "after.txt"}), sortlog_done);
     const std::string svg = read("c.svg");
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
@@ -113,13 +112,13 @@ TEST_F(sortlog_options_for_exchange, the_comparison_chart_names_both_files) {
 }
 
 TEST_F(sortlog_options_for_exchange, an_unreadable_baseline_fails_like_an_unreadable_log) {
-    write("log", result(10000));
+    write("log", passing_record(10000));
     EXPECT_EQ(run({"--compare", "missing.txt", "log"}), sortlog_file_error);
     EXPECT_EQ(err_.str(), "sortlog: cannot read 'missing.txt': No such file or directory\n");
     EXPECT_EQ(out_.str(), "");
 
     // Damage in either log is named with its own file.
-    write("damaged", result(10000) + "\n#### torn");
+    write("damaged", passing_record(10000) + "\n#### torn");
     EXPECT_EQ(run({"--compare", "damaged", "log"}), sortlog_done);
     EXPECT_EQ(err_.str(), "sortlog: damaged:6: not a log record; skipped\n");
 }

@@ -174,7 +174,6 @@ TEST(match_form, starts_at_the_given_position_and_forgets_earlier_fields) {
 }
 
 // Text as the programs write it, for building damaged logs around.
-std::string result(int n) { return passing_record(n, 0.5, 0.25, 2.0); }
 
 struct damaged_case {
     const char* name;
@@ -189,30 +188,30 @@ std::vector<damaged_case> damaged_cases() {
         {"empty log", "", {}, {}},
         {"another file", "#include <cstdio>\nint main() {}\n", {}, {{1, 2}}},
         {"junk before the first record",
-         "hello world\n" + result(10000) + result(15000),
+         "hello world\n" + passing_record(10000) + passing_record(15000),
          {{passed, 10000}, {passed, 15000}},
          {{1, 1}}},
         // Lines 2-5 hold the first record, 6-7 the damaged one.
         {"damaged record between two",
-         result(10000) + "\nSize = 15000 \nSequential tme = 0.1" + result(22500),
+         passing_record(10000) + "\nSize = 15000 \nSequential tme = 0.1" + passing_record(22500),
          {{passed, 10000}, {passed, 22500}},
          {{6, 7}}},
         {"record cut short at the end of the log",
-         result(10000) + "\nSize = 15000 \nSequential time = 0.01",
+         passing_record(10000) + "\nSize = 15000 \nSequential time = 0.01",
          {{passed, 10000}},
          {{6, 7}}},
         {"text glued to a record's last number",
-         result(10000) + "xyz" + result(15000),
+         passing_record(10000) + "xyz" + passing_record(15000),
          {{passed, 10000}, {passed, 15000}},
          {{5, 5}}},
         {"size too large for an int",
-         "\nSize = 99999999999" + result(10000).substr(13),
+         "\nSize = 99999999999" + passing_record(10000).substr(13),
          {},
          {{2, 5}}},
-        {"blank tail an editor added", result(10000) + "\n\n  \n", {{passed, 10000}}, {}},
+        {"blank tail an editor added", passing_record(10000) + "\n\n  \n", {{passed, 10000}}, {}},
         {"failures of both programs after junk",
          "junk" + failure_record(tessik_failure_forms.serial, 3) +
-             failure_record(velmora_failure_forms.parallel, 4) + result(10000),
+             failure_record(velmora_failure_forms.parallel, 4) + passing_record(10000),
          {{record_kind::serial_failure, 3}, {record_kind::parallel_failure, 4}, {passed, 10000}},
          {{1, 1}}},
     };
@@ -236,7 +235,7 @@ TEST(read_log_records, skips_text_that_is_no_record_and_names_its_lines) {
 TEST(read_log_records, names_the_line_of_each_records_text) {
     // Line 1 is junk; a result's "Size" is on the line after its leading newline.
     const log_contents read = read_log_records(
-        "junk" + result(10000) + failure_record(velmora_failure_forms.serial, 1) + result(15000));
+        "junk" + passing_record(10000) + failure_record(velmora_failure_forms.serial, 1) + passing_record(15000));
     ASSERT_EQ(read.records.size(), 3u);
     EXPECT_EQ(read.records[0].line, 2);
     EXPECT_EQ(read.records[1].line, 9);  // after the velmora failure's three blank lines
@@ -279,9 +278,9 @@ TEST(read_log_records, reads_crlf_line_ends_exactly_like_lf) {
         EXPECT_EQ(described(crlf), described(lf));
     }
     // Half converted, as after an editor touched part of it.
-    const std::string mixed = with_crlf(result(10000)) + result(15000);
+    const std::string mixed = with_crlf(passing_record(10000)) + passing_record(15000);
     EXPECT_EQ(described(read_log_records(mixed)),
-              described(read_log_records(result(10000) + result(15000))));
+              described(read_log_records(passing_record(10000) + passing_record(15000))));
     EXPECT_EQ(read_log_records(mixed).records.size(), 2U);
 }
 

@@ -17,6 +17,7 @@
 
 #include "logview/command.h"
 #include "tests/log_text.h"
+#include "tests/scratch_directory.h"
 
 namespace {
 
@@ -44,13 +45,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct outcome {
     int status = -1;
     std::string out;
@@ -71,7 +65,7 @@ outcome run(const std::vector<std::string>& arguments, long long failing_allocat
     result.allocations = allocations_made;
     result.out = out.str();
     result.err = err.str();
-    result.chart = contents("chart.svg");
+    result.chart = file_text("chart.svg");
     return result;
 }
 
@@ -79,11 +73,7 @@ outcome run(const std::vector<std::string>& arguments, long long failing_allocat
 // status 1 with a message, never in an exception or a crash; or, where the
 // failure is one the library copes with, in the full output.
 TEST(sortlog_memory, running_out_at_any_allocation_is_reported_with_status_1) {
-    const fs::path previous = fs::current_path();
-    const fs::path dir = fs::temp_directory_path() / "sortlog_memory_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
+    const scratch_directory dir(scratch_directory::entering::enter);
     {
         std::ofstream log("log.txt", std::ios::binary);
         for (const int n : {10000, 15000, 22500, 10000, 15000}) {
@@ -121,9 +111,6 @@ TEST(sortlog_memory, running_out_at_any_allocation_is_reported_with_status_1) {
     EXPECT_GT(reading_failures, 0);
     std::cout << whole.allocations << " allocations failed in turn: " << reading_failures
               << " while reading, " << summarising_failures << " while summarising\n";
-
-    fs::current_path(previous);
-    fs::remove_all(dir);
 }
 
 }  // namespace
