@@ -1,7 +1,9 @@
-// libFuzzer harness: any bytes as a log, through reading, placing in runs and
-// every output, the JSON export and the comparison included. Beyond the sanitizers it checks what
-// the outputs rely on: records and skipped text come in file order within the file's lines, and the
-// runs' positions rise within the series.
+// libFuzzer harness: any bytes as a log, through reading, placing in runs,
+// gathering the samples and every output, the JSON export and the comparison
+// included. Beyond the sanitizers it checks what the outputs rely on: records
+// and skipped text come in file order within the file's lines, the runs'
+// positions rise within the series, and every placed entry is a sample, a
+// failure or damaged, the samples all plausible values.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -20,6 +22,7 @@
 #include "logview/log_records.h"
 #include "logview/run_list.h"
 #include "logview/runs.h"
+#include "logview/samples.h"
 #include "logview/statistics.h"
 #include "logview/table.h"
 
@@ -58,28 +61,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(placed_count == contents.records.size());
 
+    const log_samples samples = gather_samples(placed.runs, sizes);
+    std::size_t gathered = 0;
+    for (const size_samples& at : samples.sizes) {
+        gathered += at.passing.size() + at.failures.size() + at.damaged.size();
+        for (const log_entry& e : at.passing) {
+            check(damage_of(e.record).empty());
+            check(std::isfinite(e.record.sequential_seconds) && e.record.speedup >= 0);
+        }
+        for (const log_entry& e : at.damaged) check(!damage_of(e.record).empty());
+    }
+    check(gathered + placed.unplaced.size() == contents.records.size());
+
     std::ostringstream out;
-    const log_summary summary = summarise(placed.runs, sizes, 2);
+    const log_summary summary = summarise(samples, 2);
     write_table(out, summary);
     write_runs_overview(out, summary);
     write_every_run(out, summary);
-    write_csv(out, placed.runs);
-    write_chart(out, placed.runs, summary, 2);
-    write_json(out, placed.runs, sizes, {"date", "log", 2, "release"});
+    write_csv(out, samples);
+    write_chart(out, samples, summary, 2);
+    write_json(out, samples, {"date", "log", 2, "release"});
 
     // The log against its first half as the baseline.
     const std::vector<log_run> first_half(
         placed.runs.begin(),
         placed.runs.begin() + static_cast<std::ptrdiff_t>(placed.runs.size() / 2));
+    const log_samples baseline = gather_samples(first_half, sizes);
+    const log_summary baseline_summary = summarise(baseline, 2);
     const std::vector<size_comparison> comparisons =
-        compare_speedups(first_half, placed.runs, sizes);
+        compare_speedups({baseline, baseline_summary}, {samples, summary});
     check(comparisons.size() == sizes.size());
     for (const size_comparison& c : comparisons) {
         check(std::isnan(c.p_value) || (c.p_value >= 0 && c.p_value <= 1));
     }
     write_comparison_table(out, comparisons, "baseline", "log", "2");
     write_comparison_csv(out, comparisons);
-    write_comparison_chart(out, {"baseline", first_half.size(), summarise(first_half, sizes)},
-                           {"log", placed.runs.size(), summary}, comparisons, 2, "2");
+    write_comparison_chart(out, {"baseline", baseline.run_count, baseline_summary},
+                           {"log", samples.run_count, summary}, comparisons, 2, "2");
     return 0;
 }

@@ -23,10 +23,6 @@ constexpr double plot_top = 70;
 constexpr double plot_bottom = 490;
 constexpr double legend_left = plot_right + 24;
 
-// A speedup past this is a damaged value, not a measurement; drawing it would
-// squash every real line flat against the axis.
-constexpr double largest_drawn_speedup = 1e9;
-
 // Told apart by people with the common colour blindnesses (Okabe and Ito's
 // palette, with grey and wine in place of its yellow, which is faint on white).
 constexpr std::array<const char*, runs_drawn_one_by_one> run_colours{
@@ -37,13 +33,8 @@ constexpr const char* quartile_colour = "#6baed6";
 constexpr const char* banded_median_colour = "#08306b";
 constexpr const char* lined_median_colour = "#9e9e9e";
 
-bool drawable(double speedup) {
-    return std::isfinite(speedup) && std::fabs(speedup) <= largest_drawn_speedup;
-}
-
-bool drawable(const run_entry& entry) {
-    return entry.record.kind == record_kind::passed && drawable(entry.record.speedup);
-}
+// A statistic of a size without samples is NaN.
+bool drawable(double speedup) { return !std::isnan(speedup); }
 
 // Sizes as people read them: 10 000 000.
 std::string grouped(long long value) {
@@ -77,8 +68,7 @@ struct axes {
 
 // Whole decades around the sizes, and a speedup range with room above the
 // highest value, split into steps of 1, 2 or 5 times a power of ten.
-axes choose_axes(const std::vector<log_run>& runs, const std::vector<size_summary>& sizes,
-                 unsigned ideal_threads) {
+axes choose_axes(const std::vector<size_summary>& sizes, unsigned ideal_threads) {
     axes a;
     if (!sizes.empty() && sizes.front().size > 0) {
         a.decade_low = std::floor(std::log10(sizes.front().size));
@@ -86,12 +76,10 @@ axes choose_axes(const std::vector<log_run>& runs, const std::vector<size_summar
     }
     double low = 0;
     double high = std::max(1.0, static_cast<double>(ideal_threads));
-    for (const log_run& run : runs) {
-        for (const run_entry& entry : run.entries) {
-            if (!drawable(entry)) continue;
-            low = std::min(low, entry.record.speedup);
-            high = std::max(high, entry.record.speedup);
-        }
+    for (const size_summary& s : sizes) {
+        if (!drawable(s.min_speedup)) continue;
+        low = std::min(low, s.min_speedup);
+        high = std::max(high, s.max_speedup);
     }
     const axis_range speedups = rounded_axis(low, high);
     a.speedup_low = speedups.low;
@@ -197,48 +185,34 @@ private:
     bool open_ = false;
 };
 
-// The drawable speedups of each size, over all runs.
-std::vector<std::vector<double>> speedups_by_size(const std::vector<log_run>& runs,
-                                                  std::size_t size_count) {
-    std::vector<std::vector<double>> speedups(size_count);
-    for (const log_run& run : runs) {
-        for (const run_entry& entry : run.entries) {
-            if (entry.position < size_count && drawable(entry)) {
-                speedups[entry.position].push_back(entry.record.speedup);
-            }
-        }
-    }
-    return speedups;
-}
-
 // One band between a lower and an upper value at each size, broken where a
 // size has no value; a piece of one size is a narrow bar.
 void write_band(std::ostream& out, const axes& a, const std::vector<size_summary>& sizes,
-                const std::vector<quartiles>& spread, double quartiles::*lower,
-                double quartiles::*upper, const std::string& attributes) {
+                double size_summary::*lower, double size_summary::*upper,
+                const std::string& attributes) {
     std::size_t begin = 0;
     while (begin < sizes.size()) {
-        if (std::isnan(spread[begin].*lower)) {
+        if (std::isnan(sizes[begin].*lower)) {
             ++begin;
             continue;
         }
         std::size_t end = begin;
-        while (end < sizes.size() && !std::isnan(spread[end].*lower)) ++end;
+        while (end < sizes.size() && !std::isnan(sizes[end].*lower)) ++end;
         if (end - begin == 1) {
             const double x = a.x(sizes[begin].size);
-            const double top = a.y(spread[begin].*upper);
+            const double top = a.y(sizes[begin].*upper);
             out << "<rect x=\"" << coordinate(x - 4) << "\" y=\"" << coordinate(top)
                 << "\" width=\"8\" height=\""
-                << coordinate(std::max(a.y(spread[begin].*lower) - top, 1.0)) << "\" " << attributes
+                << coordinate(std::max(a.y(sizes[begin].*lower) - top, 1.0)) << "\" " << attributes
                 << "/>\n";
         } else {
             out << "<polygon points=\"";
             for (std::size_t i = begin; i < end; ++i) {
-                out << coordinate(a.x(sizes[i].size)) << ',' << coordinate(a.y(spread[i].*upper))
+                out << coordinate(a.x(sizes[i].size)) << ',' << coordinate(a.y(sizes[i].*upper))
                     << ' ';
             }
             for (std::size_t i = end; i-- > begin;) {
-                out << coordinate(a.x(sizes[i].size)) << ',' << coordinate(a.y(spread[i].*lower))
+                out << coordinate(a.x(sizes[i].size)) << ',' << coordinate(a.y(sizes[i].*lower))
                     << (i == begin ? "" : " ");
             }
             out << "\" " << attributes << "/>\n";
@@ -334,11 +308,10 @@ void write_legend(std::ostream& out, std::size_t run_count, bool one_by_one, uns
 
 }  // namespace
 
-void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_summary& summary,
+void write_chart(std::ostream& out, const log_samples& samples, const log_summary& summary,
                  unsigned ideal_threads) {
-    const axes a = choose_axes(runs, summary.sizes, ideal_threads);
-    const bool one_by_one = runs.size() <= runs_drawn_one_by_one;
-    const std::vector<std::vector<double>> speedups = speedups_by_size(runs, summary.sizes.size());
+    const axes a = choose_axes(summary.sizes, ideal_threads);
+    const bool one_by_one = samples.run_count <= runs_drawn_one_by_one;
 
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"sans-serif\">\n"
@@ -350,7 +323,7 @@ void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_
     for (const run_summary& r : summary.runs) failures += r.failures;
     out << "<text x=\"" << (plot_left + plot_right) / 2
         << "\" y=\"52\" text-anchor=\"middle\" font-size=\"13\" fill=\"#555\">"
-        << plural(runs.size(), "run", "runs") << ", "
+        << plural(samples.run_count, "run", "runs") << ", "
         << plural(failures, "failed trial", "failed trials")
         << (one_by_one ? " (a failure leaves a gap in its run's line)"
                        : "; bands: the spread of the runs at each size")
@@ -365,13 +338,11 @@ void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_
     }
     write_grid(out, a);
 
-    std::vector<quartiles> spread;
-    spread.reserve(speedups.size());
-    for (const std::vector<double>& values : speedups) spread.push_back(quartiles_of(values));
     if (!one_by_one) {
-        write_band(out, a, summary.sizes, spread, &quartiles::min, &quartiles::max,
+        write_band(out, a, summary.sizes, &size_summary::min_speedup, &size_summary::max_speedup,
                    "class=\"range\" fill=\"" + std::string(range_colour) + "\"");
-        write_band(out, a, summary.sizes, spread, &quartiles::lower, &quartiles::upper,
+        write_band(out, a, summary.sizes, &size_summary::lower_quartile_speedup,
+                   &size_summary::upper_quartile_speedup,
                    "class=\"quartiles\" fill=\"" + std::string(quartile_colour) + "\"");
     }
 
@@ -404,14 +375,18 @@ void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_
 
     if (one_by_one) {
         out << "<g>\n";
+        const std::vector<std::vector<log_entry>> runs = entries_by_run(samples);
         for (std::size_t r = 0; r < runs.size(); ++r) {
             const std::string colour = run_colours[r];
             broken_line line;
             std::size_t next_position = 0;
-            for (const run_entry& entry : runs[r].entries) {
-                if (entry.position != next_position || !drawable(entry)) line.gap();
+            for (const log_entry& entry : runs[r]) {
+                const bool passed = entry.record.kind == record_kind::passed;
+                if (entry.position != next_position || !passed) line.gap();
                 next_position = entry.position + 1;
-                if (drawable(entry)) line.add(a.x(entry.size), a.y(entry.record.speedup));
+                if (passed) {
+                    line.add(a.x(summary.sizes[entry.position].size), a.y(entry.record.speedup));
+                }
             }
             line.write(out,
                        "class=\"run\" fill=\"none\" stroke=\"" + colour +
@@ -427,9 +402,12 @@ void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_
     if (ideal_threads > 0) {
         const std::string ring = "class=\"above-ideal\" fill=\"none\" stroke=\"" +
                                  std::string(above_ideal_colour) + "\" stroke-width=\"1.5\"";
-        for (std::size_t i = 0; i < speedups.size(); ++i) {
-            for (const double s : speedups[i]) {
-                if (s <= ideal_threads || (!one_by_one && s != spread[i].max)) continue;
+        for (std::size_t i = 0; i < samples.sizes.size(); ++i) {
+            for (const log_entry& e : samples.sizes[i].passing) {
+                const double s = e.record.speedup;
+                if (s <= ideal_threads || (!one_by_one && s != summary.sizes[i].max_speedup)) {
+                    continue;
+                }
                 broken_line::write_dot(out, a.x(summary.sizes[i].size), a.y(s), 7, ring);
                 ++rings;
                 if (!one_by_one) break;
@@ -442,21 +420,21 @@ void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_
     // The number of runs behind each size, under its place on the size axis,
     // when it differs between sizes.
     std::vector<std::size_t> counts;
-    for (const std::vector<double>& values : speedups) {
-        if (!values.empty()) counts.push_back(values.size());
+    for (const size_samples& at : samples.sizes) {
+        if (!at.passing.empty()) counts.push_back(at.passing.size());
     }
     if (std::adjacent_find(counts.begin(), counts.end(), std::not_equal_to<>()) != counts.end()) {
         out << "<g class=\"run-counts\" font-size=\"10\" fill=\"#555\" text-anchor=\"middle\">\n"
             << "<text x=\"" << plot_left - 24 << "\" y=\"" << plot_bottom + 38
             << "\" text-anchor=\"end\">runs</text>\n";
-        for (std::size_t i = 0; i < speedups.size(); ++i) {
-            if (speedups[i].empty()) continue;
-            out << "<text x=\"" << coordinate(a.x(summary.sizes[i].size)) << "\" y=\""
-                << plot_bottom + 38 << "\">" << speedups[i].size() << "</text>\n";
+        for (const size_samples& at : samples.sizes) {
+            if (at.passing.empty()) continue;
+            out << "<text x=\"" << coordinate(a.x(at.size)) << "\" y=\"" << plot_bottom + 38
+                << "\">" << at.passing.size() << "</text>\n";
         }
         out << "</g>\n";
     }
 
-    write_legend(out, runs.size(), one_by_one, ideal_threads, rings);
+    write_legend(out, samples.run_count, one_by_one, ideal_threads, rings);
     out << "</svg>\n";
 }

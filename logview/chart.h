@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "logview/runs.h"
+#include "logview/samples.h"
 #include "logview/statistics.h"
 
 // Up to this many runs, the chart draws each in a colour of its own.
@@ -22,6 +22,6 @@ constexpr std::size_t runs_drawn_one_by_one = 8;
 // - under the size axis, the number of runs behind each size, when it is
 //   not the same at every size.
 // Every label lies outside the plotting area. summary is summarise() of the
-// same runs.
-void write_chart(std::ostream& out, const std::vector<log_run>& runs, const log_summary& summary,
+// same samples.
+void write_chart(std::ostream& out, const log_samples& samples, const log_summary& summary,
                  unsigned ideal_threads);

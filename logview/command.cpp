@@ -1,5 +1,6 @@
 #include "logview/command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
-#include <utility>
 
 #include "bench/series.h"
 #include "logview/chart.h"
@@ -25,6 +25,7 @@
 #include "logview/mann_whitney.h"
 #include "logview/run_list.h"
 #include "logview/runs.h"
+#include "logview/samples.h"
 #include "logview/statistics.h"
 #include "logview/table.h"
 
@@ -67,10 +68,11 @@ void report_lines(std::ostream& err, const std::string& path, long long first, l
     err << ": " << what << '\n';
 }
 
-// Reads the log at path and places its records in runs; what is no record is
-// named on err. False, with the reason on err, when the log cannot be read.
+// Reads the log at path, places its records in runs and gathers their
+// samples; what is no record or no measurement is named on err. False, with
+// the reason on err, when the log cannot be read.
 bool load_log(const std::string& path, const std::vector<int>& sizes, std::ostream& err,
-              std::vector<log_run>& runs) {
+              log_samples& samples) {
     std::string text;
     bool read = false;
     try {
@@ -86,25 +88,30 @@ bool load_log(const std::string& path, const std::vector<int>& sizes, std::ostre
     }
 
     const log_contents contents = read_log_records(text);
-    placed_log placed = place_in_runs(contents.records, sizes);
+    const placed_log placed = place_in_runs(contents.records, sizes);
+    samples = gather_samples(placed.runs, sizes);
 
     // Problems in file order, like a compiler's.
-    auto unreadable = contents.unreadable.begin();
-    auto unplaced = placed.unplaced.begin();
-    while (unreadable != contents.unreadable.end() || unplaced != placed.unplaced.end()) {
-        if (unplaced == placed.unplaced.end() ||
-            (unreadable != contents.unreadable.end() && unreadable->first_line < unplaced->line)) {
-            report_lines(err, path, unreadable->first_line, unreadable->last_line,
-                         "not a log record; skipped");
-            ++unreadable;
-        } else {
-            report_lines(
-                err, path, unplaced->line, unplaced->line,
-                "size " + std::to_string(unplaced->size) + " is not one of the series; skipped");
-            ++unplaced;
-        }
+    struct note {
+        long long first_line;
+        long long last_line;
+        std::string what;
+    };
+    std::vector<note> notes;
+    for (const unreadable_text& u : contents.unreadable) {
+        notes.push_back({u.first_line, u.last_line, "not a log record; skipped"});
     }
-    runs = std::move(placed.runs);
+    for (const log_record& r : placed.unplaced) {
+        notes.push_back({r.line, r.line,
+                         "size " + std::to_string(r.size) + " is not one of the series; skipped"});
+    }
+    for (const log_entry& e : damaged_entries(samples)) {
+        notes.push_back({e.record.line, e.record.line,
+                         "not a measurement (" + damage_of(e.record) + "); skipped"});
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const note& a, const note& b) { return a.first_line < b.first_line; });
+    for (const note& n : notes) report_lines(err, path, n.first_line, n.last_line, n.what);
     return true;
 }
 
@@ -227,8 +234,8 @@ std::string sortlog_help() {
            "                in microseconds, then their mean, median, stddev and cv where\n"
            "                a size has two or more. Failed trials are left out of the\n"
            "                JSON (compare.py 1.7.1 would read Google Benchmark's\n"
-           "                error_occurred form as a timing), as are entries whose values\n"
-           "                are not finite; the table, the CSV and --compare count them.\n"
+           "                error_occurred form as a timing); the table, the CSV and\n"
+           "                --compare count them.\n"
            "                num_cpus and the tbb entries' threads are the ideal thread\n"
            "                count; executable names the log.\n"
            "  --compare BASELINE\n"
@@ -258,7 +265,9 @@ std::string sortlog_help() {
            "  --            take what follows as the log's name, even if it starts with '-'\n"
            "\n"
            "Text that is no record (a damaged line, another file) is named by its line\n"
-           "numbers on standard error and skipped; the rest is still summarised.\n"
+           "numbers on standard error and skipped; the rest is still summarised. So is\n"
+           "a passing record whose values are no measurement (a time or speedup that is\n"
+           "NaN, infinite, negative or absurdly large): every output leaves it out.\n"
            "\n"
            "Exit status:\n"
            "  0  the log was read (text that is no record does not change this)\n"
@@ -296,20 +305,20 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     }
 
     const std::vector<int> sizes = series_sizes();
-    std::vector<log_run> baseline;
+    log_samples baseline;
     if (!options.baseline_path.empty() && !load_log(options.baseline_path, sizes, err, baseline)) {
         return sortlog_file_error;
     }
-    std::vector<log_run> runs;
-    if (!load_log(options.log_path, sizes, err, runs)) return sortlog_file_error;
+    log_samples samples;
+    if (!load_log(options.log_path, sizes, err, samples)) return sortlog_file_error;
     const auto holds_no_record = [&err](const std::string& path) {
         err << "sortlog: '" << path << "' holds no log record\n";
         return sortlog_no_records;
     };
-    if (!options.baseline_path.empty() && baseline.empty()) {
+    if (!options.baseline_path.empty() && baseline.run_count == 0) {
         return holds_no_record(options.baseline_path);
     }
-    if (runs.empty()) return holds_no_record(options.log_path);
+    if (samples.run_count == 0) return holds_no_record(options.log_path);
 
     const unsigned ideal_threads =
         options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
@@ -317,10 +326,11 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         std::to_string(ideal_threads) +
         (options.threads > 0 ? " (--threads)" : " (this machine's hardware threads)");
 
-    const log_summary summary = summarise(runs, sizes, ideal_threads);
+    const log_summary summary = summarise(samples, ideal_threads);
+    const log_summary baseline_summary = summarise(baseline, ideal_threads);
     std::vector<size_comparison> comparisons;
     if (!options.baseline_path.empty()) {
-        comparisons = compare_speedups(baseline, runs, sizes);
+        comparisons = compare_speedups({baseline, baseline_summary}, {samples, summary});
         if (options.csv) {
             write_comparison_csv(out, comparisons);
         } else {
@@ -328,10 +338,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
                                    ideal_threads > 0 ? ideal : "unknown");
         }
     } else if (options.json) {
-        write_json(out, runs, sizes,
+        write_json(out, samples,
                    {json_date_now(), options.log_path, ideal_threads, json_build_type()});
     } else if (options.csv) {
-        write_csv(out, runs);
+        write_csv(out, samples);
     } else {
         write_table(out, summary);
         if (options.every_run) {
@@ -345,11 +355,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         std::ofstream chart(options.chart_path);
         if (chart && !options.baseline_path.empty()) {
             write_comparison_chart(
-                chart,
-                {options.baseline_path, baseline.size(), summarise(baseline, sizes, ideal_threads)},
-                {options.log_path, runs.size(), summary}, comparisons, ideal_threads, ideal);
+                chart, {options.baseline_path, baseline.run_count, baseline_summary},
+                {options.log_path, samples.run_count, summary}, comparisons, ideal_threads, ideal);
         } else if (chart) {
-            write_chart(chart, runs, summary, ideal_threads);
+            write_chart(chart, samples, summary, ideal_threads);
         }
         chart.close();
         if (!chart) {

@@ -4,18 +4,15 @@
 #include <limits>
 
 #include "logview/mann_whitney.h"
-#include "logview/statistics.h"
 
 namespace {
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
-// The speedups that can be ranked: NaN, which only a damaged log holds, has no order.
-std::vector<double> speedups_of(const std::vector<log_record>& records) {
+std::vector<double> speedups_of(const size_samples& at) {
     std::vector<double> speedups;
-    for (const log_record& r : records) {
-        if (!std::isnan(r.speedup)) speedups.push_back(r.speedup);
-    }
+    speedups.reserve(at.passing.size());
+    for (const log_entry& e : at.passing) speedups.push_back(e.record.speedup);
     return speedups;
 }
 
@@ -35,26 +32,22 @@ const char* verdict_name(verdict v) {
     return "";
 }
 
-std::vector<size_comparison> compare_speedups(const std::vector<log_run>& baseline,
-                                              const std::vector<log_run>& runs,
-                                              const std::vector<int>& sizes) {
-    const log_summary baseline_summary = summarise(baseline, sizes);
-    const log_summary summary = summarise(runs, sizes);
-    const auto baseline_passing = passing_records_by_size(baseline, sizes.size());
-    const auto passing = passing_records_by_size(runs, sizes.size());
-
+std::vector<size_comparison> compare_speedups(const compared_log& baseline,
+                                              const compared_log& log) {
     std::vector<size_comparison> comparisons;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const std::vector<double> before = speedups_of(baseline_passing[i]);
-        const std::vector<double> after = speedups_of(passing[i]);
+    for (std::size_t i = 0; i < log.samples.sizes.size(); ++i) {
+        const std::vector<double> before = speedups_of(baseline.samples.sizes[i]);
+        const std::vector<double> after = speedups_of(log.samples.sizes[i]);
+        const size_summary& baseline_at = baseline.summary.sizes[i];
+        const size_summary& at = log.summary.sizes[i];
         size_comparison c;
-        c.size = sizes[i];
+        c.size = at.size;
         c.baseline_runs = static_cast<int>(before.size());
-        c.baseline_failures = baseline_summary.sizes[i].failures;
-        c.baseline_median_speedup = median(before);
+        c.baseline_failures = baseline_at.failures;
+        c.baseline_median_speedup = baseline_at.median_speedup;
         c.runs = static_cast<int>(after.size());
-        c.failures = summary.sizes[i].failures;
-        c.median_speedup = median(after);
+        c.failures = at.failures;
+        c.median_speedup = at.median_speedup;
         c.change = c.median_speedup / c.baseline_median_speedup - 1;
         c.p_value = none;
         if (!before.empty() && !after.empty()) {

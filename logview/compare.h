@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "logview/runs.h"
+#include "logview/samples.h"
+#include "logview/statistics.h"
 
 // Has the speedup changed between two logs? Per size, the runs' speedups of
 // the baseline and of the log go through a two-sided Mann-Whitney U test
@@ -34,10 +35,16 @@ struct size_comparison {
     verdict outcome = verdict::too_few_runs;
 };
 
-// sizes is the series; one comparison per size, in order.
-std::vector<size_comparison> compare_speedups(const std::vector<log_run>& baseline,
-                                              const std::vector<log_run>& runs,
-                                              const std::vector<int>& sizes);
+// One log of the comparison: its samples, whose speedups the test takes, and
+// their summary, whose medians and failures the comparison shows.
+struct compared_log {
+    const log_samples& samples;
+    const log_summary& summary;
+};
+
+// Both logs of the same series; one comparison per size, in order.
+std::vector<size_comparison> compare_speedups(const compared_log& baseline,
+                                              const compared_log& log);
 
 struct comparison_totals {
     int higher = 0;

@@ -18,15 +18,11 @@ constexpr double plot_right = 860;
 constexpr double plot_top = 150;
 constexpr double plot_bottom = 560;
 
-// A speedup past this is a damaged value, not a measurement.
-constexpr double largest_drawn_speedup = 1e9;
-
 constexpr const char* baseline_colour = "#7a7a7a";
 constexpr const char* log_colour = "#c0392b";
 
-bool drawable(double speedup) {
-    return std::isfinite(speedup) && std::fabs(speedup) <= largest_drawn_speedup;
-}
+// A statistic of a size without samples is NaN.
+bool drawable(double speedup) { return !std::isnan(speedup); }
 
 std::string coordinate(double v) { return fixed_text(v, 1); }
 

@@ -20,15 +20,14 @@ const char* status_name(record_kind kind) {
 
 }  // namespace
 
-void write_csv(std::ostream& out, const std::vector<log_run>& runs) {
+void write_csv(std::ostream& out, const log_samples& samples) {
     out << "run,position,size,status,sequential_s,parallel_s,speedup,location\n";
-    std::size_t run_number = 0;
-    for (const log_run& run : runs) {
-        ++run_number;
-        for (const run_entry& entry : run.entries) {
+    const std::vector<std::vector<log_entry>> runs = entries_by_run(samples);
+    for (const std::vector<log_entry>& run : runs) {
+        for (const log_entry& entry : run) {
             const log_record& r = entry.record;
-            out << run_number << ',' << entry.position + 1 << ',' << entry.size << ','
-                << status_name(r.kind) << ',';
+            out << entry.run + 1 << ',' << entry.position + 1 << ','
+                << samples.sizes[entry.position].size << ',' << status_name(r.kind) << ',';
             if (r.kind == record_kind::passed) {
                 // The log's own precision: the values come back as they were written.
                 out << fixed_text(r.sequential_seconds, 6) << ','

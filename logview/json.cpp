@@ -11,7 +11,7 @@
 namespace {
 
 // The shortest text that reads back as the same double; null where JSON has
-// no number (an aggregate that overflowed).
+// no number (the cv of times that are all 0).
 std::string number(double value) {
     if (!std::isfinite(value)) return "null";
     char text[32];
@@ -36,6 +36,21 @@ struct timing {
     double speedup = 0.0;
 };
 
+// Aggregates of repeated measurements as Google Benchmark reports them: the
+// standard deviation with n - 1, cv = stddev / mean, the median of an even
+// count the mean of the two middle values.
+struct repetition_aggregates {
+    double mean = 0.0;
+    double median = 0.0;
+    double stddev = 0.0;
+    double cv = 0.0;
+};
+
+repetition_aggregates aggregate_repetitions(const std::vector<double>& values) {
+    return {mean(values), median(values), standard_deviation(values),
+            coefficient_of_variation(values)};
+}
+
 // The fields every entry of one benchmark shares, after its name.
 void write_identity(std::ostream& out, const family& f, std::size_t instance,
                     const std::string& run_name, const char* run_type, std::size_t repetitions,
@@ -54,8 +69,7 @@ void write_identity(std::ostream& out, const family& f, std::size_t instance,
 
 }  // namespace
 
-void write_json(std::ostream& out, const std::vector<log_run>& runs, const std::vector<int>& sizes,
-                const json_context& context) {
+void write_json(std::ostream& out, const log_samples& samples, const json_context& context) {
     out << "{\n  \"context\": {\n"
         << "    \"date\": " << json_string(context.date) << ",\n"
         << "    \"executable\": " << json_string(context.executable) << ",\n";
@@ -65,8 +79,6 @@ void write_json(std::ostream& out, const std::vector<log_run>& runs, const std::
         << "    \"json_schema_version\": 1\n"
         << "  },\n  \"benchmarks\": [";
 
-    const std::vector<std::vector<log_record>> passing =
-        passing_records_by_size(runs, sizes.size());
     bool first_entry = true;
     const auto open_entry = [&](const std::string& name) {
         out << (first_entry ? "\n" : ",\n") << "    {\n      \"name\": " << json_string(name)
@@ -75,21 +87,17 @@ void write_json(std::ostream& out, const std::vector<log_run>& runs, const std::
     };
 
     for (const family& f : families) {
-        for (std::size_t position = 0; position < sizes.size(); ++position) {
+        for (std::size_t position = 0; position < samples.sizes.size(); ++position) {
+            const size_samples& at = samples.sizes[position];
             std::vector<timing> timings;
-            for (const log_record& r : passing[position]) {
-                const timing t{microseconds(f.parallel ? r.parallel_seconds : r.sequential_seconds),
-                               r.speedup};
-                const bool other_time_finite = std::isfinite(
-                    microseconds(f.parallel ? r.sequential_seconds : r.parallel_seconds));
-                // Both families leave out the same entries, so they pair up.
-                if (std::isfinite(t.time_us) && other_time_finite && std::isfinite(t.speedup)) {
-                    timings.push_back(t);
-                }
+            for (const log_entry& e : at.passing) {
+                const log_record& r = e.record;
+                timings.push_back(
+                    {microseconds(f.parallel ? r.parallel_seconds : r.sequential_seconds),
+                     r.speedup});
             }
             if (timings.empty()) continue;
-            const std::string run_name =
-                std::string(f.name) + '/' + std::to_string(sizes[position]);
+            const std::string run_name = std::string(f.name) + '/' + std::to_string(at.size);
 
             for (std::size_t i = 0; i < timings.size(); ++i) {
                 open_entry(run_name);

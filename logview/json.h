@@ -2,9 +2,8 @@
 
 #include <iosfwd>
 #include <string>
-#include <vector>
 
-#include "logview/runs.h"
+#include "logview/samples.h"
 
 // The log as Google Benchmark's JSON (json_schema_version 1), for the tools
 // that read benchmark results in that form: compare.py, CI trackers.
@@ -15,8 +14,8 @@
 // of the tbb one; then, for a size with two or more, the aggregates mean,
 // median, stddev and cv of each, as Google Benchmark adds them to
 // repetitions. Failed trials are no timings and stay out: compare.py 1.7.1
-// would read Google Benchmark's error_occurred entries as timings. So do
-// passing entries whose values are not finite, which only a damaged log has.
+// would read Google Benchmark's error_occurred entries as timings. Damaged
+// entries stay out, as from every output.
 
 struct json_context {
     std::string date;                // the export's, ISO 8601 with the offset from UTC
@@ -25,8 +24,7 @@ struct json_context {
     std::string library_build_type;  // "release" or "debug"
 };
 
-void write_json(std::ostream& out, const std::vector<log_run>& runs, const std::vector<int>& sizes,
-                const json_context& context);
+void write_json(std::ostream& out, const log_samples& samples, const json_context& context);
 
 // This moment in local time as Google Benchmark writes its date:
 // 2026-01-31T12:34:56+01:00.

@@ -1,5 +1,6 @@
 #include "logview/run_list.h"
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -25,6 +26,34 @@ void write_runs(std::ostream& out, const log_summary& summary,
 }
 
 }  // namespace
+
+runs_overview overview_of_runs(const log_summary& summary, std::size_t extremes,
+                               std::size_t failures) {
+    runs_overview overview;
+    for (const run_summary& r : summary.runs) {
+        overview.largest_size = std::max(overview.largest_size, r.largest_size);
+    }
+    std::vector<std::size_t> ranked;
+    for (std::size_t i = 0; i < summary.runs.size(); ++i) {
+        const run_summary& r = summary.runs[i];
+        if (r.largest_size == overview.largest_size && r.largest_size != 0) ranked.push_back(i);
+        if (r.failures > 0) {
+            ++overview.failed_runs;
+            if (overview.with_failures.size() < failures) overview.with_failures.push_back(i);
+        }
+    }
+    overview.passed_at_largest = ranked.size();
+    // Ties keep log order, so the same log always names the same runs.
+    std::stable_sort(ranked.begin(), ranked.end(), [&summary](std::size_t a, std::size_t b) {
+        return summary.runs[a].speedup_at_largest < summary.runs[b].speedup_at_largest;
+    });
+    // Short lists split the runs between the two ends rather than name one twice.
+    const std::size_t low = std::min(extremes, (ranked.size() + 1) / 2);
+    const std::size_t high = std::min(extremes, ranked.size() - low);
+    overview.lowest.assign(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(low));
+    overview.highest.assign(ranked.rbegin(), ranked.rbegin() + static_cast<std::ptrdiff_t>(high));
+    return overview;
+}
 
 void write_every_run(std::ostream& out, const log_summary& summary) {
     out << '\n' << summary.runs.size() << (summary.runs.size() == 1 ? " run\n" : " runs\n");

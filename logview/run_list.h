@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <vector>
 
 #include "logview/statistics.h"
 
@@ -12,6 +13,21 @@ constexpr std::size_t runs_listed_in_full = 10;
 // with the table it fits one screen however long the log.
 constexpr std::size_t runs_named_at_each_end = 3;
 constexpr std::size_t failed_runs_named = 5;
+
+// What the default output shows of a log too long to list run by run, as
+// indices into log_summary::runs.
+struct runs_overview {
+    int largest_size = 0;  // the largest size any run passed; 0 when none
+    std::size_t passed_at_largest = 0;
+    std::vector<std::size_t> lowest;         // slowest at largest_size first
+    std::vector<std::size_t> highest;        // fastest first
+    std::vector<std::size_t> with_failures;  // the first ones, in log order
+    std::size_t failed_runs = 0;             // all runs with a failure
+};
+
+// At most extremes runs each way, and at most failures of the failed runs.
+runs_overview overview_of_runs(const log_summary& summary, std::size_t extremes,
+                               std::size_t failures);
 
 // After a blank line, the count of runs, then one line per run, numbered
 // from 1 in log order: its entries, failures and speedup at the largest size

@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 namespace {
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
-bool passed(const run_entry& entry) { return entry.record.kind == record_kind::passed; }
+// The standard deviation as the textbook has it, whose squares overflow for
+// deviations past about 1e154.
+double plain_standard_deviation(const std::vector<double>& values) {
+    const double m = mean(values);
+    double squares = 0.0;
+    for (const double v : values) squares += (v - m) * (v - m);
+    return std::sqrt(squares / (static_cast<double>(values.size()) - 1));
+}
 
 }  // namespace
 
@@ -44,130 +50,77 @@ quartiles quartiles_of(std::vector<double> values) {
     return {values.front(), at(0.25), median(values), at(0.75), values.back()};
 }
 
+double mean(const std::vector<double>& values) {
+    if (values.empty()) return none;
+    // Each term divided first: the sum of large values would overflow.
+    const double n = static_cast<double>(values.size());
+    double m = 0.0;
+    for (const double v : values) m += v / n;
+    return m;
+}
+
+double standard_deviation(const std::vector<double>& values) {
+    if (values.size() < 2) return none;
+    const double deviation = plain_standard_deviation(values);
+    if (!std::isinf(deviation)) return deviation;
+    // The squares overflowed: the same over the values scaled to at most 1.
+    double scale = 0.0;
+    for (const double v : values) scale = std::max(scale, std::fabs(v));
+    std::vector<double> scaled;
+    scaled.reserve(values.size());
+    for (const double v : values) scaled.push_back(v / scale);
+    return scale * plain_standard_deviation(scaled);
+}
+
 double coefficient_of_variation(const std::vector<double>& values) {
-    std::vector<double> finite;
-    for (const double v : values) {
-        if (std::isfinite(v)) finite.push_back(v);
-    }
-    if (finite.size() < 2) return none;
-    const double count = static_cast<double>(finite.size());
-    const double mean = std::accumulate(finite.begin(), finite.end(), 0.0) / count;
-    double squares = 0;
-    for (const double v : finite) squares += (v - mean) * (v - mean);
-    return std::sqrt(squares / (count - 1)) / std::fabs(mean);
+    return standard_deviation(values) / std::fabs(mean(values));
 }
 
 bool noisy(const size_summary& s) {
     return s.speedup_variation > noisy_variation || s.above_ideal > 0;
 }
 
-log_summary summarise(const std::vector<log_run>& runs, const std::vector<int>& sizes,
-                      unsigned ideal_threads) {
+log_summary summarise(const log_samples& samples, unsigned ideal_threads) {
     log_summary summary;
-    std::vector<std::vector<double>> sequential(sizes.size());
-    std::vector<std::vector<double>> parallel(sizes.size());
-    std::vector<std::vector<double>> speedups(sizes.size());
-    summary.sizes.resize(sizes.size());
-    for (std::size_t i = 0; i < sizes.size(); ++i) summary.sizes[i].size = sizes[i];
-
-    for (const log_run& run : runs) {
-        run_summary line;
-        line.entries = run.entries.size();
-        for (const run_entry& entry : run.entries) {
-            if (entry.position >= sizes.size()) continue;
-            size_summary& at_size = summary.sizes[entry.position];
-            ++at_size.runs;
-            if (!passed(entry)) {
-                ++at_size.failures;
-                ++line.failures;
-                continue;
-            }
-            sequential[entry.position].push_back(entry.record.sequential_seconds);
-            parallel[entry.position].push_back(entry.record.parallel_seconds);
-            speedups[entry.position].push_back(entry.record.speedup);
-            // Entries come in increasing size, so the last passing one wins.
-            line.largest_size = entry.size;
-            line.speedup_at_largest = entry.record.speedup;
+    summary.runs.resize(samples.run_count);
+    for (const size_samples& at : samples.sizes) {
+        std::vector<double> sequential;
+        std::vector<double> parallel;
+        std::vector<double> speedups;
+        for (const log_entry& e : at.passing) {
+            sequential.push_back(e.record.sequential_seconds);
+            parallel.push_back(e.record.parallel_seconds);
+            speedups.push_back(e.record.speedup);
+            // Sizes come in increasing order, so the last one passed wins.
+            run_summary& run = summary.runs[e.run];
+            ++run.entries;
+            run.largest_size = at.size;
+            run.speedup_at_largest = e.record.speedup;
         }
-        summary.runs.push_back(line);
-    }
+        for (const log_entry& e : at.failures) {
+            ++summary.runs[e.run].entries;
+            ++summary.runs[e.run].failures;
+        }
 
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        size_summary& at_size = summary.sizes[i];
-        at_size.median_sequential_seconds = median(sequential[i]);
-        at_size.median_parallel_seconds = median(parallel[i]);
-        const quartiles q = quartiles_of(speedups[i]);
-        at_size.min_speedup = q.min;
-        at_size.lower_quartile_speedup = q.lower;
-        at_size.median_speedup = q.median;
-        at_size.upper_quartile_speedup = q.upper;
-        at_size.max_speedup = q.max;
-        at_size.speedup_variation = coefficient_of_variation(speedups[i]);
+        size_summary s;
+        s.size = at.size;
+        s.runs = static_cast<int>(at.passing.size() + at.failures.size());
+        s.failures = static_cast<int>(at.failures.size());
+        s.median_sequential_seconds = median(sequential);
+        s.median_parallel_seconds = median(parallel);
+        const quartiles q = quartiles_of(speedups);
+        s.min_speedup = q.min;
+        s.lower_quartile_speedup = q.lower;
+        s.median_speedup = q.median;
+        s.upper_quartile_speedup = q.upper;
+        s.max_speedup = q.max;
+        s.speedup_variation = coefficient_of_variation(speedups);
         if (ideal_threads > 0) {
-            at_size.above_ideal = static_cast<int>(
-                std::count_if(speedups[i].begin(), speedups[i].end(),
-                              [ideal_threads](double s) { return s > ideal_threads; }));
+            s.above_ideal = static_cast<int>(
+                std::count_if(speedups.begin(), speedups.end(),
+                              [ideal_threads](double v) { return v > ideal_threads; }));
         }
+        summary.sizes.push_back(s);
     }
     return summary;
-}
-
-std::vector<std::vector<log_record>> passing_records_by_size(const std::vector<log_run>& runs,
-                                                             std::size_t size_count) {
-    std::vector<std::vector<log_record>> passing(size_count);
-    for (const log_run& run : runs) {
-        for (const run_entry& entry : run.entries) {
-            if (entry.position < size_count && passed(entry)) {
-                passing[entry.position].push_back(entry.record);
-            }
-        }
-    }
-    return passing;
-}
-
-repetition_aggregates aggregate_repetitions(const std::vector<double>& values) {
-    repetition_aggregates a;
-    if (values.empty()) return {none, none, none, none};
-    const double n = static_cast<double>(values.size());
-    // Each term divided first: the sum of large times would overflow.
-    a.mean = 0.0;
-    for (const double v : values) a.mean += v / n;
-    a.median = median(values);
-    if (values.size() < 2) return a;
-    double squares = 0.0;
-    for (const double v : values) squares += (v - a.mean) * (v - a.mean);
-    a.stddev = std::sqrt(squares / (n - 1));
-    a.cv = a.stddev / a.mean;
-    return a;
-}
-
-runs_overview overview_of_runs(const log_summary& summary, std::size_t extremes,
-                               std::size_t failures) {
-    runs_overview overview;
-    for (const run_summary& r : summary.runs) {
-        overview.largest_size = std::max(overview.largest_size, r.largest_size);
-    }
-    std::vector<std::size_t> ranked;
-    for (std::size_t i = 0; i < summary.runs.size(); ++i) {
-        const run_summary& r = summary.runs[i];
-        if (r.largest_size == overview.largest_size && r.largest_size != 0 &&
-            !std::isnan(r.speedup_at_largest)) {
-            ranked.push_back(i);
-        }
-        if (r.failures > 0) {
-            ++overview.failed_runs;
-            if (overview.with_failures.size() < failures) overview.with_failures.push_back(i);
-        }
-    }
-    overview.passed_at_largest = ranked.size();
-    // Ties keep log order, so the same log always names the same runs.
-    std::stable_sort(ranked.begin(), ranked.end(), [&summary](std::size_t a, std::size_t b) {
-        return summary.runs[a].speedup_at_largest < summary.runs[b].speedup_at_largest;
-    });
-    // Short lists split the runs between the two ends rather than name one twice.
-    const std::size_t low = std::min(extremes, (ranked.size() + 1) / 2);
-    const std::size_t high = std::min(extremes, ranked.size() - low);
-    overview.lowest.assign(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(low));
-    overview.highest.assign(ranked.rbegin(), ranked.rbegin() + static_cast<std::ptrdiff_t>(high));
-    return overview;
 }

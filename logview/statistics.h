@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "logview/runs.h"
+#include "logview/samples.h"
 
 // The middle of the values (the mean of the two middle ones for an even
 // count), leaving out NaN, which has no place in an order; NaN when nothing
@@ -23,8 +23,17 @@ struct quartiles {
 };
 quartiles quartiles_of(std::vector<double> values);
 
-// The sample standard deviation over the mean of the finite values: how far
-// runs stray from each other, in proportion. NaN for fewer than two.
+// Moments of finite values, as the samples are. None overflows where its
+// result is in range, however large the values.
+
+// The arithmetic mean; NaN for no values.
+double mean(const std::vector<double>& values);
+
+// The sample standard deviation (divided by n - 1); NaN for fewer than two.
+double standard_deviation(const std::vector<double>& values);
+
+// The standard deviation over the size of the mean: how far the values
+// stray from each other, in proportion. NaN for fewer than two.
 double coefficient_of_variation(const std::vector<double>& values);
 
 // A size is noisy when its speedup varies by more than this between runs
@@ -32,10 +41,10 @@ double coefficient_of_variation(const std::vector<double>& values);
 constexpr double noisy_variation = 0.10;
 
 // Statistics of one size over all runs. The times and speedups come from the
-// passing entries; each is NaN when the size has none.
+// samples; each is NaN when the size has none.
 struct size_summary {
     int size = 0;
-    int runs = 0;  // runs with an entry at this size
+    int runs = 0;  // runs with a sample or a failure at this size
     int failures = 0;
     double median_sequential_seconds = 0.0;
     double median_parallel_seconds = 0.0;
@@ -53,7 +62,7 @@ struct size_summary {
 bool noisy(const size_summary& s);
 
 struct run_summary {
-    std::size_t entries = 0;
+    std::size_t entries = 0;  // samples and failures
     std::size_t failures = 0;
     // The largest size the run passed at and its speedup; size 0 when none.
     int largest_size = 0;
@@ -67,38 +76,4 @@ struct log_summary {
 
 // ideal_threads: the best speedup the hardware allows (its thread count); 0
 // when unknown, which leaves above_ideal at -1.
-log_summary summarise(const std::vector<log_run>& runs, const std::vector<int>& sizes,
-                      unsigned ideal_threads = 0);
-
-// What the default output shows of a log too long to list run by run, as
-// indices into log_summary::runs.
-struct runs_overview {
-    int largest_size = 0;  // the largest size any run passed; 0 when none
-    std::size_t passed_at_largest = 0;
-    std::vector<std::size_t> lowest;         // slowest at largest_size first
-    std::vector<std::size_t> highest;        // fastest first
-    std::vector<std::size_t> with_failures;  // the first ones, in log order
-    std::size_t failed_runs = 0;             // all runs with a failure
-};
-
-// At most extremes runs each way, and at most failures of the failed runs.
-runs_overview overview_of_runs(const log_summary& summary, std::size_t extremes,
-                               std::size_t failures);
-
-// The passing records at each position of the series (size_count of them),
-// in log order.
-std::vector<std::vector<log_record>> passing_records_by_size(const std::vector<log_run>& runs,
-                                                             std::size_t size_count);
-
-// Aggregates of repeated measurements, computed the way Google Benchmark
-// reports them: the standard deviation with n - 1, cv = stddev / mean, and
-// the median of an even count the mean of the two middle values. A single
-// value has stddev and cv 0; no values give NaN throughout.
-struct repetition_aggregates {
-    double mean = 0.0;
-    double median = 0.0;
-    double stddev = 0.0;
-    double cv = 0.0;
-};
-
-repetition_aggregates aggregate_repetitions(const std::vector<double>& values);
+log_summary summarise(const log_samples& samples, unsigned ideal_threads = 0);

@@ -19,8 +19,8 @@ namespace {
 
 std::string chart_of(const std::vector<log_record>& records, unsigned ideal_threads) {
     std::ostringstream out;
-    const std::vector<log_run> runs = place_in_runs(records, series_sizes()).runs;
-    write_chart(out, runs, summarise(runs, series_sizes()), ideal_threads);
+    const log_samples samples = samples_of(records);
+    write_chart(out, samples, summarise(samples), ideal_threads);
     return out.str();
 }
 
@@ -107,18 +107,46 @@ TEST(write_chart, marks_the_ideal_at_the_hardware_threads_when_known) {
     EXPECT_TRUE(elements(chart_of(records, 0), "<line", "ideal").empty());
 }
 
-TEST(write_chart, keeps_every_point_inside_the_chart) {
+// The plotting area: the one rectangle drawn with a grey frame.
+struct area {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
+area plot_area(const std::string& svg) {
+    std::smatch frame;
+    if (!std::regex_search(svg, frame,
+                           std::regex("<rect x=\"([0-9.]+)\" y=\"([0-9.]+)\" width=\"([0-9.]+)\" "
+                                      "height=\"([0-9.]+)\" fill=\"none\" stroke=\"#555\"/>"))) {
+        ADD_FAILURE() << "no plotting area";
+        return {};
+    }
+    const double left = std::stod(frame[1]);
+    const double top = std::stod(frame[2]);
+    return {left, top, left + std::stod(frame[3]), top + std::stod(frame[4])};
+}
+
+TEST(write_chart, keeps_every_point_inside_the_plotting_area) {
     std::vector<log_record> records = records_of("10000 15000 22500 33750");
     records[1].speedup = 50;  // far above the ideal
-    records[3].speedup = -1;
+    records[3].speedup = 0.01;
     const std::string svg = chart_of(records, 2);
+    const area plot = plot_area(svg);
+    std::vector<std::pair<double, double>> points;
     for (const auto& piece : pieces_of(attribute(elements(svg, "<path", "run")[0], "d"))) {
-        for (const auto& [x, y] : piece) {
-            EXPECT_GT(x, 0);
-            EXPECT_LT(x, 900);
-            EXPECT_GT(y, 0);
-            EXPECT_LT(y, 600);
-        }
+        points.insert(points.end(), piece.begin(), piece.end());
+    }
+    for (const std::string& marker : elements(svg, "<circle", "median-marker")) {
+        points.emplace_back(std::stod(attribute(marker, "cx")), std::stod(attribute(marker, "cy")));
+    }
+    ASSERT_EQ(points.size(), 8u);
+    for (const auto& [x, y] : points) {
+        EXPECT_GE(x, plot.left);
+        EXPECT_LE(x, plot.right);
+        EXPECT_GE(y, plot.top);
+        EXPECT_LE(y, plot.bottom);
     }
 }
 
@@ -290,21 +318,12 @@ TEST(write_chart, rings_values_above_the_ideal) {
 }
 
 TEST(write_chart, draws_no_label_over_the_data) {
-    // The plotting area is the one rectangle drawn with a grey frame. The y
-    // axis's numbers sit left of it, right-aligned.
+    // The y axis's numbers sit left of the plotting area, right-aligned.
     std::vector<log_record> varied = series_runs(12);
     varied.resize(varied.size() - 5);
     for (const std::vector<log_record>& records : {series_runs(1), series_runs(8), varied}) {
         const std::string svg = chart_of(records, 2);
-        std::smatch frame;
-        ASSERT_TRUE(std::regex_search(
-            svg, frame,
-            std::regex("<rect x=\"([0-9.]+)\" y=\"([0-9.]+)\" width=\"([0-9.]+)\" "
-                       "height=\"([0-9.]+)\" fill=\"none\" stroke=\"#555\"/>")));
-        const double left = std::stod(frame[1]);
-        const double top = std::stod(frame[2]);
-        const double right = left + std::stod(frame[3]);
-        const double bottom = top + std::stod(frame[4]);
+        const auto [left, top, right, bottom] = plot_area(svg);
         const std::regex text_at("<text x=\"([0-9.]+)\" y=\"([0-9.]+)\"[^>]*>([^<]*)<");
         int labels = 0;
         for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text_at);

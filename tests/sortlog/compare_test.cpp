@@ -17,10 +17,14 @@
 namespace {
 
 // Runs of one entry each at size 10000, one per speedup.
-std::vector<log_run> runs_with_speedups(const std::vector<double>& speedups) {
+log_samples runs_with_speedups(const std::vector<double>& speedups) {
     std::vector<log_record> records;
     for (const double s : speedups) records.push_back(passed_record(10000, s, 1.0));
-    return place_in_runs(records, series_sizes()).runs;
+    return samples_of(records);
+}
+
+std::vector<size_comparison> compare(const log_samples& baseline, const log_samples& log) {
+    return compare_speedups({baseline, summarise(baseline)}, {log, summarise(log)});
 }
 
 std::vector<double> speedups_from(double start, int count) {
@@ -49,8 +53,8 @@ TEST(compare_speedups, gives_a_verdict_only_where_the_runs_allow_one) {
     };
     for (const verdict_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<size_comparison> comparisons = compare_speedups(
-            runs_with_speedups(c.baseline), runs_with_speedups(c.log), series_sizes());
+        const std::vector<size_comparison> comparisons =
+            compare(runs_with_speedups(c.baseline), runs_with_speedups(c.log));
         ASSERT_EQ(comparisons.size(), series_sizes().size());
         const size_comparison& at = comparisons[0];
         EXPECT_EQ(at.outcome, c.expected) << verdict_name(at.outcome);
@@ -69,8 +73,8 @@ TEST(compare_speedups, counts_failures_apart_from_the_tested_runs) {
     std::vector<log_record> records = records_of("10000 s 10000 10000");
     records.insert(records.begin() + 1, records_of("p")[0]);
     // run 1: 10000, then two failures (15000, 22500); runs 2, 3: 10000.
-    const std::vector<log_run> runs = place_in_runs(records, series_sizes()).runs;
-    const std::vector<size_comparison> c = compare_speedups(runs, runs, series_sizes());
+    const log_samples runs = samples_of(records);
+    const std::vector<size_comparison> c = compare(runs, runs);
     EXPECT_EQ(c[0].baseline_runs, 3);
     EXPECT_EQ(c[0].baseline_failures, 0);
     EXPECT_EQ(c[1].runs, 0);

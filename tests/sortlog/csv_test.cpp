@@ -15,7 +15,7 @@ TEST(write_csv, writes_one_row_per_entry_under_the_header) {
     records[0] = passed_record(10000, 0.001234, 0.000617);
     records[1].location = 42;
     std::ostringstream out;
-    write_csv(out, place_in_runs(records, series_sizes()).runs);
+    write_csv(out, samples_of(records));
     EXPECT_EQ(out.str(),
               "run,position,size,status,sequential_s,parallel_s,speedup,location\n"
               "1,1,10000,passed,0.001234,0.000617,2.000000,\n"
@@ -25,12 +25,12 @@ TEST(write_csv, writes_one_row_per_entry_under_the_header) {
 
 TEST(write_csv, names_parallel_failures_and_writes_only_the_header_for_an_empty_log) {
     std::ostringstream out;
-    write_csv(out, place_in_runs(records_of("p"), series_sizes()).runs);
+    write_csv(out, samples_of(records_of("p")));
     EXPECT_EQ(out.str(),
               "run,position,size,status,sequential_s,parallel_s,speedup,location\n"
               "1,1,10000,parallel_failure,,,,0\n");
     std::ostringstream empty;
-    write_csv(empty, {});
+    write_csv(empty, samples_of({}));
     EXPECT_EQ(empty.str(), "run,position,size,status,sequential_s,parallel_s,speedup,location\n");
 }
 

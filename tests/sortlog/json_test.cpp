@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "bench/series.h"
-#include "logview/escape.h"
-#include "logview/statistics.h"
 #include "tests/sortlog/records.h"
 
 namespace {
@@ -41,7 +39,7 @@ json_context test_context() {
 
 std::string json_of(const std::vector<log_record>& records, const json_context& context) {
     std::ostringstream out;
-    write_json(out, place_in_runs(records, series_sizes()).runs, series_sizes(), context);
+    write_json(out, samples_of(records), context);
     return out.str();
 }
 
@@ -155,51 +153,10 @@ TEST(write_json, leaves_out_values_that_json_cannot_hold) {
     EXPECT_EQ(json.find("nan"), std::string::npos);
 }
 
-TEST(aggregate_repetitions, computes_as_google_benchmark) {
-    const repetition_aggregates a = aggregate_repetitions({2, 4, 4, 4, 5, 5, 7, 9});
-    EXPECT_DOUBLE_EQ(a.mean, 5);
-    EXPECT_DOUBLE_EQ(a.median, 4.5);
-    EXPECT_DOUBLE_EQ(a.stddev, std::sqrt(32.0 / 7));  // n - 1
-    EXPECT_DOUBLE_EQ(a.cv, std::sqrt(32.0 / 7) / 5);
-
-    const repetition_aggregates one = aggregate_repetitions({3});
-    EXPECT_DOUBLE_EQ(one.mean, 3);
-    EXPECT_DOUBLE_EQ(one.stddev, 0);
-    EXPECT_DOUBLE_EQ(one.cv, 0);
-    EXPECT_DOUBLE_EQ(aggregate_repetitions({1e308, 1e308}).mean, 1e308);
-    EXPECT_TRUE(std::isnan(aggregate_repetitions({}).mean));
-}
-
 TEST(json_date_now, is_iso_8601_with_the_offset) {
     EXPECT_TRUE(std::regex_match(json_date_now(),
                                  std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
         << json_date_now();
-}
-
-TEST(escape, keeps_file_names_valid_in_json_and_xml) {
-    struct escape_case {
-        std::string text;
-        std::string json;
-        std::string xml;
-    };
-    const std::vector<escape_case> cases{
-        {"test log.txt", "\"test log.txt\"", "test log.txt"},
-        {"a\"b\\c", "\"a\\\"b\\\\c\"", "a&quot;b\\c"},
-        {"<&'>", "\"<&'>\"", "&lt;&amp;&apos;&gt;"},
-        {"tab\there\x01", "\"tab\\u0009here\\u0001\"", "tab\there\xEF\xBF\xBD"},
-        {"caf\xC3\xA9 \xE2\x82\xAC", "\"caf\xC3\xA9 \xE2\x82\xAC\"", "caf\xC3\xA9 \xE2\x82\xAC"},
-        // Latin-1, an overlong '/', a cut-off sequence and a surrogate.
-        {"\xE9t\xC0\xAF\xE2\x82",
-         "\"\xEF\xBF\xBDt\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"",
-         "\xEF\xBF\xBDt\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"",
-         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-    };
-    for (const escape_case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(json_string(c.text), c.json);
-        EXPECT_EQ(xml_text(c.text), c.xml);
-    }
 }
 
 }  // namespace

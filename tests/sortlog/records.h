@@ -7,6 +7,7 @@
 #include "bench/series.h"
 #include "logview/log_records.h"
 #include "logview/runs.h"
+#include "logview/samples.h"
 
 // Records written compactly: a number is a passing trial of that size with
 // speedup 2, "s" a serial and "p" a parallel sort failure. Each record's line
@@ -42,13 +43,18 @@ inline log_record passed_record(int size, double sequential, double parallel) {
     return r;
 }
 
+// The records placed in runs of the series and gathered, as sortlog reads a log.
+inline log_samples samples_of(const std::vector<log_record>& records) {
+    return gather_samples(place_in_runs(records, series_sizes()).runs, series_sizes());
+}
+
 // Run 1: 10000 (2x), 15000 failed, 22500 (1.5x). Run 2: 10000 (4x), 15000 (3x).
-inline std::vector<log_run> two_runs() {
+inline log_samples two_runs() {
     std::vector<log_record> records{passed_record(10000, 0.2, 0.1),
                                     {},
                                     passed_record(22500, 0.3, 0.2),
                                     passed_record(10000, 0.4, 0.1),
                                     passed_record(15000, 0.3, 0.1)};
     records[1].kind = record_kind::serial_failure;
-    return place_in_runs(records, series_sizes()).runs;
+    return samples_of(records);
 }

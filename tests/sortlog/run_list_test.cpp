@@ -13,15 +13,15 @@
 
 namespace {
 
-std::string every_run(const std::vector<log_run>& runs) {
+std::string every_run(const log_samples& samples) {
     std::ostringstream out;
-    write_every_run(out, summarise(runs, series_sizes()));
+    write_every_run(out, summarise(samples));
     return out.str();
 }
 
-std::string overview(const std::vector<log_run>& runs) {
+std::string overview(const log_samples& samples) {
     std::ostringstream out;
-    write_runs_overview(out, summarise(runs, series_sizes()));
+    write_runs_overview(out, summarise(samples));
     return out.str();
 }
 
@@ -31,7 +31,7 @@ std::size_t lines_of(const std::string& text) {
 
 // count runs of three sizes; run i (from 1) has speedup 1 + i / 100 at
 // 22500, and every failure_every-th run fails at 15000.
-std::vector<log_run> many_runs(int count, int failure_every) {
+log_samples many_runs(int count, int failure_every) {
     std::vector<log_record> records;
     for (int i = 1; i <= count; ++i) {
         records.push_back(passed_record(10000, 0.5, 0.25));
@@ -40,7 +40,7 @@ std::vector<log_run> many_runs(int count, int failure_every) {
         records.push_back(second);
         records.push_back(passed_record(22500, 1 + i / 100.0, 1));
     }
-    return place_in_runs(records, series_sizes()).runs;
+    return samples_of(records);
 }
 
 TEST(write_every_run, counts_the_runs_then_lists_each) {
@@ -54,14 +54,14 @@ TEST(write_every_run, counts_the_runs_then_lists_each) {
 }
 
 TEST(write_every_run, says_when_a_run_passed_nothing) {
-    EXPECT_NE(every_run(place_in_runs(records_of("s p"), series_sizes()).runs)
+    EXPECT_NE(every_run(samples_of(records_of("s p")))
                   .find("run 1: 2 entries, 2 failures, no passing trial\n"),
               std::string::npos);
 }
 
 TEST(write_runs_overview, lists_a_short_log_run_by_run) {
     for (const int count : {1, 2, static_cast<int>(runs_listed_in_full)}) {
-        const std::vector<log_run> runs = many_runs(count, 3);
+        const log_samples runs = many_runs(count, 3);
         EXPECT_EQ(overview(runs), every_run(runs)) << count << " runs";
     }
 }
@@ -91,6 +91,46 @@ TEST(write_runs_overview, says_when_no_run_failed) {
     EXPECT_NE(text.find("\nrun 2: "), std::string::npos);  // the lowest but one
     EXPECT_NE(text.find("\nno run has a failure\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("\nrun 5: "), std::string::npos) << text;
+}
+
+TEST(overview_of_runs, names_the_extremes_at_the_largest_size_and_the_first_failures) {
+    // Speedups at 15000 by run: 1.4, 1.1, (stops at 10000), 1.9, 1.1, 1.6, (fails at 15000).
+    std::vector<log_record> records;
+    const auto run = [&records](double speedup) {
+        records.push_back(passed_record(10000, 1, 1));
+        records.push_back(passed_record(15000, speedup, 1));
+    };
+    run(1.4);
+    run(1.1);
+    records.push_back(passed_record(10000, 1, 1));
+    run(1.9);
+    run(1.1);
+    run(1.6);
+    records.push_back(passed_record(10000, 1, 1));
+    records.push_back(records_of("p")[0]);
+    std::vector<log_run> runs = place_in_runs(records, series_sizes()).runs;
+    const std::vector<log_run> failed_once = place_in_runs(records_of("s"), series_sizes()).runs;
+    runs.insert(runs.begin() + 1, failed_once[0]);  // run 2: one failure, nothing passed
+    const log_summary summary = summarise(gather_samples(runs, series_sizes()));
+    ASSERT_EQ(summary.runs.size(), 8u);
+
+    const runs_overview o = overview_of_runs(summary, 2, 1);
+    EXPECT_EQ(o.largest_size, 15000);
+    EXPECT_EQ(o.passed_at_largest, 5u);
+    EXPECT_EQ(o.lowest, (std::vector<std::size_t>{2, 5}));  // ties in log order
+    EXPECT_EQ(o.highest, (std::vector<std::size_t>{4, 6}));
+    EXPECT_EQ(o.with_failures, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(o.failed_runs, 2u);
+
+    // Few runs are split between the two ends, never named twice.
+    const runs_overview wide = overview_of_runs(summary, 3, 5);
+    EXPECT_EQ(wide.lowest, (std::vector<std::size_t>{2, 5, 0}));
+    EXPECT_EQ(wide.highest, (std::vector<std::size_t>{4, 6}));
+    EXPECT_EQ(wide.with_failures, (std::vector<std::size_t>{1, 7}));
+
+    const runs_overview none = overview_of_runs(summarise(samples_of({})), 3, 5);
+    EXPECT_EQ(none.largest_size, 0);
+    EXPECT_TRUE(none.lowest.empty() && none.highest.empty() && none.with_failures.empty());
 }
 
 }  // namespace

@@ -67,19 +67,50 @@ TEST(quartiles_of, interpolates_between_the_sorted_values) {
     EXPECT_TRUE(std::isnan(quartiles_of({}).max));
 }
 
-TEST(coefficient_of_variation, is_the_sample_deviation_over_the_mean) {
-    // Mean 5, squared deviations 9 + 1 + 1 + 9 = 20 over 3.
-    EXPECT_DOUBLE_EQ(coefficient_of_variation({2, 4, 6, 8}), std::sqrt(20.0 / 3) / 5);
-    EXPECT_DOUBLE_EQ(coefficient_of_variation({3, 3, 3}), 0);
-    // Only finite values count; fewer than two leave it undefined.
-    EXPECT_DOUBLE_EQ(coefficient_of_variation({2, 4, inf, nan_value}), std::sqrt(2.0) / 3);
-    EXPECT_TRUE(std::isnan(coefficient_of_variation({2, inf})));
-    EXPECT_TRUE(std::isnan(coefficient_of_variation({})));
+TEST(moments, match_python_statistics_and_do_not_overflow) {
+    // Expected values from Python's statistics module, which computes in
+    // exact fractions, and numpy (ddof=1) where both hold them.
+    struct moments_case {
+        const char* name;
+        std::vector<double> values;
+        double mean;
+        double deviation;
+        double variation;
+    };
+    const std::vector<moments_case> cases{
+        {"exact", {2, 4, 4, 4, 5, 5, 7, 9}, 5, std::sqrt(32.0 / 7), std::sqrt(32.0 / 7) / 5},
+        {"speedups of a real log",
+         {1.478834, 1.610894, 1.667156, 1.849378, 1.5, 1.72262, 1.9},
+         1.6755545714285716,
+         0.16154225740535832,
+         0.09641121820796801},
+        {"sum past the largest double",
+         {1e308, 1.5e308, 1.7e308},
+         1.4e308,
+         3.605551275463989e307,
+         0.25753937681885636},
+        {"squares past the largest double", {1e154, 3e154, 2e154}, 2e154, 1e154, 0.5},
+        {"equal values", {3, 3, 3}, 3, 0, 0},
+    };
+    for (const moments_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(mean(c.values), c.mean, std::fabs(c.mean) * 1e-15);
+        EXPECT_NEAR(standard_deviation(c.values), c.deviation, c.deviation * 1e-15);
+        EXPECT_NEAR(coefficient_of_variation(c.values), c.variation, c.variation * 1e-15);
+    }
+    // One value has a mean but no spread; none has neither.
+    EXPECT_DOUBLE_EQ(mean({2.5}), 2.5);
+    EXPECT_TRUE(std::isnan(standard_deviation({2.5})));
+    EXPECT_TRUE(std::isnan(coefficient_of_variation({2.5})));
+    EXPECT_TRUE(std::isnan(mean({})));
+    EXPECT_TRUE(std::isnan(standard_deviation({})));
+    // A spread past the largest double is infinite, not NaN.
+    EXPECT_TRUE(std::isinf(standard_deviation({1.7e308, -1.7e308})));
 }
 
 TEST(summarise, measures_the_spread_and_counts_entries_above_the_ideal) {
     // Speedups 2 and 4 at 10000, 3 at 15000, 1.5 at 22500.
-    const log_summary s = summarise(two_runs(), series_sizes(), 2);
+    const log_summary s = summarise(two_runs(), 2);
     EXPECT_DOUBLE_EQ(s.sizes[0].lower_quartile_speedup, 2.5);
     EXPECT_DOUBLE_EQ(s.sizes[0].upper_quartile_speedup, 3.5);
     EXPECT_DOUBLE_EQ(s.sizes[0].speedup_variation, std::sqrt(2.0) / 3);
@@ -89,8 +120,8 @@ TEST(summarise, measures_the_spread_and_counts_entries_above_the_ideal) {
         EXPECT_EQ(s.sizes[i].above_ideal, above[i]) << "size " << s.sizes[i].size;
     }
     // Equal to the ideal is not above it; an unknown ideal counts nothing.
-    EXPECT_EQ(summarise(two_runs(), series_sizes(), 4).sizes[0].above_ideal, 0);
-    EXPECT_EQ(summarise(two_runs(), series_sizes()).sizes[0].above_ideal, -1);
+    EXPECT_EQ(summarise(two_runs(), 4).sizes[0].above_ideal, 0);
+    EXPECT_EQ(summarise(two_runs()).sizes[0].above_ideal, -1);
 }
 
 TEST(noisy, takes_a_large_spread_or_any_entry_above_the_ideal) {
@@ -109,48 +140,8 @@ TEST(noisy, takes_a_large_spread_or_any_entry_above_the_ideal) {
     EXPECT_TRUE(noisy(s));
 }
 
-TEST(overview_of_runs, names_the_extremes_at_the_largest_size_and_the_first_failures) {
-    // Speedups at 15000 by run: 1.4, 1.1, (stops at 10000), 1.9, 1.1, 1.6, (fails at 15000).
-    std::vector<log_record> records;
-    const auto run = [&records](double speedup) {
-        records.push_back(passed_record(10000, 1, 1));
-        records.push_back(passed_record(15000, speedup, 1));
-    };
-    run(1.4);
-    run(1.1);
-    records.push_back(passed_record(10000, 1, 1));
-    run(1.9);
-    run(1.1);
-    run(1.6);
-    records.push_back(passed_record(10000, 1, 1));
-    records.push_back(records_of("p")[0]);
-    std::vector<log_run> runs = place_in_runs(records, series_sizes()).runs;
-    const std::vector<log_run> failed_once = place_in_runs(records_of("s"), series_sizes()).runs;
-    runs.insert(runs.begin() + 1, failed_once[0]);  // run 2: one failure, nothing passed
-    const log_summary summary = summarise(runs, series_sizes());
-    ASSERT_EQ(summary.runs.size(), 8u);
-
-    const runs_overview o = overview_of_runs(summary, 2, 1);
-    EXPECT_EQ(o.largest_size, 15000);
-    EXPECT_EQ(o.passed_at_largest, 5u);
-    EXPECT_EQ(o.lowest, (std::vector<std::size_t>{2, 5}));  // ties in log order
-    EXPECT_EQ(o.highest, (std::vector<std::size_t>{4, 6}));
-    EXPECT_EQ(o.with_failures, (std::vector<std::size_t>{1}));
-    EXPECT_EQ(o.failed_runs, 2u);
-
-    // Few runs are split between the two ends, never named twice.
-    const runs_overview wide = overview_of_runs(summary, 3, 5);
-    EXPECT_EQ(wide.lowest, (std::vector<std::size_t>{2, 5, 0}));
-    EXPECT_EQ(wide.highest, (std::vector<std::size_t>{4, 6}));
-    EXPECT_EQ(wide.with_failures, (std::vector<std::size_t>{1, 7}));
-
-    const runs_overview none = overview_of_runs(summarise({}, series_sizes()), 3, 5);
-    EXPECT_EQ(none.largest_size, 0);
-    EXPECT_TRUE(none.lowest.empty() && none.highest.empty() && none.with_failures.empty());
-}
-
 TEST(summarise, gathers_each_size_over_the_runs) {
-    const log_summary s = summarise(two_runs(), series_sizes());
+    const log_summary s = summarise(two_runs());
     ASSERT_EQ(s.sizes.size(), series_sizes().size());
 
     const size_summary& first = s.sizes[0];
@@ -184,7 +175,7 @@ TEST(summarise, describes_each_run_by_its_largest_passing_size) {
     const std::vector<log_run> failed_only = place_in_runs(records_of("p"), series_sizes()).runs;
     runs.push_back(failed_only[0]);
 
-    const log_summary s = summarise(runs, series_sizes());
+    const log_summary s = summarise(gather_samples(runs, series_sizes()));
     ASSERT_EQ(s.runs.size(), 2u);
     EXPECT_EQ(s.runs[0].entries, 3u);
     EXPECT_EQ(s.runs[0].failures, 1u);
@@ -194,14 +185,26 @@ TEST(summarise, describes_each_run_by_its_largest_passing_size) {
     EXPECT_EQ(s.runs[1].largest_size, 0);
 }
 
-TEST(summarise, nan_speedups_stay_out_of_the_range) {
-    std::vector<log_record> records = records_of("10000 10000 10000");
-    records[0].speedup = nan_value;
-    records[2].speedup = 5;
-    const log_summary s = summarise(place_in_runs(records, series_sizes()).runs, series_sizes());
-    EXPECT_DOUBLE_EQ(s.sizes[0].min_speedup, 2);
-    EXPECT_DOUBLE_EQ(s.sizes[0].median_speedup, 3.5);
-    EXPECT_DOUBLE_EQ(s.sizes[0].max_speedup, 5);
+TEST(summarise, counts_no_damaged_entry_in_a_size_or_a_run) {
+    // Run 1 is damaged at 15000, its largest size; run 2 at 10000; run 3 only at 10000.
+    std::vector<log_record> records = records_of("10000 15000  10000 15000  10000");
+    records[1].speedup = inf;
+    records[2].parallel_seconds = nan_value;
+    records[4].speedup = 5;
+    records[4].sequential_seconds = -1;
+    const log_summary s = summarise(samples_of(records), 1);
+    EXPECT_EQ(s.sizes[0].runs, 1);
+    EXPECT_EQ(s.sizes[1].runs, 1);
+    EXPECT_DOUBLE_EQ(s.sizes[0].max_speedup, 2);
+    EXPECT_DOUBLE_EQ(s.sizes[0].median_parallel_seconds, 0.25);
+    EXPECT_EQ(s.sizes[0].above_ideal, 1);
+    EXPECT_EQ(s.sizes[1].above_ideal, 1);
+    ASSERT_EQ(s.runs.size(), 3u);
+    EXPECT_EQ(s.runs[0].entries, 1u);
+    EXPECT_EQ(s.runs[0].largest_size, 10000);
+    EXPECT_EQ(s.runs[1].entries, 1u);
+    EXPECT_EQ(s.runs[2].entries, 0u);
+    EXPECT_EQ(s.runs[2].largest_size, 0);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 namespace {
 
-std::string table_of(const std::vector<log_run>& runs, unsigned ideal_threads) {
+std::string table_of(const log_samples& samples, unsigned ideal_threads) {
     std::ostringstream out;
-    write_table(out, summarise(runs, series_sizes(), ideal_threads));
+    write_table(out, summarise(samples, ideal_threads));
     return out.str();
 }
 
@@ -57,7 +57,7 @@ TEST(write_table, says_nothing_of_noise_when_the_runs_agree) {
         records.push_back(passed_record(10000, 0.5, parallel));
         records.push_back(passed_record(15000, 0.5, parallel));
     }
-    const std::string text = table_of(place_in_runs(records, series_sizes()).runs, 4);
+    const std::string text = table_of(samples_of(records), 4);
     EXPECT_EQ(text.find("Noisy"), std::string::npos) << text;
     EXPECT_NE(text.find("   10000     3      0    0.500000   0.250000   1.92    2.00   2.08   4.0"
                         "      0\n"),
