@@ -19,6 +19,7 @@ namespace {
 // Runs of one entry each at size 10000, one per speedup.
 log_samples runs_with_speedups(const std::vector<double>& speedups) {
     std::vector<log_record> records;
+    records.reserve(speedups.size());
     for (const double s : speedups) records.push_back(passed_record(10000, s, 1.0));
     return samples_of(records);
 }

@@ -1,7 +1,6 @@
 #include "logview/json.h"
 
 #include <cmath>
-#include <limits>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -139,12 +138,11 @@ TEST(write_json, gives_each_passing_entry_as_a_repetition_of_both_sorts) {
 }
 
 TEST(write_json, leaves_out_values_that_json_cannot_hold) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
     std::vector<log_record> records{passed_record(10000, 0.5, 0.25),
                                     passed_record(10000, inf, 0.25),
                                     passed_record(10000, 0.5, 0.0)};  // speedup inf
     records.push_back(passed_record(10000, 0.5, std::nan("")));
-    records.push_back(passed_record(10000, 1e305, 0.25));  // overflows in microseconds
+    records.push_back(passed_record(10000, 1e305, 0.25));  // would overflow in microseconds
     const std::string json = json_of(records, test_context());
     const std::vector<fields> benchmarks = benchmarks_of(json);
     ASSERT_EQ(benchmarks.size(), 2u);

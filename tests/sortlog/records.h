@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "logview/log_records.h"
 #include "logview/runs.h"
 #include "logview/samples.h"
+
+// What a damaged log holds in place of a value.
+constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
 
 // Records written compactly: a number is a passing trial of that size with
 // speedup 2, "s" a serial and "p" a parallel sort failure. Each record's line

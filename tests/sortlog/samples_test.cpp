@@ -1,7 +1,6 @@
 #include "logview/samples.h"
 
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,9 +10,6 @@
 #include "tests/sortlog/records.h"
 
 namespace {
-
-constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 TEST(damage_of, names_every_value_that_is_no_measurement) {
     struct damage_case {

@@ -1,7 +1,6 @@
 #include "logview/statistics.h"
 
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,9 +10,6 @@
 #include "tests/sortlog/records.h"
 
 namespace {
-
-constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 TEST(median, takes_the_middle_and_leaves_out_nan) {
     struct median_case {
