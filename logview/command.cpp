@@ -87,9 +87,14 @@ bool load_log(const std::string& path, const std::vector<int>& sizes, std::ostre
         return false;
     }
 
-    const log_contents contents = read_log_records(text);
-    const placed_log placed = place_in_runs(contents.records, sizes);
+    // Each step's input is let go once the next holds what it needs: a large
+    // log's text, records, runs and samples need not all be in memory at once.
+    log_contents contents = read_log_records(text);
+    std::string().swap(text);
+    placed_log placed = place_in_runs(contents.records, sizes);
+    std::vector<log_record>().swap(contents.records);
     samples = gather_samples(placed.runs, sizes);
+    std::vector<log_run>().swap(placed.runs);
 
     // Problems in file order, like a compiler's.
     struct note {
