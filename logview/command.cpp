@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "logview/compare_chart.h"
 #include "logview/compare_report.h"
 #include "logview/csv.h"
+#include "logview/fixed_text.h"
 #include "logview/json.h"
 #include "logview/log_records.h"
 #include "logview/mann_whitney.h"
@@ -27,6 +29,7 @@
 #include "logview/runs.h"
 #include "logview/samples.h"
 #include "logview/statistics.h"
+#include "logview/suspects.h"
 #include "logview/table.h"
 
 namespace {
@@ -68,11 +71,24 @@ void report_lines(std::ostream& err, const std::string& path, long long first, l
     err << ": " << what << '\n';
 }
 
+// The band --noise names, a percentage, as a fraction; NaN when it is no
+// number from 0 to below 100.
+double noise_band(const std::string& text) {
+    double percent = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, percent);
+    if (text.empty() || error != std::errc() || stop != end || !(percent >= 0 && percent < 100)) {
+        return std::nan("");
+    }
+    return percent / 100;
+}
+
 // Reads the log at path, places its records in runs and gathers their
 // samples; what is no record or no measurement is named on err. False, with
-// the reason on err, when the log cannot be read.
-bool load_log(const std::string& path, const std::vector<int>& sizes, std::ostream& err,
-              log_samples& samples) {
+// the reason on err, when the log cannot be read. role: how an error names
+// the file, "" for the log, "the baseline " for the baseline.
+bool load_log(const std::string& path, const std::string& role, const std::vector<int>& sizes,
+              const sample_rules& rules, std::ostream& err, log_samples& samples) {
     std::string text;
     bool read = false;
     try {
@@ -83,7 +99,8 @@ bool load_log(const std::string& path, const std::vector<int>& sizes, std::ostre
         errno = ENOMEM;
     }
     if (!read) {
-        err << "sortlog: cannot read '" << path << "': " << std::strerror(errno) << '\n';
+        err << "sortlog: cannot read " << role << "'" << path << "': " << std::strerror(errno)
+            << '\n';
         return false;
     }
 
@@ -93,7 +110,7 @@ bool load_log(const std::string& path, const std::vector<int>& sizes, std::ostre
     std::string().swap(text);
     placed_log placed = place_in_runs(contents.records, sizes);
     std::vector<log_record>().swap(contents.records);
-    samples = gather_samples(placed.runs, sizes);
+    samples = gather_samples(placed.runs, sizes, rules);
     std::vector<log_run>().swap(placed.runs);
 
     // Problems in file order, like a compiler's.
@@ -152,6 +169,15 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
                                             ? (i + 1 < arguments.size() ? arguments[++i] : "")
                                             : a.substr(10);
                 if (options.baseline_path.empty()) return "--compare needs the baseline log";
+            } else if (a == "--exclude-suspect") {
+                options.exclude_suspect = true;
+            } else if (a == "--noise" || a.rfind("--noise=", 0) == 0) {
+                options.noise =
+                    noise_band(a == "--noise" ? (i + 1 < arguments.size() ? arguments[++i] : "")
+                                              : a.substr(8));
+                if (std::isnan(options.noise)) {
+                    return "--noise needs a percentage from 0 to below 100";
+                }
             } else if (a == "--threads" || a.rfind("--threads=", 0) == 0) {
                 const std::string count = a == "--threads"
                                               ? (i + 1 < arguments.size() ? arguments[++i] : "")
@@ -178,6 +204,31 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
     return "";
 }
 
+namespace {
+
+// A run count list such as "6 in each log, 5 against 7" broken into lines
+// of at most width columns, each indented by indent blanks, between its
+// items.
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t width) {
+    std::string lines;
+    std::string line;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find(", ", start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string item = text.substr(start, end - start);
+        if (!line.empty() && indent + line.size() + 1 + item.size() > width) {
+            lines += std::string(indent, ' ') + line + '\n';
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + item;
+        start = end + 1;
+    }
+    if (!line.empty()) lines += std::string(indent, ' ') + line + '\n';
+    return lines;
+}
+
+}  // namespace
+
 std::string sortlog_help() {
     const std::vector<int> sizes = series_sizes();
     return "Usage: sortlog [--csv] [--svg CHART] [LOG]\n"
@@ -201,26 +252,40 @@ std::string sortlog_help() {
            "fall past the last size.\n"
            "\n"
            "Output, by default: a table with one row per size: runs, failures, median\n"
-           "sequential and parallel seconds, min / median / max speedup, the speedup's\n"
-           "coefficient of variation across runs (cv %: standard deviation over mean)\n"
-           "and the entries above the ideal (see --threads), which\n"
-           "only noise produces. A size is noisy when its cv is over " +
+           "sequential and parallel seconds, the median speedup with its 95 % interval\n"
+           "[x(k), x(n+1-k)] of the sorted speedups (distribution-free; '-' below " +
+           std::to_string(fewest_for_a_median_interval()) +
+           " runs),\n"
+           "the spread of the speedups (interquartile range over median, in %) and the\n"
+           "suspect entries. An entry is suspect when, at a size with at least " +
+           std::to_string(fewest_runs_to_judge_times) +
+           "\n"
+           "passing runs, its sequential or parallel time is over " +
+           fixed_text(slow_time_ratio, 1) +
+           " times the median\n"
+           "of the other runs' same time (that sort lost its CPU part-way), or when its\n"
+           "speedup is above the ideal (see --threads). A size is noisy when its spread\n"
+           "is over " +
            std::to_string(std::lround(noisy_variation * 100)) +
-           " % or it has\n"
-           "entries above the ideal; a line under the table says when any is.\n"
-           "Then the runs (entries, failures, speedup at the largest size each passed):\n"
-           "every run of a log of up to " +
-           std::to_string(runs_listed_in_full) + ", otherwise the count, the " +
+           " % or it has suspect entries; a line under the table says when\n"
+           "any is, and a warning when over " +
+           std::to_string(std::lround(suspect_share_warning * 100)) +
+           " % of the entries are suspect.\n"
+           "Then the runs (entries, failures, speedup at the largest size each passed)\n"
+           "and the suspect entries, each with what makes it suspect: all of them for\n"
+           "a log of up to " +
+           std::to_string(runs_listed_in_full) + " runs, otherwise the count, the " +
+           std::to_string(runs_named_at_each_end) + " runs with the lowest and the\n" +
            std::to_string(runs_named_at_each_end) +
-           " runs with the\n"
-           "lowest and the " +
-           std::to_string(runs_named_at_each_end) +
-           " with the highest speedup at the largest size, and the first\n" +
+           " with the highest speedup at the largest size, the first " +
            std::to_string(failed_runs_named) +
-           " runs with failures.\n"
+           " runs with\n"
+           "failures and the first " +
+           std::to_string(suspect_entries_named) +
+           " suspect entries.\n"
            "\n"
            "Options:\n"
-           "  --runs        list every run after the table\n"
+           "  --runs        list every run and every suspect entry after the table\n"
            "  --csv         print one row per entry instead, after a header:\n"
            "                run,position,size,status,sequential_s,parallel_s,speedup,location\n"
            "                (status: passed, serial_failure or parallel_failure; location:\n"
@@ -244,25 +309,48 @@ std::string sortlog_help() {
            "                num_cpus and the tbb entries' threads are the ideal thread\n"
            "                count; executable names the log.\n"
            "  --compare BASELINE\n"
-           "                has the speedup changed from the log BASELINE to LOG? Per\n"
-           "                size: each log's passing and failed runs and median speedup,\n"
-           "                the change of the median, and a two-sided Mann-Whitney U test\n"
-           "                of the runs' speedups (exact without ties and up to " +
-           std::to_string(largest_exact_sample) +
-           " runs\n"
-           "                a log, else the normal approximation with tie correction).\n"
-           "                Verdict at alpha 0.05: higher, lower, unchanged, or\n"
-           "                too_few_runs when no outcome could reach p < 0.05. A verdict\n"
-           "                needs this many passing runs at the size:\n"
+           "                has the speedup changed from the log BASELINE to LOG, or is\n"
+           "                that noise? Per size, from the runs' speedups: the change's\n"
+           "                Hodges-Lehmann estimate (the median of ln b - ln a over all\n"
+           "                pairs of runs) with its distribution-free 95 % interval; a\n"
+           "                two-sided Mann-Whitney U test (the exact distribution of U\n"
+           "                without ties while it is quick to compute, up to 200 runs\n"
+           "                against 200 or a few against thousands; else the normal\n"
+           "                approximation with tie correction), its p-value adjusted by\n"
+           "                Holm over the sizes compared; the change of the sequential\n"
+           "                and of the parallel time. The verdict, against the noise\n"
+           "                band (see --noise):\n"
+           "                  higher, lower   Holm's p < 0.05 and the interval beyond it\n"
+           "                  unchanged       the interval inside the band\n"
+           "                  within_noise    the interval excludes 0, reaches the band\n"
+           "                  inconclusive    anything else\n"
+           "                  too_few_runs    no interval from these run counts\n"
+           "                An interval needs this many passing runs at the size:\n"
            "                " +
-           fewest_runs_for_a_verdict() +
-           ".\n"
-           "                A closing line counts the verdicts and gives the geometric\n"
-           "                mean of the change. With --csv, rows under:\n"
+           fewest_runs_for_an_interval() +
+           ";\n"
+           "                higher or lower, with all " +
+           std::to_string(sizes.size()) + " sizes compared and no ties:\n" +
+           wrapped(fewest_runs_for_a_change(sizes.size()) + ".", 16, 80) +
+           "                Then a count of the verdicts; the headline: the same for each\n"
+           "                run's geometric-mean speedup over the sizes every compared run\n"
+           "                passed, without Holm, the answer to 'did the speedup change?';\n"
+           "                the smallest change at a size these runs would likely detect;\n"
+           "                and each log's share of suspect entries. With --csv, rows\n"
+           "                under:\n"
            "                size,baseline_runs,baseline_median_speedup,runs,median_speedup,\n"
-           "                change,p_value,verdict\n"
-           "                (runs: passing runs; change: a fraction). With --svg, a chart\n"
-           "                of both logs' medians and spread, with a legend naming both.\n"
+           "                change,change_low,change_high,p_value,p_holm,sequential_change,\n"
+           "                parallel_change,verdict\n"
+           "                (runs: passing runs; changes: fractions; the last row, size\n"
+           "                'all', the headline). With --svg, a chart of both logs'\n"
+           "                medians and spread, with a legend naming both.\n"
+           "  --noise PCT   the noise band of --compare: changes within +-PCT % are taken\n"
+           "                for noise (default " +
+           fixed_text(default_noise_band * 100, 0) +
+           ")\n"
+           "  --exclude-suspect\n"
+           "                leave suspect entries out of every figure: the table, the\n"
+           "                runs, the CSV, the JSON, the charts and the comparison\n"
            "  --threads N   the ideal speedup of the charts and the comparison, and the\n"
            "                JSON's thread count, for a log from another machine; by default\n"
            "                this machine's hardware threads. The chart says which it used.\n"
@@ -309,37 +397,39 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         }
     }
 
-    const std::vector<int> sizes = series_sizes();
-    log_samples baseline;
-    if (!options.baseline_path.empty() && !load_log(options.baseline_path, sizes, err, baseline)) {
-        return sortlog_file_error;
-    }
-    log_samples samples;
-    if (!load_log(options.log_path, sizes, err, samples)) return sortlog_file_error;
-    const auto holds_no_record = [&err](const std::string& path) {
-        err << "sortlog: '" << path << "' holds no log record\n";
-        return sortlog_no_records;
-    };
-    if (!options.baseline_path.empty() && baseline.run_count == 0) {
-        return holds_no_record(options.baseline_path);
-    }
-    if (samples.run_count == 0) return holds_no_record(options.log_path);
-
     const unsigned ideal_threads =
         options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
     const std::string ideal =
         std::to_string(ideal_threads) +
         (options.threads > 0 ? " (--threads)" : " (this machine's hardware threads)");
+    const sample_rules rules{ideal_threads, options.exclude_suspect};
 
-    const log_summary summary = summarise(samples, ideal_threads);
-    const log_summary baseline_summary = summarise(baseline, ideal_threads);
-    std::vector<size_comparison> comparisons;
+    const std::vector<int> sizes = series_sizes();
+    log_samples baseline;
+    if (!options.baseline_path.empty() &&
+        !load_log(options.baseline_path, "the baseline ", sizes, rules, err, baseline)) {
+        return sortlog_file_error;
+    }
+    log_samples samples;
+    if (!load_log(options.log_path, "", sizes, rules, err, samples)) return sortlog_file_error;
+    const auto holds_no_record = [&err](const std::string& role, const std::string& path) {
+        err << "sortlog: " << role << "'" << path << "' holds no log record\n";
+        return sortlog_no_records;
+    };
+    if (!options.baseline_path.empty() && baseline.run_count == 0) {
+        return holds_no_record("the baseline ", options.baseline_path);
+    }
+    if (samples.run_count == 0) return holds_no_record("", options.log_path);
+
+    const log_summary summary = summarise(samples);
+    const log_summary baseline_summary = summarise(baseline);
+    log_comparison comparison;
     if (!options.baseline_path.empty()) {
-        comparisons = compare_speedups({baseline, baseline_summary}, {samples, summary});
+        comparison = compare_logs({baseline, baseline_summary}, {samples, summary}, options.noise);
         if (options.csv) {
-            write_comparison_csv(out, comparisons);
+            write_comparison_csv(out, comparison);
         } else {
-            write_comparison_table(out, comparisons, options.baseline_path, options.log_path,
+            write_comparison_table(out, comparison, options.baseline_path, options.log_path,
                                    ideal_threads > 0 ? ideal : "unknown");
         }
     } else if (options.json) {
@@ -359,9 +449,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     if (!options.chart_path.empty()) {
         std::ofstream chart(options.chart_path);
         if (chart && !options.baseline_path.empty()) {
-            write_comparison_chart(
-                chart, {options.baseline_path, baseline.run_count, baseline_summary},
-                {options.log_path, samples.run_count, summary}, comparisons, ideal_threads, ideal);
+            write_comparison_chart(chart,
+                                   {options.baseline_path, baseline.run_count, baseline_summary},
+                                   {options.log_path, samples.run_count, summary}, comparison.sizes,
+                                   ideal_threads, ideal);
         } else if (chart) {
             write_chart(chart, samples, summary, ideal_threads);
         }

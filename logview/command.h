@@ -24,6 +24,8 @@ struct sortlog_options {
     bool json = false;
     std::string baseline_path;  // empty: no comparison
     unsigned threads = 0;       // the ideal speedup; 0: this machine's hardware threads
+    double noise = 0.02;        // --noise, as a fraction
+    bool exclude_suspect = false;
 };
 
 // The largest --threads accepted.

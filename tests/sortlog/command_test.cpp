@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 using sortlog_command = sortlog_in_scratch_directory;
 
 TEST_F(sortlog_command, help_describes_usage_options_and_placement) {
@@ -37,8 +36,9 @@ TEST_F(sortlog_command, help_describes_usage_options_and_placement) {
 TEST_F(sortlog_command, help_documents_the_runs_section_noise_and_every_status) {
     EXPECT_EQ(run({"--help"}), sortlog_done);
     for (const char* expected :
-         {"sortlog --runs [--svg CHART] [LOG]", "--runs        list every run", "cv %",
-          "noisy when its cv is over 10 %", "every run of a log of up to 10",
+         {"sortlog --runs [--svg CHART] [LOG]", "--runs        list every run", "95 % interval",
+          "'-' below 6 runs", "interquartile range over median", "over 1.5 times the median",
+          "is over 10 % or it has suspect entries", "a log of up to 10 runs", "--exclude-suspect",
           "  3  the log (or the baseline) holds no record"}) {
         EXPECT_NE(out_.str().find(expected), std::string::npos) << expected;
     }
@@ -139,8 +139,8 @@ TEST_F(sortlog_command, reads_the_log_in_the_working_directory_by_default) {
 
 TEST_F(sortlog_command, reports_skipped_text_by_line_and_summarises_the_rest) {
     // Lines 2-5: a record; 6: damage; 7-10: a record; 11-14: a size outside the series.
-    write("damaged.txt", passing_record(10000) + "\n#### torn line" + passing_record(15000) + passing_record(12345) +
-                             "\nmore junk\nand more");
+    write("damaged.txt", passing_record(10000) + "\n#### torn line" + passing_record(15000) +
+                             passing_record(12345) + "\nmore junk\nand more");
     EXPECT_EQ(run({"damaged.txt"}), sortlog_done);
     EXPECT_EQ(err_.str(),
               "sortlog: damaged.txt:6: not a log record; skipped\n"
@@ -246,10 +246,11 @@ TEST_F(sortlog_command, output_that_cannot_be_written_is_an_error) {
 }
 
 TEST_F(sortlog_command, reads_a_crlf_log_exactly_like_its_lf_form) {
-    const std::string log = passing_record(10000) + failure_record(velmora_failure_forms.serial, 4) +
+    const std::string log = passing_record(10000) +
+                            failure_record(velmora_failure_forms.serial, 4) +
                             passing_record(22500) + "\n#### torn line" + passing_record(10000) +
-                            failure_record(tessik_failure_forms.parallel, 77) + passing_record(22500) +
-                            passing_record(12345) + "\n";
+                            failure_record(tessik_failure_forms.parallel, 77) +
+                            passing_record(22500) + passing_record(12345) + "\n";
     write("lf.txt", log);
     write("crlf.txt", with_crlf(log));
     for (const std::vector<std::string>& options :

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 using sortlog_options_for_exchange = sortlog_in_scratch_directory;
 
 TEST_F(sortlog_options_for_exchange, help_covers_json_compare_and_threads) {
@@ -18,13 +17,27 @@ TEST_F(sortlog_options_for_exchange, help_covers_json_compare_and_threads) {
     const std::string text = out_.str();
     for (const char* expected :
          {"sortlog --json [--svg CHART] [LOG]",
-          "sortlog --compare BASELINE [--csv] [--svg CHART] [LOG]", "--threads N",
-          "Failed trials are left out of the\n                JSON", "error_occurred",
-          "std_sort/SIZE", "tbb_parallel_sort/SIZE", "Mann-Whitney U", "higher, lower, unchanged",
-          "too_few_runs", "4 in each log, 3 against 5, 2 against 8, or 1 against 40",
+          "sortlog --compare BASELINE [--csv] [--svg CHART] [LOG]",
+          "--threads N",
+          "Failed trials are left out of the\n                JSON",
+          "error_occurred",
+          "std_sort/SIZE",
+          "tbb_parallel_sort/SIZE",
+          "Mann-Whitney U",
+          "Hodges-Lehmann",
+          "Holm",
+          "within_noise",
+          "inconclusive",
+          "too_few_runs",
+          "4 in each log, 3 against 5, 2 against 8, or 1 against 39",
+          "6 in each log, 5 against 7, 4 against 10, 3 against 15,\n"
+          "                2 against 37, or 1 against 720.",
           "size,baseline_runs,baseline_median_speedup,runs,median_speedup,\n"
-          "                change,p_value,verdict",
-          "geometric\n                mean of the change", "legend naming both",
+          "                change,change_low,change_high,p_value,p_holm,sequential_change,\n"
+          "                parallel_change,verdict",
+          "geometric-mean speedup",
+          "--noise PCT",
+          "legend naming both",
           "The chart says which it used"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
@@ -68,7 +81,8 @@ TEST_F(sortlog_options_for_exchange, rejects_wrong_uses) {
 }
 
 TEST_F(sortlog_options_for_exchange, json_goes_to_standard_output_with_the_ideal_threads) {
-    write("log", passing_record(10000) + failure_record(velmora_failure_forms.serial, 4) + passing_record(10000));
+    write("log", passing_record(10000) + failure_record(velmora_failure_forms.serial, 4) +
+                     passing_record(10000));
     ASSERT_EQ(run({"--json", "--threads", "8", "log"}), sortlog_done) << err_.str();
     const std::string json = out_.str();
     EXPECT_EQ(json.rfind("{\n  \"context\": {\n    \"date\": \"", 0), 0u) << json;
@@ -114,7 +128,8 @@ TEST_F(sortlog_options_for_exchange, the_comparison_chart_names_both_files) {
 TEST_F(sortlog_options_for_exchange, an_unreadable_baseline_fails_like_an_unreadable_log) {
     write("log", passing_record(10000));
     EXPECT_EQ(run({"--compare", "missing.txt", "log"}), sortlog_file_error);
-    EXPECT_EQ(err_.str(), "sortlog: cannot read 'missing.txt': No such file or directory\n");
+    EXPECT_EQ(err_.str(),
+              "sortlog: cannot read the baseline 'missing.txt': No such file or directory\n");
     EXPECT_EQ(out_.str(), "");
 
     // Damage in either log is named with its own file.

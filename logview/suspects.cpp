@@ -1,0 +1,108 @@
+#include "logview/suspects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "logview/fixed_text.h"
+
+namespace {
+
+// The median of the sorted values with the one at index left out.
+double median_without(const std::vector<double>& sorted, std::size_t index) {
+    const std::size_t others = sorted.size() - 1;
+    // The others' t-th value is the sorted t-th below index, the next above.
+    const auto other = [&sorted, index](std::size_t t) { return sorted[t < index ? t : t + 1]; };
+    if (others % 2 == 1) return other(others / 2);
+    return other(others / 2 - 1) / 2 + other(others / 2) / 2;
+}
+
+// Each entry's time over the median of the other entries' same time; NaN
+// where the others' median is 0 (a time under the log's resolution), which
+// makes no ratio.
+void judge_times(size_samples& at, double log_record::*time, double suspicion::*ratio) {
+    std::vector<double> sorted;
+    sorted.reserve(at.passing.size());
+    for (const log_entry& e : at.passing) sorted.push_back(e.record.*time);
+    std::sort(sorted.begin(), sorted.end());
+    for (log_entry& e : at.passing) {
+        const double value = e.record.*time;
+        // Any one of equal values leaves the same others.
+        const auto index = static_cast<std::size_t>(
+            std::lower_bound(sorted.begin(), sorted.end(), value) - sorted.begin());
+        const double others = median_without(sorted, index);
+        if (others > 0) e.suspect.*ratio = value / others;
+    }
+}
+
+}  // namespace
+
+void judge_entries(size_samples& at, unsigned ideal_threads) {
+    for (log_entry& e : at.passing) {
+        e.suspect = suspicion{};
+        e.suspect.above_ideal = ideal_threads > 0 && e.record.speedup > ideal_threads;
+    }
+    if (at.passing.size() < fewest_runs_to_judge_times) return;
+    judge_times(at, &log_record::sequential_seconds, &suspicion::sequential_ratio);
+    judge_times(at, &log_record::parallel_seconds, &suspicion::parallel_ratio);
+}
+
+bool is_suspect(const suspicion& s) {
+    // NaN compares false: no ratio, no suspicion.
+    return s.sequential_ratio > slow_time_ratio || s.parallel_ratio > slow_time_ratio ||
+           s.above_ideal;
+}
+
+std::string suspicion_text(const log_entry& entry, unsigned ideal_threads) {
+    std::string text;
+    const auto add = [&text](const std::string& reason) {
+        text += (text.empty() ? "" : "; ") + reason;
+    };
+    for (const auto& [name, ratio] : {std::pair{"sequential", entry.suspect.sequential_ratio},
+                                      std::pair{"parallel", entry.suspect.parallel_ratio}}) {
+        if (ratio > slow_time_ratio) {
+            add(std::string(name) + " time " + fixed_text(ratio, 2) + " \u00D7 the others' median");
+        }
+    }
+    if (entry.suspect.above_ideal) {
+        add("speedup " + fixed_text(entry.record.speedup, 2) + " above the ideal " +
+            std::to_string(ideal_threads));
+    }
+    return text;
+}
+
+std::size_t suspects_at(const size_samples& at) {
+    return at.set_aside.size() + static_cast<std::size_t>(std::count_if(
+                                     at.passing.begin(), at.passing.end(),
+                                     [](const log_entry& e) { return is_suspect(e.suspect); }));
+}
+
+suspect_share share_of_suspects(const log_samples& samples) {
+    suspect_share share;
+    for (const size_samples& at : samples.sizes) {
+        share.entries += at.passing.size() + at.set_aside.size();
+        share.suspects += suspects_at(at);
+    }
+    return share;
+}
+
+bool worth_a_warning(const suspect_share& share) {
+    return static_cast<double>(share.suspects) >
+           suspect_share_warning * static_cast<double>(share.entries);
+}
+
+std::string suspect_share_text(const suspect_share& share) {
+    const double percent = share.entries == 0 ? 0.0
+                                              : 100.0 * static_cast<double>(share.suspects) /
+                                                    static_cast<double>(share.entries);
+    std::string text = std::to_string(share.suspects) + " of " + std::to_string(share.entries) +
+                       (share.entries == 1 ? " entry (" : " entries (") + fixed_text(percent, 1) +
+                       " %) " + (share.suspects == 1 || share.entries == 1 ? "is" : "are") +
+                       " suspect";
+    if (worth_a_warning(share)) {
+        text += ", over " + std::to_string(std::lround(suspect_share_warning * 100)) +
+                " %: a busy machine";
+    }
+    return text;
+}
