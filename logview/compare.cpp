@@ -46,10 +46,13 @@ double estimated_change(const std::vector<double>& before, const std::vector<dou
 }
 
 // A standard deviation of the logarithms that wild values cannot inflate:
-// the interquartile range over its size for normal data.
+// the interquartile range over its size for normal data, 2 Phi^-1(3/4). The
+// sample's range falls short of that by about n / (n + 1.5) at n values
+// (simulated for normal samples of 8 to 100, within 0.5 %), which is undone.
 double robust_deviation(const std::vector<double>& logs) {
     const quartiles q = quartiles_of(logs);
-    return (q.upper - q.lower) / (2 * normal_quantile(0.75));
+    const double n = static_cast<double>(logs.size());
+    return (q.upper - q.lower) / (2 * normal_quantile(0.75)) * (n + 1.5) / n;
 }
 
 // Per run, the logarithms of its speedup and times at each size (NaN where
@@ -211,25 +214,33 @@ std::vector<double> holm_adjusted(const std::vector<double>& p_values) {
 
 double detectable_change(std::size_t baseline_runs, std::size_t runs, double spread,
                          std::size_t family, double noise) {
-    // A formula, not a simulation. The Hodges-Lehmann estimate of a shift
-    // between normal samples of deviation sd has the standard error
-    // se = sd sqrt(pi / 3 (1/m + 1/n)) (its efficiency against the
-    // difference of means is 3 / pi). A change is called higher or lower when
-    // its interval clears the band, estimate - z(0.975) se > band, and its
-    // p-value survives Holm, which at worst (the one size that changed)
-    // asks estimate > z(1 - alpha / (2 family)) se. A true change that just
-    // meets the stricter of the two is found about half the time; smaller
-    // ones are more likely missed than found. Down and up differ by the
-    // band's logarithm; the smaller of the two relative changes is given.
-    const double se =
-        spread *
-        std::sqrt(std::acos(-1.0) / 3 *
-                  (1 / static_cast<double>(baseline_runs) + 1 / static_cast<double>(runs)));
-    const double clear_band = normal_quantile(1 - (1 - confidence_level) / 2) * se;
-    const double significant =
-        normal_quantile(1 - significance_level / (2 * static_cast<double>(family))) * se;
-    const double down = std::max(-std::log(1 - noise) + clear_band, significant);
-    const double up = std::max(std::log(1 + noise) + clear_band, significant);
+    // A formula, not a simulation. A change is called higher or lower when
+    // its interval [D(k), D(mn + 1 - k)] clears the band and the U test's
+    // p-value survives Holm, which at worst (one size changed) asks
+    // U <= c - 1, c from the exact distribution of U as for the interval.
+    // Both are counts of the m * n differences D = ln b - ln a: the interval
+    // clears the band -T when at most k - 1 differences lie above -T, and U
+    // counts those above 0. For normal samples of deviation sd and a true
+    // change d, a count of differences above x has its median near
+    // mn Phi((d - x) / (sd sqrt 2)); a verdict is as likely as not where that
+    // median meets the bound, at
+    //   |d| = T - sd sqrt 2 Phi^-1((k - 1/2) / mn)    (the band), and
+    //   |d| = -sd sqrt 2 Phi^-1((c - 1/2) / mn)        (Holm),
+    // whichever is larger; smaller changes are more likely missed than found.
+    // Down and up differ by the band's logarithm; the smaller of the two
+    // relative changes is given. Infinite where the test cannot reach
+    // Holm's level at all.
+    const std::size_t k =
+        lower_tail_count(baseline_runs, runs, (1 - confidence_level) / 2);
+    const std::size_t c = lower_tail_count(
+        baseline_runs, runs, significance_level / (2 * static_cast<double>(family)));
+    if (k == 0 || c == 0) return std::numeric_limits<double>::infinity();
+    const double pairs = static_cast<double>(baseline_runs) * static_cast<double>(runs);
+    const double scale = spread * std::sqrt(2.0);
+    const double beyond_band = -scale * normal_quantile((static_cast<double>(k) - 0.5) / pairs);
+    const double significant = -scale * normal_quantile((static_cast<double>(c) - 0.5) / pairs);
+    const double down = std::max(-std::log(1 - noise) + beyond_band, significant);
+    const double up = std::max(std::log(1 + noise) + beyond_band, significant);
     return std::min(1 - std::exp(-down), std::exp(up) - 1);
 }
 
@@ -272,8 +283,8 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
     const auto family = static_cast<std::size_t>(
         std::count_if(p_values.begin(), p_values.end(), [](double p) { return !std::isnan(p); }));
     result.sizes_compared = family;
-    result.smallest_detectable_change = none;
     result.largest_detectable_change = none;
+    std::vector<double> detectable;
     for (std::size_t i = 0; i < result.sizes.size(); ++i) {
         size_comparison& c = result.sizes[i];
         c.p_holm = adjusted[i];
@@ -282,12 +293,14 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
         const double x =
             detectable_change(static_cast<std::size_t>(c.baseline_runs),
                               static_cast<std::size_t>(c.runs), spreads[i], family, noise);
-        if (!(x >= result.smallest_detectable_change)) result.smallest_detectable_change = x;
+        detectable.push_back(x);
         if (!(x <= result.largest_detectable_change)) {
             result.largest_detectable_change = x;
             result.least_sensitive_size = c.size;
         }
     }
+
+    result.detectable_change = median(detectable);
 
     const std::vector<run_values> before = values_by_run(baseline.samples);
     const std::vector<run_values> after = values_by_run(log.samples);

@@ -78,10 +78,12 @@ struct log_comparison {
     size_comparison headline;
     std::vector<int> headline_sizes;
     double noise = default_noise_band;
-    // The smallest change at a size that the verdict would find half the time
-    // (see detectable_change), over the sizes with an interval, and the size
-    // with the largest; NaN and 0 where no size has an interval.
-    double smallest_detectable_change = 0.0;
+    // The change at a size that the verdict would find half the time
+    // (detectable_change): the median over the sizes with an interval, and the
+    // largest with its size; NaN and 0 where no size has an interval. The
+    // median, not the smallest: each size's spread comes from a few runs, and
+    // the smallest of 18 such estimates is far below the truth.
+    double detectable_change = 0.0;
     double largest_detectable_change = 0.0;
     int least_sensitive_size = 0;
     suspect_share baseline_suspects;

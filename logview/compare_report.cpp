@@ -105,10 +105,16 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
         separator = ", ";
     }
     out << '\n';
-    if (!std::isnan(comparison.smallest_detectable_change)) {
-        out << "changes under " << fixed_text(comparison.smallest_detectable_change * 100, 1)
+    if (std::isinf(comparison.detectable_change)) {
+        out << "higher or lower at a size needs this many passing runs with "
+            << comparison.sizes_compared << " sizes compared: "
+            << fewest_runs_for_a_change(comparison.sizes_compared) << '\n';
+    } else if (!std::isnan(comparison.detectable_change)) {
+        out << "changes under " << fixed_text(comparison.detectable_change * 100, 1)
             << "% at a size are likely to be missed";
-        if (comparison.largest_detectable_change > comparison.smallest_detectable_change) {
+        if (std::isinf(comparison.largest_detectable_change)) {
+            out << " (any at size " << comparison.least_sensitive_size << ')';
+        } else if (comparison.largest_detectable_change > comparison.detectable_change) {
             out << " (under " << fixed_text(comparison.largest_detectable_change * 100, 1)
                 << "% at size " << comparison.least_sensitive_size << ')';
         }

@@ -18,7 +18,37 @@ double binomial(std::size_t n, std::size_t k) {
 // arithmetic (1 run against 39 covers with exactly 95 %) still meet it.
 bool at_most(double probability, double bound) { return probability <= bound * (1 + 1e-9); }
 
+// The u from 0 with below[u] = P(U <= u) at most probability.
+std::size_t count_at_most(const std::vector<double>& below, double probability) {
+    std::size_t count = 0;
+    while (count < below.size() && at_most(below[count], probability)) ++count;
+    return count;
+}
+
+// The same by the normal approximation of U with this variance:
+// P(U <= u) ~ Phi((u + 1/2 - mn/2) / sd).
+std::size_t normal_count_at_most(double pairs, double variance, double probability) {
+    const double last = std::floor(pairs / 2 - 0.5 + normal_quantile(probability) * std::sqrt(variance));
+    return last >= 0 ? static_cast<std::size_t>(last) + 1 : 0;
+}
+
+double untied_variance(std::size_t m, std::size_t n) {
+    const double dm = static_cast<double>(m);
+    const double dn = static_cast<double>(n);
+    return dm * dn * (dm + dn + 1) / 12;
+}
+
 }  // namespace
+
+std::size_t lower_tail_count(std::size_t first_count, std::size_t second_count,
+                             double probability) {
+    if (exact_u_within_reach(first_count, second_count)) {
+        return count_at_most(
+            u_lower_tail(first_count, second_count, first_count * second_count / 2), probability);
+    }
+    return normal_count_at_most(static_cast<double>(first_count) * static_cast<double>(second_count),
+                                untied_variance(first_count, second_count), probability);
+}
 
 bool exact_u_within_reach(std::size_t first_count, std::size_t second_count) {
     const auto few = static_cast<double>(std::min(first_count, second_count));
@@ -90,9 +120,7 @@ u_test mann_whitney_u(const std::vector<double>& first, const std::vector<double
     if (exact_u_within_reach(m, n)) {
         const std::size_t half = m * n / 2;
         const std::vector<double> below = u_lower_tail(m, n, half);
-        while (result.interval_rank <= half && at_most(below[result.interval_rank], tail_share)) {
-            ++result.interval_rank;
-        }
+        result.interval_rank = count_at_most(below, tail_share);
         if (tie_term == 0.0) {
             result.exact = true;
             const auto smaller = static_cast<std::size_t>(std::llround(dm * dn - larger_u));
@@ -104,10 +132,7 @@ u_test mann_whitney_u(const std::vector<double>& first, const std::vector<double
     const double all = dm + dn;
     const double variance = dm * dn / 12 * ((all + 1) - tie_term / (all * (all - 1)));
     if (!exact_u_within_reach(m, n)) {
-        // P(U <= k - 1) ~ Phi((k - 1 + 1/2 - mn/2) / sd) <= tail_share.
-        const double last_below =
-            std::floor(dm * dn / 2 - 0.5 + normal_quantile(tail_share) * std::sqrt(variance));
-        result.interval_rank = last_below >= 0 ? static_cast<std::size_t>(last_below) + 1 : 0;
+        result.interval_rank = normal_count_at_most(dm * dn, variance, tail_share);
     }
     if (!(variance > 0.0)) return result;  // every value equal: no evidence either way
     const double z = (larger_u - dm * dn / 2 - 0.5) / std::sqrt(variance);

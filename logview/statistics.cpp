@@ -39,7 +39,8 @@ quartiles quartiles_of(std::vector<double> values) {
         std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
         values.end());
     if (values.empty()) return {none, none, none, none, none};
-    std::sort(values.begin(), values.end());
+    // Callers that hold the values sorted already pay no second sort.
+    if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
     const auto at = [&values](double fraction) {
         const double place = fraction * static_cast<double>(values.size() - 1);
         const auto below = static_cast<std::size_t>(std::floor(place));
@@ -49,7 +50,8 @@ quartiles quartiles_of(std::vector<double> values) {
         // huge values do not turn into NaN or overflow.
         return values[below] * (1 - weight) + values[below + 1] * weight;
     };
-    return {values.front(), at(0.25), median(values), at(0.75), values.back()};
+    // at(0.5) is the median: the middle value, or half of each middle one.
+    return {values.front(), at(0.25), at(0.5), at(0.75), values.back()};
 }
 
 double mean(const std::vector<double>& values) {
@@ -78,10 +80,13 @@ double coefficient_of_variation(const std::vector<double>& values) {
     return standard_deviation(values) / std::fabs(mean(values));
 }
 
-double robust_spread(const std::vector<double>& values) {
-    const quartiles q = quartiles_of(values);
-    return (q.upper - q.lower) / q.median;
-}
+namespace {
+
+double spread_of(const quartiles& q) { return (q.upper - q.lower) / q.median; }
+
+}  // namespace
+
+double robust_spread(const std::vector<double>& values) { return spread_of(quartiles_of(values)); }
 
 double normal_quantile(double p) {
     // Bisection on the distribution function erfc(-z / sqrt 2) / 2, which
@@ -124,7 +129,7 @@ std::optional<interval> median_interval(std::vector<double> values) {
         values.end());
     const std::size_t k = median_interval_rank(values.size());
     if (k == 0) return std::nullopt;
-    std::sort(values.begin(), values.end());
+    if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
     return interval{values[k - 1], values[values.size() - k]};
 }
 
@@ -161,6 +166,8 @@ log_summary summarise(const log_samples& samples) {
         s.failures = static_cast<int>(at.failures.size());
         s.median_sequential_seconds = median(sequential);
         s.median_parallel_seconds = median(parallel);
+        // Sorted once for the quartiles and the interval alike.
+        std::sort(speedups.begin(), speedups.end());
         const quartiles q = quartiles_of(speedups);
         s.min_speedup = q.min;
         s.lower_quartile_speedup = q.lower;
@@ -168,7 +175,7 @@ log_summary summarise(const log_samples& samples) {
         s.upper_quartile_speedup = q.upper;
         s.max_speedup = q.max;
         s.speedup_variation = coefficient_of_variation(speedups);
-        s.speedup_spread = robust_spread(speedups);
+        s.speedup_spread = spread_of(q);
         s.median_interval = median_interval(speedups);
         s.suspects = static_cast<int>(suspects_at(at));
         summary.sizes.push_back(s);

@@ -22,17 +22,18 @@ double median_without(const std::vector<double>& sorted, std::size_t index) {
 // where the others' median is 0 (a time under the log's resolution), which
 // makes no ratio.
 void judge_times(size_samples& at, double log_record::*time, double suspicion::*ratio) {
+    std::vector<std::size_t> order(at.passing.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&at, time](std::size_t a, std::size_t b) {
+        return at.passing[a].record.*time < at.passing[b].record.*time;
+    });
     std::vector<double> sorted;
-    sorted.reserve(at.passing.size());
-    for (const log_entry& e : at.passing) sorted.push_back(e.record.*time);
-    std::sort(sorted.begin(), sorted.end());
-    for (log_entry& e : at.passing) {
-        const double value = e.record.*time;
-        // Any one of equal values leaves the same others.
-        const auto index = static_cast<std::size_t>(
-            std::lower_bound(sorted.begin(), sorted.end(), value) - sorted.begin());
-        const double others = median_without(sorted, index);
-        if (others > 0) e.suspect.*ratio = value / others;
+    sorted.reserve(order.size());
+    for (const std::size_t i : order) sorted.push_back(at.passing[i].record.*time);
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        log_entry& e = at.passing[order[rank]];
+        const double others = median_without(sorted, rank);
+        if (others > 0) e.suspect.*ratio = e.record.*time / others;
     }
 }
 

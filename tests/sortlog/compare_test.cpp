@@ -130,12 +130,20 @@ TEST(compare_logs, counts_failures_apart_from_the_tested_runs) {
 
 TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
     EXPECT_NEAR(detectable_change(10, 10, 0.0, 18, 0.02), 0.02, 1e-15);
+    // 10 against 10 runs, 18 sizes: 8.1 % at a deviation of 5 %, 15.6 % at
+    // 10 %. A simulation of sortlog's verdicts on 2000 pairs of made-up normal
+    // logs, one size changed, called a change of 7.9 % (deviation 5 %) in 50 %
+    // of them and one of 15.8 % (deviation 10 %) in 56 %.
+    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.081, 0.002);
+    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.156, 0.002);
     const double ten = detectable_change(10, 10, 0.1, 18, 0.02);
     const double forty = detectable_change(40, 40, 0.1, 18, 0.02);
     EXPECT_GT(ten, forty);
     EXPECT_GT(forty, 0.02);
     // Holm's factor makes one size of many harder to call than a lone one.
     EXPECT_GT(ten, detectable_change(10, 10, 0.1, 1, 0.02));
+    // 4 against 4 has an interval, but no p-value that survives 18 sizes.
+    EXPECT_TRUE(std::isinf(detectable_change(4, 4, 0.1, 18, 0.02)));
 }
 
 TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fixed_header) {
