@@ -21,7 +21,7 @@ const char* status_name(record_kind kind) {
 }  // namespace
 
 void write_csv(std::ostream& out, const std::vector<log_run>& runs) {
-    out << "run,position,size,status,sequential_s,parallel_s,speedup,location\n";
+    out << csv_header << '\n';
     std::size_t run_number = 0;
     for (const log_run& run : runs) {
         ++run_number;
