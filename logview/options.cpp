@@ -101,14 +101,28 @@ CLI::Option* add_value(declarations& d, const std::string& name, const std::stri
         ->transform(value_check(d.refused, name + " needs " + what, std::move(accept)));
 }
 
-// A word that the help's lines must not break, such as "10 %".
+// In the help's text, a blank where its lines must not break.
+constexpr char no_break = '\x1f';
+
+// Words that the help's lines must not break apart, such as "10 %".
 std::string unbroken(std::string text) {
-    std::replace(text.begin(), text.end(), ' ', '\x1f');
+    std::replace(text.begin(), text.end(), ' ', no_break);
+    return text;
+}
+
+// The names, such as an output form's options, one blank apart.
+template <typename names_type>
+std::string joined(const names_type& names) {
+    std::string text;
+    for (const std::string_view name : names) {
+        if (name.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += name;
+    }
     return text;
 }
 
 void declare(declarations& d, sortlog_options& options) {
-    const std::string ideal = "the ideal speedup (see --threads)";
     std::string verdicts;
     for (const verdict v : {verdict::higher, verdict::lower, verdict::unchanged}) {
         verdicts += std::string(verdict_name(v)) + ", ";
@@ -131,8 +145,7 @@ void declare(declarations& d, sortlog_options& options) {
         "median, marked at each size, with each run in its own colour (up to " +
             std::to_string(runs_drawn_one_by_one) +
             " runs) or else the runs' spread as bands (interquartile range, min to max), and a "
-            "dashed line at " +
-            ideal);
+            "dashed line at the ideal speedup (see --threads)");
     d.outputs.push_back(app.add_flag("--json")->description(
         "print the log as Google Benchmark JSON instead, for compare.py and CI trackers: per "
         "size, each passing entry as a repetition of std_sort/SIZE (sequential time) and of "
@@ -192,11 +205,11 @@ const CLI::Option* declared_option(const declarations& d, const std::string& nam
 
 bool takes_value(const CLI::Option* option) { return option->get_expected_max() != 0; }
 
-// The arguments as CLI11 is to read them, last first. An option's value is the
-// next argument, whatever it is, as before; but CLI11 reads "--svg=" as
-// "--svg" and takes the next argument as its value, so there it gets the
-// empty value it was given, as "--svg ''" does. An option that ends the line
-// without its value gets an empty one too, for its check to name it.
+// The arguments as CLI11 is to read them (last first). An option's value is
+// the next argument, whatever it is, as CLI11 takes it. But CLI11 reads
+// "--svg=" as "--svg" alone and would take the next argument for its value:
+// here it gets the empty value it was given. An option last on the line,
+// without its value, gets an empty one too, so that its own check names it.
 std::vector<std::string> for_cli11(const declarations& d,
                                    const std::vector<std::string>& arguments) {
     std::vector<std::string> read;
@@ -231,7 +244,7 @@ std::vector<std::string> for_cli11(const declarations& d,
 std::string stray_argument(const declarations& d) {
     bool options_ended = false;
     for (const std::string& a : d.app.remaining()) {
-        // CLI11 keeps the first "--" among what it left over.
+        // CLI11 leaves the "--" that ends the options among the rest.
         if (a == "--" && !options_ended) {
             options_ended = true;
         } else if (!options_ended && a.size() > 1 && a[0] == '-') {
@@ -299,9 +312,7 @@ std::string output_mode_of(const declarations& d, output_mode& mode) {
             }
         }
     }
-    std::string names;
-    for (const std::string& name : given) names += (names.empty() ? "" : " ") + name;
-    return names + " do not go together";
+    return joined(given) + " do not go together";
 }
 
 const output_form& form_of(output_mode mode) {
@@ -317,10 +328,7 @@ bool reaches(const reach& r, output_mode mode) {
 std::string out_of_reach(const declarations& d, output_mode mode) {
     for (const auto& [option, r] : d.modifiers) {
         if (option->count() == 0 || reaches(r, mode) || (r.chart && d.chart->count() > 0)) continue;
-        std::string output;
-        for (const std::string_view name : form_of(mode).options) {
-            if (!name.empty()) output += (output.empty() ? "" : " ") + std::string(name);
-        }
+        const std::string output = joined(form_of(mode).options);
         return option->get_name() + " has no effect on the output of " +
                (output.empty() ? "the table" : output) + (r.chart ? " without --svg" : "");
     }
@@ -330,13 +338,14 @@ std::string out_of_reach(const declarations& d, output_mode mode) {
 // ---- Help ------------------------------------------------------------------
 
 constexpr std::size_t help_width = 80;
-constexpr std::size_t option_column = 16;
+constexpr std::size_t option_column = 16;  // where an option's text starts
+constexpr std::size_t status_column = 5;   // where an exit status's text starts
 
-// text in lines of at most width - indent columns, each after the first
-// indented by indent spaces. A '\n' in text starts a new line; a word longer
-// than a line is broken after its commas.
-std::string wrapped(const std::string& text, std::size_t indent, std::size_t width = help_width) {
-    const std::size_t room = width - indent;
+// text in lines that end by help_width, each after the first indented by
+// indent blanks. A '\n' in text starts a new line; a word longer than a line
+// (a CSV header) is broken after its commas.
+std::string wrapped(const std::string& text, std::size_t indent) {
+    const std::size_t room = help_width - indent;
     std::string out;
     std::size_t used = 0;
     const auto place = [&](const std::string& word) {
@@ -374,7 +383,7 @@ std::string wrapped(const std::string& text, std::size_t indent, std::size_t wid
         }
         line_start = line_end + 1;
     }
-    std::replace(out.begin(), out.end(), '\x1f', ' ');
+    std::replace(out.begin(), out.end(), no_break, ' ');
     return out;
 }
 
@@ -400,7 +409,7 @@ const CLI::Option* output_option(const declarations& d, std::string_view name) {
 std::string usage(const declarations& d) {
     std::string text;
     for (const output_form& form : output_forms) {
-        std::string line = "sortlog";
+        std::string line = text.empty() ? "Usage: sortlog" : "       sortlog";
         for (const std::string_view name : form.options) {
             if (!name.empty()) line += " " + with_value(output_option(d, name));
         }
@@ -413,8 +422,10 @@ std::string usage(const declarations& d) {
                 chart += " [" + with_value(option) + "]";
             }
         }
-        text += (text.empty() ? "Usage: " : "       ") + line + chart + "]" + beside + " [" +
-                d.log->get_name(true) + "]\n";
+        line += chart;
+        line += ']';
+        line += beside;
+        text += line + " [" + d.log->get_name(true) + "]\n";
     }
     return text;
 }
@@ -486,7 +497,7 @@ std::string help_text(const declarations& d) {
     };
     text += "\nExit status:\n";
     for (const auto& [status, meaning] : statuses)
-        text += entry(std::to_string(status), meaning, 5);
+        text += entry(std::to_string(status), meaning, status_column);
     return text;
 }
 
@@ -516,6 +527,7 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
     if (std::string problem = given_twice(d); !problem.empty()) return problem;
     if (std::string problem = output_mode_of(d, options.mode); !problem.empty()) return problem;
     if (std::string problem = out_of_reach(d, options.mode); !problem.empty()) return problem;
+    // Anything else CLI11 refused, in its own words.
     return parse_error;
 }
 

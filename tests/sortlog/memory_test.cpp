@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <new>
 #include <regex>
 #include <sstream>
