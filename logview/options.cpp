@@ -210,8 +210,11 @@ bool takes_value(const CLI::Option* option) { return option->get_expected_max() 
 // "--svg=" as "--svg" alone and would take the next argument for its value:
 // here it gets the empty value it was given. An option last on the line,
 // without its value, gets an empty one too, so that its own check names it.
-std::vector<std::string> for_cli11(const declarations& d,
-                                   const std::vector<std::string>& arguments) {
+// unknown is the first word before "--" that starts with '-' and names no
+// option: CLI11 would take "-5" or "---x" for a log's name, and "-hx" for -h
+// and -x.
+std::vector<std::string> for_cli11(const declarations& d, const std::vector<std::string>& arguments,
+                                   std::string& unknown) {
     std::vector<std::string> read;
     bool value_next = false;
     for (auto a = arguments.begin(); a != arguments.end(); ++a) {
@@ -221,8 +224,11 @@ std::vector<std::string> for_cli11(const declarations& d,
             read.insert(read.end(), a, arguments.end());
             break;
         } else {
-            const std::size_t equals = a->find('=');
+            const std::size_t equals = a->rfind("--", 0) == 0 ? a->find('=') : std::string::npos;
             const CLI::Option* option = declared_option(d, a->substr(0, equals));
+            if (option == nullptr && a->size() > 1 && a->front() == '-' && unknown.empty()) {
+                unknown = "unknown option '" + *a + "'";
+            }
             if (option != nullptr && takes_value(option)) {
                 if (equals == std::string::npos) {
                     value_next = true;
@@ -240,15 +246,13 @@ std::vector<std::string> for_cli11(const declarations& d,
     return read;
 }
 
-// What CLI11 left over: an unknown option, or a second log.
-std::string stray_argument(const declarations& d) {
+// What CLI11 left over, unknown options told apart before: a second log.
+std::string second_log(const declarations& d) {
     bool options_ended = false;
     for (const std::string& a : d.app.remaining()) {
         // CLI11 leaves the "--" that ends the options among the rest.
         if (a == "--" && !options_ended) {
             options_ended = true;
-        } else if (!options_ended && a.size() > 1 && a[0] == '-') {
-            return "unknown option '" + a + "'";
         } else {
             return "more than one log named ('" + d.log->results().front() + "', '" + a + "')";
         }
@@ -510,14 +514,16 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
     // CLI11 throws at the first problem it meets; what is wrong, and in what
     // order it is told, is decided below from what it parsed.
     std::string parse_error;
+    std::string unknown;
     try {
-        d.app.parse(for_cli11(d, arguments));
+        d.app.parse(for_cli11(d, arguments, unknown));
     } catch (const CLI::CallForHelp&) {
     } catch (const CLI::ParseError& e) {
         parse_error = e.what();
     }
     // A command line of unknown words is wrong even with --help.
-    if (std::string problem = stray_argument(d); !problem.empty()) return problem;
+    if (!unknown.empty()) return unknown;
+    if (std::string problem = second_log(d); !problem.empty()) return problem;
     if (std::string problem = flag_with_a_value(d); !problem.empty()) return problem;
     if (d.app.get_help_ptr()->count() > 0) {
         options.help = true;

@@ -56,6 +56,7 @@ TEST(sortlog_options, take_a_value_as_the_next_argument_or_after_equals) {
         {{"--threads=1048576"}, "test log.txt", "", "", 1048576},
         // "--" ends the options, also after an option's value.
         {{"--", "-odd"}, "-odd", "", "", 0},
+        {{"--", "-5"}, "-5", "", "", 0},
         {{"--svg", "c.svg", "--", "--csv"}, "--csv", "c.svg", "", 0},
         {{"-"}, "-", "", "", 0},
         // A value is the next argument, whatever it is.
@@ -150,6 +151,12 @@ TEST_F(sortlog_refusals, say_what_is_wrong_in_sortlog_words) {
     const std::map<std::string, std::vector<arguments>> cases{
         {"unknown option '--bogus'", {{"--bogus"}, {"--bogus", "--help"}, {"log", "--bogus"}}},
         {"unknown option '-x'", {{"-x", "log.txt"}}},
+        // Before "--", whatever starts with '-' is an option: these are none.
+        {"unknown option '-5'", {{"-5"}}},
+        {"unknown option '---x'", {{"---x"}}},
+        {"unknown option '-hx'", {{"-hx"}}},
+        {"unknown option '-h=1'", {{"-h=1"}}},
+        {"unknown option '--=x'", {{"--=x"}}},
         {"more than one log named ('a.txt', 'b.txt')",
          {{"a.txt", "b.txt"}, {"--", "a.txt", "b.txt"}}},
         {"the log's name is empty", {{""}, {"--", ""}}},
