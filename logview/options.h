@@ -32,8 +32,9 @@ struct sortlog_options {
 constexpr unsigned most_threads = 1U << 20;
 
 // Fills options from the arguments (without the program name); returns an
-// error message, empty when the arguments are good. With --help, only a
-// command line that names something unknown is an error.
+// error message, empty when the arguments are good. --help wins over every
+// error but a word that is none of sortlog's: an unknown option, a second
+// log, a value given to an option that takes none.
 std::string parse_sortlog_options(const std::vector<std::string>& arguments,
                                   sortlog_options& options);
 
