@@ -65,8 +65,7 @@ void write_comparison_table(std::ostream& out, const std::vector<size_comparison
 }
 
 void write_comparison_csv(std::ostream& out, const std::vector<size_comparison>& comparisons) {
-    out << "size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,p_value,"
-           "verdict\n";
+    out << comparison_csv_header << '\n';
     for (const size_comparison& c : comparisons) {
         char p_value[32] = "";
         if (!std::isnan(c.p_value)) std::snprintf(p_value, sizeof p_value, "%.6g", c.p_value);

@@ -14,8 +14,9 @@ void write_comparison_table(std::ostream& out, const std::vector<size_comparison
                             const std::string& baseline_name, const std::string& log_name,
                             const std::string& ideal);
 
-// The comparison as CSV under the header
-//   size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,p_value,verdict
-// change is a fraction (-0.25 for a quarter lower); a value that does not
-// exist is left empty.
+constexpr const char* comparison_csv_header =
+    "size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,p_value,verdict";
+
+// The comparison as CSV under comparison_csv_header. change is a fraction
+// (-0.25 for a quarter lower); a value that does not exist is left empty.
 void write_comparison_csv(std::ostream& out, const std::vector<size_comparison>& comparisons);
