@@ -1,17 +1,11 @@
 #include "logview/command.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <ostream>
-#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -21,354 +15,13 @@
 #include "logview/compare_chart.h"
 #include "logview/compare_report.h"
 #include "logview/csv.h"
-#include "logview/fixed_text.h"
 #include "logview/json.h"
-#include "logview/log_records.h"
-#include "logview/mann_whitney.h"
+#include "logview/log_input.h"
+#include "logview/options.h"
 #include "logview/run_list.h"
-#include "logview/runs.h"
 #include "logview/samples.h"
 #include "logview/statistics.h"
-#include "logview/suspects.h"
 #include "logview/table.h"
-
-namespace {
-
-// The whole file; false with errno set when it cannot be opened or read.
-bool read_file(const std::string& path, std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    // Growing the string while reading would copy a large log many times.
-    // (A directory opens too, and has no size; its read fails below.)
-    std::error_code size_error;
-    const std::uintmax_t size = std::filesystem::file_size(path, size_error);
-    if (!size_error && size < text.max_size()) text.reserve(static_cast<std::size_t>(size));
-    char buffer[1 << 16];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-    const bool read = std::ferror(file) == 0;
-    const int error = errno;
-    std::fclose(file);
-    errno = error;
-    return read;
-}
-
-// The count --threads names, 0 when it is no whole number from 1 to most_threads.
-unsigned thread_count(const std::string& text) {
-    if (text.empty() || text.size() > 7) return 0;
-    unsigned count = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return 0;
-        count = count * 10 + static_cast<unsigned>(c - '0');
-    }
-    return count <= most_threads ? count : 0;
-}
-
-void report_lines(std::ostream& err, const std::string& path, long long first, long long last,
-                  const std::string& what) {
-    err << "sortlog: " << path << ':' << first;
-    if (last != first) err << '-' << last;
-    err << ": " << what << '\n';
-}
-
-// The band --noise names, a percentage, as a fraction; NaN when it is no
-// number from 0 to below 100.
-double noise_band(const std::string& text) {
-    double percent = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, percent);
-    if (text.empty() || error != std::errc() || stop != end || !(percent >= 0 && percent < 100)) {
-        return std::nan("");
-    }
-    return percent / 100;
-}
-
-// Reads the log at path, places its records in runs and gathers their
-// samples; what is no record or no measurement is named on err. False, with
-// the reason on err, when the log cannot be read. role: how an error names
-// the file, "" for the log, "the baseline " for the baseline.
-bool load_log(const std::string& path, const std::string& role, const std::vector<int>& sizes,
-              const sample_rules& rules, std::ostream& err, log_samples& samples) {
-    std::string text;
-    bool read = false;
-    try {
-        read = read_file(path, text);
-    } catch (const std::bad_alloc&) {
-        errno = ENOMEM;
-    } catch (const std::length_error&) {
-        errno = ENOMEM;
-    }
-    if (!read) {
-        err << "sortlog: cannot read " << role << "'" << path << "': " << std::strerror(errno)
-            << '\n';
-        return false;
-    }
-
-    // Each step's input is let go once the next holds what it needs: a large
-    // log's text, records, runs and samples need not all be in memory at once.
-    log_contents contents = read_log_records(text);
-    std::string().swap(text);
-    placed_log placed = place_in_runs(contents.records, sizes);
-    std::vector<log_record>().swap(contents.records);
-    samples = gather_samples(placed.runs, sizes, rules);
-    std::vector<log_run>().swap(placed.runs);
-
-    // Problems in file order, like a compiler's.
-    struct note {
-        long long first_line;
-        long long last_line;
-        std::string what;
-    };
-    std::vector<note> notes;
-    for (const unreadable_text& u : contents.unreadable) {
-        notes.push_back({u.first_line, u.last_line, "not a log record; skipped"});
-    }
-    for (const log_record& r : placed.unplaced) {
-        notes.push_back({r.line, r.line,
-                         "size " + std::to_string(r.size) + " is not one of the series; skipped"});
-    }
-    for (const log_entry& e : damaged_entries(samples)) {
-        notes.push_back({e.record.line, e.record.line,
-                         "not a measurement (" + damage_of(e.record) + "); skipped"});
-    }
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const note& a, const note& b) { return a.first_line < b.first_line; });
-    for (const note& n : notes) report_lines(err, path, n.first_line, n.last_line, n.what);
-    return true;
-}
-
-}  // namespace
-
-std::string parse_sortlog_options(const std::vector<std::string>& arguments,
-                                  sortlog_options& options) {
-    bool have_log = false;
-    bool options_ended = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        if (!options_ended && a.size() > 1 && a[0] == '-') {
-            if (a == "--") {
-                options_ended = true;
-            } else if (a == "--help" || a == "-h") {
-                options.help = true;
-            } else if (a == "--csv") {
-                options.csv = true;
-            } else if (a == "--runs") {
-                options.every_run = true;
-            } else if (a == "--svg") {
-                if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
-                    return "--svg needs the name of the chart file";
-                }
-                options.chart_path = arguments[++i];
-            } else if (a.rfind("--svg=", 0) == 0) {
-                options.chart_path = a.substr(6);
-                if (options.chart_path.empty()) return "--svg needs the name of the chart file";
-            } else if (a == "--json") {
-                options.json = true;
-            } else if (a == "--compare" || a.rfind("--compare=", 0) == 0) {
-                options.baseline_path = a == "--compare"
-                                            ? (i + 1 < arguments.size() ? arguments[++i] : "")
-                                            : a.substr(10);
-                if (options.baseline_path.empty()) return "--compare needs the baseline log";
-            } else if (a == "--exclude-suspect") {
-                options.exclude_suspect = true;
-            } else if (a == "--noise" || a.rfind("--noise=", 0) == 0) {
-                options.noise =
-                    noise_band(a == "--noise" ? (i + 1 < arguments.size() ? arguments[++i] : "")
-                                              : a.substr(8));
-                if (std::isnan(options.noise)) {
-                    return "--noise needs a percentage from 0 to below 100";
-                }
-            } else if (a == "--threads" || a.rfind("--threads=", 0) == 0) {
-                const std::string count = a == "--threads"
-                                              ? (i + 1 < arguments.size() ? arguments[++i] : "")
-                                              : a.substr(10);
-                options.threads = thread_count(count);
-                if (options.threads == 0) {
-                    return "--threads needs a number of threads from 1 to " +
-                           std::to_string(most_threads);
-                }
-            } else {
-                return "unknown option '" + a + "'";
-            }
-            continue;
-        }
-        if (have_log) return "more than one log named ('" + options.log_path + "', '" + a + "')";
-        if (a.empty()) return "the log's name is empty";
-        options.log_path = a;
-        have_log = true;
-    }
-    if (options.json && options.csv) return "--json and --csv exclude each other";
-    if (options.json && !options.baseline_path.empty()) {
-        return "--json and --compare exclude each other";
-    }
-    return "";
-}
-
-namespace {
-
-// A run count list such as "6 in each log, 5 against 7" broken into lines
-// of at most width columns, each indented by indent blanks, between its
-// items.
-std::string wrapped(const std::string& text, std::size_t indent, std::size_t width) {
-    std::string lines;
-    std::string line;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find(", ", start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string item = text.substr(start, end - start);
-        if (!line.empty() && indent + line.size() + 1 + item.size() > width) {
-            lines += std::string(indent, ' ') + line + '\n';
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + item;
-        start = end + 1;
-    }
-    if (!line.empty()) lines += std::string(indent, ' ') + line + '\n';
-    return lines;
-}
-
-}  // namespace
-
-std::string sortlog_help() {
-    const std::vector<int> sizes = series_sizes();
-    return "Usage: sortlog [--csv] [--svg CHART] [LOG]\n"
-           "       sortlog --runs [--svg CHART] [LOG]\n"
-           "       sortlog --json [--svg CHART] [LOG]\n"
-           "       sortlog --compare BASELINE [--csv] [--svg CHART] [LOG]\n"
-           "       (each also takes --threads N)\n"
-           "\n"
-           "Summarises the log that velmora and tessik append to: LOG, by default\n"
-           "'test log.txt' in the working directory. Both programs' records are read:\n"
-           "passing trials and serial or parallel sort failures.\n"
-           "\n"
-           "The log holds runs of the size series " +
-           std::to_string(sizes.front()) + ", " + std::to_string(sizes[1]) + ", ... " +
-           std::to_string(sizes.back()) + " (" + std::to_string(sizes.size()) +
-           " sizes),\n"
-           "one entry per size; a run that was stopped has fewer. A passing record's\n"
-           "size fixes its place in the series. A failure record carries no size: it\n"
-           "takes the place after the entry before it. A new run starts where an\n"
-           "entry's place is not after the previous one's, or where a failure would\n"
-           "fall past the last size.\n"
-           "\n"
-           "Output, by default: a table with one row per size: runs, failures, median\n"
-           "sequential and parallel seconds, the median speedup with its 95 % interval\n"
-           "[x(k), x(n+1-k)] of the sorted speedups (distribution-free; '-' below " +
-           std::to_string(fewest_for_a_median_interval()) +
-           " runs),\n"
-           "the spread of the speedups (interquartile range over median, in %) and the\n"
-           "suspect entries. An entry is suspect when, at a size with at least " +
-           std::to_string(fewest_runs_to_judge_times) +
-           "\n"
-           "passing runs, its sequential or parallel time is over " +
-           fixed_text(slow_time_ratio, 1) +
-           " times the median\n"
-           "of the other runs' same time (that sort lost its CPU part-way), or when its\n"
-           "speedup is above the ideal (see --threads). A size is noisy when its spread\n"
-           "is over " +
-           std::to_string(std::lround(noisy_variation * 100)) +
-           " % or it has suspect entries; a line under the table says when\n"
-           "any is, and a warning when over " +
-           std::to_string(std::lround(suspect_share_warning * 100)) +
-           " % of the entries are suspect.\n"
-           "Then the runs (entries, failures, speedup at the largest size each passed)\n"
-           "and the suspect entries, each with what makes it suspect: all of them for\n"
-           "a log of up to " +
-           std::to_string(runs_listed_in_full) + " runs, otherwise the count, the " +
-           std::to_string(runs_named_at_each_end) + " runs with the lowest and the\n" +
-           std::to_string(runs_named_at_each_end) +
-           " with the highest speedup at the largest size, the first " +
-           std::to_string(failed_runs_named) +
-           " runs with\n"
-           "failures and the first " +
-           std::to_string(suspect_entries_named) +
-           " suspect entries.\n"
-           "\n"
-           "Options:\n"
-           "  --runs        list every run and every suspect entry after the table\n"
-           "  --csv         print one row per entry instead, after a header:\n"
-           "                run,position,size,status,sequential_s,parallel_s,speedup,location\n"
-           "                (status: passed, serial_failure or parallel_failure; location:\n"
-           "                the first misplaced element of a failure)\n"
-           "  --svg CHART   also write an SVG chart to CHART: speedup against size on a\n"
-           "                logarithmic axis: the median, marked at each size, with each\n"
-           "                run in its own colour (up to " +
-           std::to_string(runs_drawn_one_by_one) +
-           " runs) or else the runs' spread\n"
-           "                as bands (interquartile range, min to max), and a dashed line\n"
-           "                at the ideal speedup (see --threads)\n"
-           "  --json        print the log as Google Benchmark JSON instead, for compare.py\n"
-           "                and CI trackers: per size, each passing entry as a repetition\n"
-           "                of std_sort/SIZE (sequential time) and of\n"
-           "                tbb_parallel_sort/SIZE (parallel time, speedup as a counter),\n"
-           "                in microseconds, then their mean, median, stddev and cv where\n"
-           "                a size has two or more. Failed trials are left out of the\n"
-           "                JSON (compare.py 1.7.1 would read Google Benchmark's\n"
-           "                error_occurred form as a timing); the table, the CSV and\n"
-           "                --compare count them.\n"
-           "                num_cpus and the tbb entries' threads are the ideal thread\n"
-           "                count; executable names the log.\n"
-           "  --compare BASELINE\n"
-           "                has the speedup changed from the log BASELINE to LOG, or is\n"
-           "                that noise? Per size, from the runs' speedups: the change's\n"
-           "                Hodges-Lehmann estimate (the median of ln b - ln a over all\n"
-           "                pairs of runs) with its distribution-free 95 % interval; a\n"
-           "                two-sided Mann-Whitney U test (the exact distribution of U\n"
-           "                without ties while it is quick to compute, up to 200 runs\n"
-           "                against 200 or a few against thousands; else the normal\n"
-           "                approximation with tie correction), its p-value adjusted by\n"
-           "                Holm over the sizes compared; the change of the sequential\n"
-           "                and of the parallel time. The verdict, against the noise\n"
-           "                band (see --noise):\n"
-           "                  higher, lower   Holm's p < 0.05 and the interval beyond it\n"
-           "                  unchanged       the interval inside the band\n"
-           "                  within_noise    the interval excludes 0, reaches the band\n"
-           "                  inconclusive    anything else\n"
-           "                  too_few_runs    no interval from these run counts\n"
-           "                An interval needs this many passing runs at the size:\n"
-           "                " +
-           fewest_runs_for_an_interval() +
-           ";\n"
-           "                higher or lower, with all " +
-           std::to_string(sizes.size()) + " sizes compared and no ties:\n" +
-           wrapped(fewest_runs_for_a_change(sizes.size()) + ".", 16, 80) +
-           "                Then a count of the verdicts; the headline: the same for each\n"
-           "                run's geometric-mean speedup over the sizes every compared run\n"
-           "                passed, without Holm, the answer to 'did the speedup change?';\n"
-           "                the smallest change at a size these runs would likely detect;\n"
-           "                and each log's share of suspect entries. With --csv, rows\n"
-           "                under:\n"
-           "                size,baseline_runs,baseline_median_speedup,runs,median_speedup,\n"
-           "                change,change_low,change_high,p_value,p_holm,sequential_change,\n"
-           "                parallel_change,verdict\n"
-           "                (runs: passing runs; changes: fractions; the last row, size\n"
-           "                'all', the headline). With --svg, a chart of both logs'\n"
-           "                medians and spread, with a legend naming both.\n"
-           "  --noise PCT   the noise band of --compare: changes within +-PCT % are taken\n"
-           "                for noise (default " +
-           fixed_text(default_noise_band * 100, 0) +
-           ")\n"
-           "  --exclude-suspect\n"
-           "                leave suspect entries out of every figure: the table, the\n"
-           "                runs, the CSV, the JSON, the charts and the comparison\n"
-           "  --threads N   the ideal speedup of the charts and the comparison, and the\n"
-           "                JSON's thread count, for a log from another machine; by default\n"
-           "                this machine's hardware threads. The chart says which it used.\n"
-           "  -h, --help    show this text\n"
-           "  --            take what follows as the log's name, even if it starts with '-'\n"
-           "\n"
-           "Text that is no record (a damaged line, another file) is named by its line\n"
-           "numbers on standard error and skipped; the rest is still summarised. So is\n"
-           "a passing record whose values are no measurement (a time or speedup that is\n"
-           "NaN, infinite, negative or absurdly large): every output leaves it out.\n"
-           "\n"
-           "Exit status:\n"
-           "  0  the log was read (text that is no record does not change this)\n"
-           "  1  the log (or the baseline) cannot be read, the chart or standard output\n"
-           "     cannot be written, or memory runs out\n"
-           "  2  a wrong command line, or a chart that would overwrite a log\n"
-           "  3  the log (or the baseline) holds no record: it is empty, or another file\n";
-}
 
 namespace {
 
@@ -397,6 +50,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         }
     }
 
+    // The ideal judges the entries as they are read: one above it is suspect.
     const unsigned ideal_threads =
         options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
     const std::string ideal =
@@ -405,50 +59,57 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     const sample_rules rules{ideal_threads, options.exclude_suspect};
 
     const std::vector<int> sizes = series_sizes();
+    const std::string the_baseline = "the baseline ";
     log_samples baseline;
-    if (!options.baseline_path.empty() &&
-        !load_log(options.baseline_path, "the baseline ", sizes, rules, err, baseline)) {
+    if (compares(options.mode) &&
+        !load_log(options.baseline_path, sizes, err, baseline, rules, the_baseline)) {
         return sortlog_file_error;
     }
     log_samples samples;
-    if (!load_log(options.log_path, "", sizes, rules, err, samples)) return sortlog_file_error;
+    if (!load_log(options.log_path, sizes, err, samples, rules)) return sortlog_file_error;
     const auto holds_no_record = [&err](const std::string& role, const std::string& path) {
-        err << "sortlog: " << role << "'" << path << "' holds no log record\n";
+        err << "sortlog: " << role << '\'' << path << "' holds no log record\n";
         return sortlog_no_records;
     };
-    if (!options.baseline_path.empty() && baseline.run_count == 0) {
-        return holds_no_record("the baseline ", options.baseline_path);
+    if (compares(options.mode) && baseline.run_count == 0) {
+        return holds_no_record(the_baseline, options.baseline_path);
     }
     if (samples.run_count == 0) return holds_no_record("", options.log_path);
 
     const log_summary summary = summarise(samples);
     const log_summary baseline_summary = summarise(baseline);
     log_comparison comparison;
-    if (!options.baseline_path.empty()) {
+    if (compares(options.mode)) {
         comparison = compare_logs({baseline, baseline_summary}, {samples, summary}, options.noise);
-        if (options.csv) {
-            write_comparison_csv(out, comparison);
-        } else {
+    }
+    switch (options.mode) {
+        case output_mode::table:
+            write_table(out, summary);
+            write_runs_overview(out, summary);
+            break;
+        case output_mode::every_run:
+            write_table(out, summary);
+            write_every_run(out, summary);
+            break;
+        case output_mode::csv:
+            write_csv(out, samples);
+            break;
+        case output_mode::json:
+            write_json(out, samples,
+                       {json_date_now(), options.log_path, ideal_threads, json_build_type()});
+            break;
+        case output_mode::comparison:
             write_comparison_table(out, comparison, options.baseline_path, options.log_path,
                                    ideal_threads > 0 ? ideal : "unknown");
-        }
-    } else if (options.json) {
-        write_json(out, samples,
-                   {json_date_now(), options.log_path, ideal_threads, json_build_type()});
-    } else if (options.csv) {
-        write_csv(out, samples);
-    } else {
-        write_table(out, summary);
-        if (options.every_run) {
-            write_every_run(out, summary);
-        } else {
-            write_runs_overview(out, summary);
-        }
+            break;
+        case output_mode::comparison_csv:
+            write_comparison_csv(out, comparison);
+            break;
     }
 
     if (!options.chart_path.empty()) {
         std::ofstream chart(options.chart_path);
-        if (chart && !options.baseline_path.empty()) {
+        if (chart && compares(options.mode)) {
             write_comparison_chart(chart,
                                    {options.baseline_path, baseline.run_count, baseline_summary},
                                    {options.log_path, samples.run_count, summary}, comparison.sizes,

@@ -107,8 +107,8 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
     out << '\n';
     if (std::isinf(comparison.detectable_change)) {
         out << "higher or lower at a size needs this many passing runs with "
-            << comparison.sizes_compared << " sizes compared: "
-            << fewest_runs_for_a_change(comparison.sizes_compared) << '\n';
+            << comparison.sizes_compared
+            << " sizes compared: " << fewest_runs_for_a_change(comparison.sizes_compared) << '\n';
     } else if (!std::isnan(comparison.detectable_change)) {
         out << "changes under " << fixed_text(comparison.detectable_change * 100, 1)
             << "% at a size are likely to be missed";
@@ -129,8 +129,7 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
 }
 
 void write_comparison_csv(std::ostream& out, const log_comparison& comparison) {
-    out << "size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,change_low,"
-           "change_high,p_value,p_holm,sequential_change,parallel_change,verdict\n";
+    out << comparison_csv_header << '\n';
     for (const size_comparison& c : comparison.sizes) write_csv_row(out, std::to_string(c.size), c);
     write_csv_row(out, "all", comparison.headline);
 }

@@ -14,10 +14,11 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
                             const std::string& baseline_name, const std::string& log_name,
                             const std::string& ideal);
 
-// The comparison as CSV under the header
-//   size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,
-//   change_low,change_high,p_value,p_holm,sequential_change,parallel_change,verdict
-// one row per size, then the headline with the size "all". Changes are
-// fractions (-0.25 for a quarter lower); a value that does not exist is left
-// empty.
+constexpr const char* comparison_csv_header =
+    "size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,change_low,"
+    "change_high,p_value,p_holm,sequential_change,parallel_change,verdict";
+
+// The comparison as CSV under comparison_csv_header: one row per size, then
+// the headline with the size "all". Changes are fractions (-0.25 for a
+// quarter lower); a value that does not exist is left empty.
 void write_comparison_csv(std::ostream& out, const log_comparison& comparison);

@@ -21,7 +21,7 @@ const char* status_name(record_kind kind) {
 }  // namespace
 
 void write_csv(std::ostream& out, const log_samples& samples) {
-    out << "run,position,size,status,sequential_s,parallel_s,speedup,location\n";
+    out << csv_header << '\n';
     const std::vector<std::vector<log_entry>> runs = entries_by_run(samples);
     for (const std::vector<log_entry>& run : runs) {
         for (const log_entry& entry : run) {

@@ -1,3 +1,5 @@
+// sortlog's dispatch: the logs the options name are read, and the outputs
+// they ask for written; what goes wrong meanwhile is told with its status.
 #include "logview/command.h"
 
 #include <algorithm>
@@ -10,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "logview/compare_report.h"
+#include "logview/csv.h"
+#include "logview/options.h"
 #include "tests/log_text.h"
 #include "tests/refusing_buffer.h"
 #include "tests/sortlog/scratch_directory.h"
@@ -19,30 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using sortlog_command = sortlog_in_scratch_directory;
-
-TEST_F(sortlog_command, help_describes_usage_options_and_placement) {
-    for (const char* option : {"--help", "-h"}) {
-        EXPECT_EQ(run({option}), sortlog_done);
-        const std::string text = out_.str();
-        for (const char* expected : {"Usage: sortlog [--csv] [--svg CHART] [LOG]", "'test log.txt'",
-                                     "--csv", "--svg CHART", "10000, 15000, ... 9852435 (18 sizes)",
-                                     "new run", "line", "Exit status"}) {
-            EXPECT_NE(text.find(expected), std::string::npos) << expected;
-        }
-        EXPECT_EQ(err_.str(), "");
-    }
-}
-
-TEST_F(sortlog_command, help_documents_the_runs_section_noise_and_every_status) {
-    EXPECT_EQ(run({"--help"}), sortlog_done);
-    for (const char* expected :
-         {"sortlog --runs [--svg CHART] [LOG]", "--runs        list every run", "95 % interval",
-          "'-' below 6 runs", "interquartile range over median", "over 1.5 times the median",
-          "is over 10 % or it has suspect entries", "a log of up to 10 runs", "--exclude-suspect",
-          "  3  the log (or the baseline) holds no record"}) {
-        EXPECT_NE(out_.str().find(expected), std::string::npos) << expected;
-    }
-}
 
 TEST_F(sortlog_command, says_when_the_log_holds_no_record) {
     write("empty.txt", "");
@@ -94,69 +75,54 @@ TEST_F(sortlog_command, lists_every_run_with_runs_and_a_screenful_by_default) {
               std::string::npos);
 }
 
-TEST_F(sortlog_command, help_lists_every_exit_status) {
-    run({"--help"});
-    for (const int status :
-         {sortlog_done, sortlog_file_error, sortlog_usage_error, sortlog_no_records}) {
-        EXPECT_NE(out_.str().find("\n  " + std::to_string(status) + "  "), std::string::npos)
-            << status;
-    }
-}
-
-TEST_F(sortlog_command, rejects_a_wrong_command_line) {
-    const std::vector<std::vector<std::string>> wrong{{"--bogus"}, {"-x", "log.txt"},  {"--svg"},
-                                                      {"--svg="},  {"a.txt", "b.txt"}, {""}};
-    for (const auto& arguments : wrong) {
-        SCOPED_TRACE(arguments.front());
-        EXPECT_EQ(run(arguments), sortlog_usage_error);
-        EXPECT_NE(err_.str().find("Try 'sortlog --help'"), std::string::npos);
-        EXPECT_EQ(out_.str(), "");
-    }
-    run({"--bogus"});
-    EXPECT_EQ(err_.str(), "sortlog: unknown option '--bogus'\nTry 'sortlog --help'.\n");
-}
-
-TEST_F(sortlog_command, fails_clearly_when_the_log_cannot_be_read) {
-    EXPECT_EQ(run({"missing.txt"}), sortlog_file_error);
-    EXPECT_EQ(err_.str(), "sortlog: cannot read 'missing.txt': No such file or directory\n");
-    EXPECT_EQ(out_.str(), "");
-
-    fs::create_directory("a directory");
-    EXPECT_EQ(run({"a directory"}), sortlog_file_error);
-    EXPECT_NE(err_.str().find("cannot read 'a directory'"), std::string::npos);
-
+TEST_F(sortlog_command, reads_the_log_in_the_working_directory_by_default) {
     // No log in the working directory: the default name is the one missing.
     EXPECT_EQ(run({}), sortlog_file_error);
-    EXPECT_NE(err_.str().find("cannot read 'test log.txt'"), std::string::npos);
-}
+    EXPECT_EQ(err_.str(), "sortlog: cannot read 'test log.txt': No such file or directory\n");
+    EXPECT_EQ(out_.str(), "");
 
-TEST_F(sortlog_command, reads_the_log_in_the_working_directory_by_default) {
     write("test log.txt", passing_record(10000) + passing_record(15000) + passing_record(10000));
     EXPECT_EQ(run({}), sortlog_done);
     EXPECT_NE(out_.str().find("\n2 runs\n"), std::string::npos) << out_.str();
     EXPECT_EQ(err_.str(), "");
 }
 
-TEST_F(sortlog_command, reports_skipped_text_by_line_and_summarises_the_rest) {
-    // Lines 2-5: a record; 6: damage; 7-10: a record; 11-14: a size outside the series.
-    write("damaged.txt", passing_record(10000) + "\n#### torn line" + passing_record(15000) +
-                             passing_record(12345) + "\nmore junk\nand more");
-    EXPECT_EQ(run({"damaged.txt"}), sortlog_done);
-    EXPECT_EQ(err_.str(),
-              "sortlog: damaged.txt:6: not a log record; skipped\n"
-              "sortlog: damaged.txt:11: size 12345 is not one of the series; skipped\n"
-              "sortlog: damaged.txt:15-16: not a log record; skipped\n");
-    EXPECT_NE(out_.str().find("run 1: 2 entries, 0 failures, speedup 2.00 at size 15000"),
-              std::string::npos)
-        << out_.str();
+TEST_F(sortlog_command, writes_the_output_the_options_ask_for) {
+    write("log", passing_record(10000) + passing_record(15000) + passing_record(10000));
+    write("base", passing_record(10000));
+    struct case_ {
+        std::vector<std::string> arguments;
+        std::string start;  // how the output starts
+        std::string also;   // and something it holds
+    };
+    const case_ cases[] = {
+        {{"log"}, "                      median seconds", "\n2 runs\nrun 1: 2 entries"},
+        {{"--csv", "log"},
+         std::string(csv_header) + "\n1,1,10000,passed,0.500000,0.250000,2.000000,\n",
+         "\n2,1,10000,passed,"},
+        {{"--json", "log"}, "{\n  \"context\": {", "\"name\": \"std_sort/10000\""},
+        {{"--compare", "base", "log"},
+         "Speedup in 'log' against the baseline 'base'",
+         "too_few_runs"},
+        {{"--compare", "base", "--csv", "log"},
+         std::string(comparison_csv_header) + "\n10000,1,",
+         "\n15000,0,,1,"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(run(c.arguments), sortlog_done);
+        EXPECT_EQ(out_.str().rfind(c.start, 0), 0U) << out_.str();
+        EXPECT_NE(out_.str().find(c.also), std::string::npos) << out_.str();
+        EXPECT_EQ(err_.str(), "");
+    }
 }
 
-TEST_F(sortlog_command, writes_csv_instead_of_the_table) {
-    write("log", passing_record(10000));
-    EXPECT_EQ(run({"--csv", "log"}), sortlog_done);
-    EXPECT_EQ(out_.str(),
-              "run,position,size,status,sequential_s,parallel_s,speedup,location\n"
-              "1,1,10000,passed,0.500000,0.250000,2.000000,\n");
+TEST_F(sortlog_command, help_goes_to_standard_output) {
+    for (const char* option : {"--help", "-h"}) {
+        EXPECT_EQ(run({option}), sortlog_done);
+        EXPECT_EQ(out_.str(), sortlog_help());
+        EXPECT_EQ(err_.str(), "");
+    }
 }
 
 TEST_F(sortlog_command, writes_the_chart_beside_the_table) {
@@ -175,12 +141,6 @@ TEST_F(sortlog_command, writes_the_chart_beside_the_table) {
     EXPECT_EQ(run({"--svg", "no such dir/chart.svg", "log"}), sortlog_file_error);
     EXPECT_NE(err_.str().find("cannot write the chart 'no such dir/chart.svg'"), std::string::npos)
         << err_.str();
-}
-
-TEST_F(sortlog_command, reads_a_log_whose_name_looks_like_an_option_after_double_dash) {
-    write("-odd", passing_record(10000));
-    EXPECT_EQ(run({"--", "-odd"}), sortlog_done);
-    EXPECT_NE(out_.str().find("1 run\n"), std::string::npos);
 }
 
 TEST_F(sortlog_command, refuses_a_chart_that_would_overwrite_the_log) {
@@ -245,37 +205,62 @@ TEST_F(sortlog_command, output_that_cannot_be_written_is_an_error) {
     EXPECT_NE(read("chart.svg").find("</svg>"), std::string::npos);
 }
 
-TEST_F(sortlog_command, reads_a_crlf_log_exactly_like_its_lf_form) {
-    const std::string log = passing_record(10000) +
-                            failure_record(velmora_failure_forms.serial, 4) +
-                            passing_record(22500) + "\n#### torn line" + passing_record(10000) +
-                            failure_record(tessik_failure_forms.parallel, 77) +
-                            passing_record(22500) + passing_record(12345) + "\n";
-    write("lf.txt", log);
-    write("crlf.txt", with_crlf(log));
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{}, std::vector<std::string>{"--csv"}}) {
-        std::vector<std::string> lf_arguments = options;
-        lf_arguments.emplace_back("lf.txt");
-        std::vector<std::string> crlf_arguments = options;
-        crlf_arguments.emplace_back("crlf.txt");
+TEST_F(sortlog_command, json_goes_to_standard_output_with_the_ideal_threads) {
+    write("log", passing_record(10000) + failure_record(velmora_failure_forms.serial, 4) +
+                     passing_record(10000));
+    ASSERT_EQ(run({"--json", "--threads", "8", "log"}), sortlog_done) << err_.str();
+    const std::string json = out_.str();
+    EXPECT_EQ(json.rfind("{\n  \"context\": {\n    \"date\": \"", 0), 0u) << json;
+    EXPECT_NE(json.find("\"executable\": \"log\",\n    \"num_cpus\": 8,\n"), std::string::npos);
+    EXPECT_NE(json.find("\"threads\": 8,"), std::string::npos);
+    EXPECT_NE(json.find("\"name\": \"tbb_parallel_sort/10000_cv\""), std::string::npos);
+    // The failure at 15000 is no timing.
+    EXPECT_EQ(json.find("/15000"), std::string::npos);
+    EXPECT_EQ(err_.str(), "");
+}
 
-        EXPECT_EQ(run(lf_arguments), sortlog_done);
-        const std::string lf_out = out_.str();
-        std::string lf_err = err_.str();
-        EXPECT_EQ(run(crlf_arguments), sortlog_done);
-        EXPECT_EQ(out_.str(), lf_out);
-        for (std::size_t at = lf_err.find("lf.txt"); at != std::string::npos;
-             at = lf_err.find("lf.txt", at + 8)) {
-            lf_err.replace(at, 6, "crlf.txt");
-        }
-        EXPECT_EQ(err_.str(), lf_err) << "the same lines named";
-    }
-    EXPECT_EQ(run({"crlf.txt"}), sortlog_done);
-    EXPECT_NE(out_.str().find("\n2 runs\n"), std::string::npos) << out_.str();
+TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
+    write("log", passing_record(10000) + passing_record(15000));
+    ASSERT_EQ(run({"--threads", "8", "--svg", "chart.svg", "log"}), sortlog_done);
+    EXPECT_NE(read("chart.svg").find("ideal: 8 hardware threads"), std::string::npos);
+
+    ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "--threads=3", "log"}),
+              sortlog_done);
+    const std::string svg = read("compare.svg");
+    EXPECT_NE(svg.find("ideal speedup 3 (--threads)"), std::string::npos) << svg;
+
+    ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "log"}), sortlog_done);
+    EXPECT_NE(read("compare.svg").find("(this machine&apos;s hardware threads)"),
+              std::string::npos);
+}
+
+TEST_F(sortlog_command, the_comparison_chart_names_both_files) {
+    write("before <1>.txt", passing_record(10000) + passing_record(15000) + passing_record(10000));
+    write("after.txt", passing_record(10000));
+    ASSERT_EQ(run({"--compare", "before <1>.txt", "--svg", "c.svg", "after.txt"}), sortlog_done);
+    const std::string svg = read("c.svg");
+    EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_NE(svg.find("baseline: before &lt;1&gt;.txt (2 runs;"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("log: after.txt (1 run;"), std::string::npos) << svg;
+    // Both logs drawn: the baseline's medians as a line, the log's single size as a dot.
+    EXPECT_NE(svg.find("<g class=\"baseline\">\n<polygon class=\"spread\""), std::string::npos);
+    EXPECT_NE(svg.find("<circle class=\"median\""), std::string::npos);
+    // The table still goes to standard output.
+    EXPECT_NE(out_.str().find("Speedup in 'after.txt'"), std::string::npos);
+}
+
+TEST_F(sortlog_command, an_unreadable_baseline_fails_like_an_unreadable_log) {
+    write("log", passing_record(10000));
+    EXPECT_EQ(run({"--compare", "missing.txt", "log"}), sortlog_file_error);
     EXPECT_EQ(err_.str(),
-              "sortlog: crlf.txt:18: not a log record; skipped\n"
-              "sortlog: crlf.txt:30: size 12345 is not one of the series; skipped\n");
+              "sortlog: cannot read the baseline 'missing.txt': No such file or directory\n");
+    EXPECT_EQ(out_.str(), "");
+
+    // Damage in either log is named with its own file.
+    write("damaged", passing_record(10000) + "\n#### torn");
+    EXPECT_EQ(run({"--compare", "damaged", "log"}), sortlog_done);
+    EXPECT_EQ(err_.str(), "sortlog: damaged:6: not a log record; skipped\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <new>
 #include <regex>
 #include <sstream>
@@ -53,6 +54,12 @@ struct outcome {
     long long allocations = 0;  // made by the run, and by its streams out and err
 };
 
+// How many descriptors the process has open.
+std::size_t open_descriptors() {
+    const fs::directory_iterator fds("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(fs::begin(fds), fs::end(fds)));
+}
+
 outcome run(const std::vector<std::string>& arguments, long long failing_allocation) {
     fs::remove("chart.svg");
     std::ostringstream out;
@@ -87,6 +94,7 @@ TEST(sortlog_memory, running_out_at_any_allocation_is_reported_with_status_1) {
     ASSERT_GT(whole.allocations, 0);
 
     const std::regex message_lines("(sortlog: [^\n]+\n)+");
+    const std::size_t descriptors = open_descriptors();
     int summarising_failures = 0;
     int reading_failures = 0;
     for (long long failing = 0; failing < whole.allocations; ++failing) {
@@ -109,6 +117,7 @@ TEST(sortlog_memory, running_out_at_any_allocation_is_reported_with_status_1) {
     }
     EXPECT_GT(summarising_failures, 0);
     EXPECT_GT(reading_failures, 0);
+    EXPECT_EQ(open_descriptors(), descriptors) << "the log is closed however reading it ends";
     std::cout << whole.allocations << " allocations failed in turn: " << reading_failures
               << " while reading, " << summarising_failures << " while summarising\n";
 }
