@@ -151,7 +151,10 @@ std::string verdict_rules() {
     };
     std::string text;
     for (const auto& [name, rule] : rules) {
-        text += '\n' + unbroken("  " + name + std::string(16 - name.size(), ' ') + rule);
+        std::string line = "  " + name;
+        line.append(16 - name.size(), ' ');
+        line += rule;
+        text += '\n' + unbroken(line);
     }
     return text;
 }

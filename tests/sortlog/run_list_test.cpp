@@ -85,13 +85,14 @@ TEST(write_runs_overview, fits_a_long_log_in_a_screen) {
               "run 28: 3 entries, 1 failure, speedup 1.28 at size 22500\n"
               "run 35: 3 entries, 1 failure, speedup 1.35 at size 22500\n"
               // The serial times at 22500 rise run by run: the last quarter is
-              // over 1.5 times the others' median.
+              // over 1.5 times the others' median, with as many decimals as
+              // show it.
               "2450 suspect entries, the first 5:\n"
-              "run 7551, size 22500: sequential time 1.50 \u00D7 the others' median\n"
-              "run 7552, size 22500: sequential time 1.50 \u00D7 the others' median\n"
-              "run 7553, size 22500: sequential time 1.50 \u00D7 the others' median\n"
-              "run 7554, size 22500: sequential time 1.50 \u00D7 the others' median\n"
-              "run 7555, size 22500: sequential time 1.50 \u00D7 the others' median\n");
+              "run 7551, size 22500: sequential time 1.5002 \u00D7 the others' median\n"
+              "run 7552, size 22500: sequential time 1.5004 \u00D7 the others' median\n"
+              "run 7553, size 22500: sequential time 1.501 \u00D7 the others' median\n"
+              "run 7554, size 22500: sequential time 1.501 \u00D7 the others' median\n"
+              "run 7555, size 22500: sequential time 1.501 \u00D7 the others' median\n");
 }
 
 TEST(write_every_run, names_every_suspect_entry_after_the_runs) {
