@@ -230,10 +230,9 @@ double detectable_change(std::size_t baseline_runs, std::size_t runs, double spr
     // Down and up differ by the band's logarithm; the smaller of the two
     // relative changes is given. Infinite where the test cannot reach
     // Holm's level at all.
-    const std::size_t k =
-        lower_tail_count(baseline_runs, runs, (1 - confidence_level) / 2);
-    const std::size_t c = lower_tail_count(
-        baseline_runs, runs, significance_level / (2 * static_cast<double>(family)));
+    const std::size_t k = lower_tail_count(baseline_runs, runs, (1 - confidence_level) / 2);
+    const std::size_t c = lower_tail_count(baseline_runs, runs,
+                                           significance_level / (2 * static_cast<double>(family)));
     if (k == 0 || c == 0) return std::numeric_limits<double>::infinity();
     const double pairs = static_cast<double>(baseline_runs) * static_cast<double>(runs);
     const double scale = spread * std::sqrt(2.0);

@@ -28,7 +28,8 @@ std::size_t count_at_most(const std::vector<double>& below, double probability) 
 // The same by the normal approximation of U with this variance:
 // P(U <= u) ~ Phi((u + 1/2 - mn/2) / sd).
 std::size_t normal_count_at_most(double pairs, double variance, double probability) {
-    const double last = std::floor(pairs / 2 - 0.5 + normal_quantile(probability) * std::sqrt(variance));
+    const double last =
+        std::floor(pairs / 2 - 0.5 + normal_quantile(probability) * std::sqrt(variance));
     return last >= 0 ? static_cast<std::size_t>(last) + 1 : 0;
 }
 
@@ -46,8 +47,9 @@ std::size_t lower_tail_count(std::size_t first_count, std::size_t second_count,
         return count_at_most(
             u_lower_tail(first_count, second_count, first_count * second_count / 2), probability);
     }
-    return normal_count_at_most(static_cast<double>(first_count) * static_cast<double>(second_count),
-                                untied_variance(first_count, second_count), probability);
+    return normal_count_at_most(
+        static_cast<double>(first_count) * static_cast<double>(second_count),
+        untied_variance(first_count, second_count), probability);
 }
 
 bool exact_u_within_reach(std::size_t first_count, std::size_t second_count) {

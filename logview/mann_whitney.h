@@ -32,8 +32,7 @@ std::vector<double> u_lower_tail(std::size_t first_count, std::size_t second_cou
 // How many u from 0 have P(U <= u) <= probability, for samples of these
 // counts without ties: U <= that count - 1 is as rare as that. The exact
 // distribution where it is within reach, else the normal approximation.
-std::size_t lower_tail_count(std::size_t first_count, std::size_t second_count,
-                             double probability);
+std::size_t lower_tail_count(std::size_t first_count, std::size_t second_count, double probability);
 
 struct u_test {
     // U of the second sample: the pairs (a from the first, b from the
