@@ -34,8 +34,9 @@ void test_change(const std::vector<double>& before, const std::vector<double>& a
     const u_test test = mann_whitney_u(before, after);
     const shift_estimate shift = hodges_lehmann(before, after, test.interval_rank);
     c.change = relative(shift.estimate);
-    if (shift.range)
+    if (shift.range) {
         c.change_interval = interval{relative(shift.range->low), relative(shift.range->high)};
+    }
     c.p_value = test.p_value;
 }
 
@@ -90,8 +91,9 @@ std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseli
     std::vector<std::size_t> passed(sizes, 0);
     for (const auto* runs : {&baseline, &log}) {
         for (const run_values& r : *runs) {
-            for (std::size_t s = 0; s < sizes; ++s)
+            for (std::size_t s = 0; s < sizes; ++s) {
                 if (!std::isnan(r.speedup[s])) ++passed[s];
+            }
         }
     }
     std::vector<std::size_t> order(sizes);
