@@ -5,50 +5,21 @@
 #include <ostream>
 #include <utility>
 
-#include "logview/axis_range.h"
-#include "logview/escape.h"
-#include "logview/fixed_text.h"
+#include "logview/plot.h"
+#include "logview/svg_writer.h"
 
 namespace {
 
-constexpr double width = 900;
-constexpr double height = 640;
-constexpr double plot_left = 80;
-constexpr double plot_right = 860;
-constexpr double plot_top = 150;
-constexpr double plot_bottom = 560;
+// Taller than the chart of one log: the legend sits above the plot, where a
+// long file name has room.
+constexpr plot_frame frame{1000, 640, 80, 960, 150, 560};
+constexpr double legend_top = 44;
 
 constexpr const char* baseline_colour = "#7a7a7a";
 constexpr const char* log_colour = "#c0392b";
 
-// A statistic of a size without samples is NaN.
-bool drawable(double speedup) { return !std::isnan(speedup); }
-
-std::string coordinate(double v) { return fixed_text(v, 1); }
-
-struct scale {
-    double decade_low = 4;
-    double decade_high = 7;
-    double low = 0;
-    double high = 1;
-    double step = 1;
-
-    double x(double size) const {
-        return plot_left + (std::log10(size) - decade_low) / (decade_high - decade_low) *
-                               (plot_right - plot_left);
-    }
-    double y(double speedup) const {
-        return plot_bottom - (speedup - low) / (high - low) * (plot_bottom - plot_top);
-    }
-};
-
-scale choose_scale(const charted_log& baseline, const charted_log& log, unsigned ideal_threads) {
-    scale s;
-    const std::vector<size_summary>& sizes = log.summary.sizes;
-    if (!sizes.empty() && sizes.front().size > 0) {
-        s.decade_low = std::floor(std::log10(sizes.front().size));
-        s.decade_high = std::max(std::ceil(std::log10(sizes.back().size)), s.decade_low + 1);
-    }
+plot_scale choose_scale(const charted_log& baseline, const charted_log& log,
+                        unsigned ideal_threads) {
     double low = 0;
     double high = std::max(1.0, static_cast<double>(ideal_threads));
     for (const charted_log* l : {&baseline, &log}) {
@@ -60,49 +31,9 @@ scale choose_scale(const charted_log& baseline, const charted_log& log, unsigned
             }
         }
     }
-    const axis_range speedups = rounded_axis(low, high);
-    s.low = speedups.low;
-    s.high = speedups.high;
-    s.step = speedups.step;
-    return s;
-}
-
-void write_grid(std::ostream& out, const scale& s) {
-    out << "<g stroke=\"#e3e3e3\" stroke-width=\"1\">\n";
-    for (double decade = s.decade_low; decade <= s.decade_high; ++decade) {
-        for (int multiple = 1; multiple < 10 && (multiple == 1 || decade < s.decade_high);
-             ++multiple) {
-            const std::string x = coordinate(s.x(multiple * std::pow(10.0, decade)));
-            out << "<line x1=\"" << x << "\" y1=\"" << plot_top << "\" x2=\"" << x << "\" y2=\""
-                << plot_bottom << "\"/>\n";
-        }
-    }
-    const int steps = static_cast<int>(std::lround((s.high - s.low) / s.step));
-    for (int i = 0; i <= steps; ++i) {
-        const std::string y = coordinate(s.y(s.low + i * s.step));
-        out << "<line x1=\"" << plot_left << "\" y1=\"" << y << "\" x2=\"" << plot_right
-            << "\" y2=\"" << y << "\"/>\n";
-    }
-    out << "</g>\n<rect x=\"" << plot_left << "\" y=\"" << plot_top << "\" width=\""
-        << plot_right - plot_left << "\" height=\"" << plot_bottom - plot_top
-        << "\" fill=\"none\" stroke=\"#555\"/>\n<g font-size=\"13\" fill=\"#333\">\n";
-    for (double decade = s.decade_low; decade <= s.decade_high; ++decade) {
-        std::string label = std::to_string(std::llround(std::pow(10.0, decade)));
-        for (std::size_t i = label.size(); i > 3; i -= 3) label.insert(i - 3, " ");
-        out << "<text x=\"" << coordinate(s.x(std::pow(10.0, decade))) << "\" y=\""
-            << plot_bottom + 20 << "\" text-anchor=\"middle\">" << label << "</text>\n";
-    }
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(s.step))));
-    for (int i = 0; i <= steps; ++i) {
-        const double value = s.low + i * s.step;
-        out << "<text x=\"" << plot_left - 8 << "\" y=\"" << coordinate(s.y(value) + 4)
-            << "\" text-anchor=\"end\">" << fixed_text(value, decimals) << "</text>\n";
-    }
-    out << "</g>\n<text x=\"" << (plot_left + plot_right) / 2 << "\" y=\"" << plot_bottom + 50
-        << "\" text-anchor=\"middle\" font-size=\"15\">elements sorted (logarithmic scale)</text>\n"
-        << "<text transform=\"translate(" << plot_left - 50 << ' ' << (plot_top + plot_bottom) / 2
-        << ") rotate(-90)\" text-anchor=\"middle\" font-size=\"15\">"
-           "speedup (sequential time / parallel time)</text>\n";
+    const std::vector<size_summary>& sizes = log.summary.sizes;
+    return fit_scale(frame, sizes.empty() ? 0 : sizes.front().size,
+                     sizes.empty() ? 0 : sizes.back().size, low, high);
 }
 
 // Runs of consecutive sizes that have a drawable median, lowest and highest.
@@ -122,46 +53,117 @@ std::vector<std::vector<const size_summary*>> pieces_of(const log_summary& summa
     return pieces;
 }
 
-void write_log(std::ostream& out, const charted_log& log, const char* colour, const char* css_class,
-               const scale& s) {
+void write_log(svg_writer& svg, const charted_log& log, const char* colour, const char* css_class,
+               const plot_scale& s) {
+    const auto point = [&s](const size_summary* at, double value) {
+        return svg_number(s.x(at->size), 1) + ',' + svg_number(s.y(value), 1);
+    };
     const auto pieces = pieces_of(log.summary);
-    out << "<g class=\"" << css_class << "\">\n";
+    svg.open(svg_tag("g").set("class", css_class));
     for (const auto& piece : pieces) {
         // The band: along the highest speedups, back along the lowest.
         std::string points;
-        for (const size_summary* at : piece) {
-            points += coordinate(s.x(at->size)) + ',' + coordinate(s.y(at->max_speedup)) + ' ';
-        }
+        for (const size_summary* at : piece) points += point(at, at->max_speedup) + ' ';
         for (auto at = piece.rbegin(); at != piece.rend(); ++at) {
-            points +=
-                coordinate(s.x((*at)->size)) + ',' + coordinate(s.y((*at)->min_speedup)) + ' ';
+            points += point(*at, (*at)->min_speedup) + ' ';
         }
         points.pop_back();
-        out << "<polygon class=\"spread\" points=\"" << points << "\" fill=\"" << colour
-            << "\" fill-opacity=\"0.18\" stroke=\"" << colour
-            << "\" stroke-opacity=\"0.35\" stroke-width=\"" << (piece.size() == 1 ? 6 : 1)
-            << "\"/>\n";
+        svg.element(svg_tag("polygon")
+                        .set("class", "spread")
+                        .set("points", points)
+                        .set("fill", colour)
+                        .set("fill-opacity", "0.18")
+                        .set("stroke", colour)
+                        .set("stroke-opacity", "0.35")
+                        .set("stroke-width", piece.size() == 1 ? 6.0 : 1.0));
     }
     for (const auto& piece : pieces) {
         if (piece.size() == 1) {
-            out << "<circle class=\"median\" cx=\"" << coordinate(s.x(piece[0]->size)) << "\" cy=\""
-                << coordinate(s.y(piece[0]->median_speedup)) << "\" r=\"4\" fill=\"" << colour
-                << "\"/>\n";
+            svg.element(svg_tag("circle")
+                            .set("class", "median")
+                            .at("cx", s.x(piece[0]->size))
+                            .at("cy", s.y(piece[0]->median_speedup))
+                            .set("r", 4.0)
+                            .set("fill", colour));
             continue;
         }
         std::string d;
         for (const size_summary* at : piece) {
-            d += (d.empty() ? "M" : " L") + coordinate(s.x(at->size)) + ',' +
-                 coordinate(s.y(at->median_speedup));
+            d += (d.empty() ? "M" : " L") + point(at, at->median_speedup);
         }
-        out << "<path class=\"median\" d=\"" << d << "\" fill=\"none\" stroke=\"" << colour
-            << "\" stroke-width=\"3\" stroke-linejoin=\"round\"/>\n";
+        svg.element(svg_tag("path")
+                        .set("class", "median")
+                        .set("d", d)
+                        .set("fill", "none")
+                        .set("stroke", colour)
+                        .set("stroke-width", 3.0)
+                        .set("stroke-linejoin", "round"));
     }
-    out << "</g>\n";
+    svg.close("g");
 }
 
-std::string runs_text(std::size_t runs) {
-    return std::to_string(runs) + (runs == 1 ? " run" : " runs");
+constexpr const char* higher_mark = "\xE2\x96\xB2";  // ▲
+constexpr const char* lower_mark = "\xE2\x96\xBC";   // ▼
+
+// A change the test found: an arrow along the top edge, in the log's colour.
+void write_verdicts(svg_writer& svg, const plot_scale& s,
+                    const std::vector<size_comparison>& comparisons) {
+    svg.open(svg_tag("g")
+                 .set("class", "verdicts")
+                 .set("font-size", 14.0)
+                 .set("fill", log_colour)
+                 .set("text-anchor", "middle"));
+    for (const size_comparison& c : comparisons) {
+        if (c.outcome != verdict::higher && c.outcome != verdict::lower) continue;
+        svg.element(svg_tag("text")
+                        .set("class", verdict_name(c.outcome))
+                        .at("x", s.x(c.size))
+                        .set("y", frame.top - 6),
+                    c.outcome == verdict::higher ? higher_mark : lower_mark);
+    }
+    svg.close("g");
+}
+
+void write_legend(svg_writer& svg, const charted_log& baseline, const charted_log& log,
+                  unsigned ideal_threads, const std::string& ideal_label) {
+    plot_legend key(svg, frame.left, legend_top);
+    const struct {
+        const charted_log* log;
+        const char* colour;
+        const char* role;
+    } entries[] = {{&baseline, baseline_colour, "baseline"}, {&log, log_colour, "log"}};
+    for (const auto& e : entries) {
+        key.add(std::string(e.role) + ": " + e.log->name + " (" +
+                    count_text(e.log->runs, "run", "runs") +
+                    "; median, band from lowest to highest)",
+                [&svg, &e](double x, double y) {
+                    svg.element(svg_tag("rect")
+                                    .set("x", x)
+                                    .set("y", y - 7)
+                                    .set("width", legend_sample_width)
+                                    .set("height", 14.0)
+                                    .set("fill", e.colour)
+                                    .set("fill-opacity", "0.18"));
+                    svg.element(line(x, y, x + legend_sample_width, y)
+                                    .set("stroke", e.colour)
+                                    .set("stroke-width", 3.0));
+                });
+    }
+    key.add("speedup higher / lower (U test, p < " + svg_number(significance_level, 2) + ')',
+            [&svg](double x, double y) {
+                svg.element(svg_tag("text")
+                                .at("x", x + legend_sample_width / 2)
+                                .at("y", y + 5)
+                                .set("font-size", 14.0)
+                                .set("fill", log_colour)
+                                .set("text-anchor", "middle"),
+                            std::string(higher_mark) + lower_mark);
+            });
+    // The ideal's label goes with the legend: over the plot it would hide data.
+    if (ideal_threads > 0) {
+        key.add("ideal speedup " + ideal_label,
+                [&svg](double x, double y) { write_ideal_sample(svg, x, y); });
+    }
 }
 
 }  // namespace
@@ -169,64 +171,15 @@ std::string runs_text(std::size_t runs) {
 void write_comparison_chart(std::ostream& out, const charted_log& baseline, const charted_log& log,
                             const std::vector<size_comparison>& comparisons, unsigned ideal_threads,
                             const std::string& ideal_label) {
-    const scale s = choose_scale(baseline, log, ideal_threads);
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
-        << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"sans-serif\">\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-        << "<text x=\"" << width / 2
-        << "\" y=\"30\" text-anchor=\"middle\" font-size=\"19\" font-weight=\"bold\">"
-           "Speedup of tbb::parallel_sort over std::sort: two logs compared</text>\n";
-
-    // The legend names both files; it sits above the plot, where a long name has room.
-    const double ly = 56;
-    out << "<g class=\"legend\" font-size=\"13\" fill=\"#333\">\n";
-    const struct {
-        const charted_log* log;
-        const char* colour;
-        const char* role;
-    } entries[] = {{&baseline, baseline_colour, "baseline"}, {&log, log_colour, "log"}};
-    double y = ly;
-    for (const auto& e : entries) {
-        out << "<rect x=\"" << plot_left << "\" y=\"" << y - 11 << "\" width=\"30\" height=\"14\" "
-            << "fill=\"" << e.colour << "\" fill-opacity=\"0.18\"/>\n"
-            << "<line x1=\"" << plot_left << "\" y1=\"" << y - 4 << "\" x2=\"" << plot_left + 30
-            << "\" y2=\"" << y - 4 << "\" stroke=\"" << e.colour << "\" stroke-width=\"3\"/>\n"
-            << "<text x=\"" << plot_left + 38 << "\" y=\"" << y << "\">" << e.role << ": "
-            << xml_text(e.log->name) << " (" << runs_text(e.log->runs)
-            << "; median, band from lowest to highest)</text>\n";
-        y += 20;
-    }
-    out << "</g>\n";
-
-    write_grid(out, s);
-    write_log(out, baseline, baseline_colour, "baseline", s);
-    write_log(out, log, log_colour, "log", s);
-
-    // The ideal's label goes with the legend: over the plot it would hide data.
-    if (ideal_threads > 0) {
-        const std::string iy = coordinate(s.y(ideal_threads));
-        out << "<line class=\"ideal\" x1=\"" << plot_left << "\" y1=\"" << iy << "\" x2=\""
-            << plot_right << "\" y2=\"" << iy
-            << "\" stroke=\"#333\" stroke-width=\"1.5\" stroke-dasharray=\"7 5\"/>\n"
-            << "<line x1=\"" << plot_left << "\" y1=\"" << ly + 56 << "\" x2=\"" << plot_left + 30
-            << "\" y2=\"" << ly + 56
-            << "\" stroke=\"#333\" stroke-width=\"1.5\" stroke-dasharray=\"7 5\"/>\n"
-            << "<text x=\"" << plot_left + 38 << "\" y=\"" << ly + 60
-            << "\" font-size=\"13\" fill=\"#333\">ideal speedup " << xml_text(ideal_label)
-            << "</text>\n";
-    }
-
-    // A change the test found: an arrow along the top edge, in the log's colour.
-    out << "<g class=\"verdicts\" font-size=\"14\" fill=\"" << log_colour
-        << "\" text-anchor=\"middle\">\n";
-    for (const size_comparison& c : comparisons) {
-        if (c.outcome != verdict::higher && c.outcome != verdict::lower) continue;
-        out << "<text class=\"" << verdict_name(c.outcome) << "\" x=\"" << coordinate(s.x(c.size))
-            << "\" y=\"" << plot_top - 6 << "\">"
-            << (c.outcome == verdict::higher ? "\xE2\x96\xB2" : "\xE2\x96\xBC") << "</text>\n";
-    }
-    out << "</g>\n<text x=\"" << plot_left << "\" y=\"" << ly + 40
-        << "\" font-size=\"13\" fill=\"#333\">"
-        << "\xE2\x96\xB2 / \xE2\x96\xBC: speedup higher / lower (U test, p &lt; "
-        << fixed_text(significance_level, 2) << ")</text>\n</svg>\n";
+    const plot_scale s = choose_scale(baseline, log, ideal_threads);
+    svg_writer svg(out);
+    open_chart(svg, frame, "Speedup of tbb::parallel_sort over std::sort: two logs compared");
+    write_grid(svg, s);
+    write_log(svg, baseline, baseline_colour, "baseline", s);
+    write_log(svg, log, log_colour, "log", s);
+    if (ideal_threads > 0) write_ideal_line(svg, s, ideal_threads);
+    write_verdicts(svg, s, comparisons);
+    write_axes(svg, s);
+    write_legend(svg, baseline, log, ideal_threads, ideal_label);
+    svg.close("svg");
 }

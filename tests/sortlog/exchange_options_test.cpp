@@ -91,7 +91,7 @@ TEST_F(sortlog_options_for_exchange, the_charts_say_which_ideal_they_used) {
     EXPECT_NE(svg.find("ideal speedup 3 (--threads)"), std::string::npos) << svg;
 
     ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "log"}), sortlog_done);
-    EXPECT_NE(read("compare.svg").find("(this machine&apos;s hardware threads)"),
+    EXPECT_NE(read("compare.svg").find("(this machine's hardware threads)"),
               std::string::npos);
 }
 
