@@ -325,8 +325,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     }
     if (samples.run_count == 0) return holds_no_record(options.log_path);
 
-    const unsigned ideal_threads =
-        options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
+    const ideal_speedup ideal_source{
+        options.threads > 0 ? options.threads : std::thread::hardware_concurrency(),
+        options.threads > 0};
+    const unsigned ideal_threads = ideal_source.threads;
     const std::string ideal =
         std::to_string(ideal_threads) +
         (options.threads > 0 ? " (--threads)" : " (this machine's hardware threads)");
@@ -348,7 +350,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     } else if (options.csv) {
         write_csv(out, samples);
     } else {
-        write_table(out, summary);
+        write_table(out, summary, ideal_source);
         if (options.every_run) {
             write_every_run(out, summary);
         } else {
@@ -361,9 +363,9 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         if (chart && !options.baseline_path.empty()) {
             write_comparison_chart(
                 chart, {options.baseline_path, baseline.run_count, baseline_summary},
-                {options.log_path, samples.run_count, summary}, comparisons, ideal_threads, ideal);
+                {options.log_path, samples.run_count, summary}, comparisons, ideal_source);
         } else if (chart) {
-            write_chart(chart, samples, summary, ideal_threads);
+            write_chart(chart, samples, summary, options.log_path, ideal_source);
         }
         chart.close();
         if (!chart) {
