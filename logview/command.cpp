@@ -227,11 +227,13 @@ std::string sortlog_help() {
            "                the first misplaced element of a failure)\n"
            "  --svg CHART   also write an SVG chart to CHART: speedup against size on a\n"
            "                logarithmic axis: the median, marked at each size, with each\n"
-           "                run in its own colour (up to " +
+           "                run in its own colour and marker, its failed trials marked\n"
+           "                (up to " +
            std::to_string(runs_drawn_one_by_one) +
-           " runs) or else the runs' spread\n"
-           "                as bands (interquartile range, min to max), and a dashed line\n"
-           "                at the ideal speedup (see --threads)\n"
+           " runs), or else the runs' spread as bands (interquartile\n"
+           "                range, min to max); a dashed line at the ideal speedup (see\n"
+           "                --threads). The speedup axis fits the bulk of the values: a\n"
+           "                value beyond it is marked on the top edge with its value.\n"
            "  --json        print the log as Google Benchmark JSON instead, for compare.py\n"
            "                and CI trackers: per size, each passing entry as a repetition\n"
            "                of std_sort/SIZE (sequential time) and of\n"
