@@ -26,8 +26,9 @@ void put_number(std::ostream& out, int width, int precision, double value) {
 
 }  // namespace
 
-void write_table(std::ostream& out, const log_summary& summary) {
-    out << "                       median seconds               speedup              above\n"
+void write_table(std::ostream& out, const log_summary& summary, const ideal_speedup& ideal) {
+    out << ideal_statement(ideal) << '\n'
+        << "                       median seconds               speedup              above\n"
            "    size  runs  fails  sequential   parallel    min  median    max  cv %  ideal\n";
     int noisy_sizes = 0;
     int measured_sizes = 0;

@@ -289,7 +289,7 @@ TEST(sortlog_options, help_describes_placement_outputs_and_every_status) {
           "every run of a log of up to 10",
           "--runs list every run after the table",
           "--svg CHART also write an SVG chart",
-          "each run in its own colour (up to 8 runs)",
+          "each run in its own colour and marker, its failed trials marked (up to 8 runs)",
           "Failed trials are left out of the JSON",
           "error_occurred",
           "std_sort/SIZE",

@@ -153,8 +153,11 @@ std::vector<std::string> texts_in_group(const std::string& svg, const std::strin
 TEST_F(outputs_agree, in_both_charts) {
     ASSERT_EQ(run({"--svg", "chart.svg", "log.txt"}), 0);
     const std::string chart = read("chart.svg");
+    // As the table counts them: runs with an entry, failures among them.
     EXPECT_EQ(texts_in_group(chart, "<g class=\"run-counts\""),
-              (std::vector<std::string>{"runs", "4", "3", "3"}));
+              (std::vector<std::string>{"runs", "4", "3", "4"}));
+    EXPECT_EQ(texts_in_group(chart, "<g class=\"failure-counts\""),
+              (std::vector<std::string>{"failed", "0", "0", "1"}));
 
     // Each log's median goes through every size with samples, the one with the
     // infinite speedup too.
@@ -165,7 +168,8 @@ TEST_F(outputs_agree, in_both_charts) {
         ASSERT_NE(group, std::string::npos) << log;
         std::smatch m;
         const std::string rest = compared.substr(group);
-        ASSERT_TRUE(std::regex_search(rest, m, std::regex("<path class=\"median\" d=\"([^\"]*)\"")))
+        ASSERT_TRUE(
+            std::regex_search(rest, m, std::regex("<path class=\"median\"[^>]* d=\"([^\"]*)\"")))
             << log;
         const std::string d = m[1];
         EXPECT_EQ(std::count(d.begin(), d.end(), ','), sizes_in_log) << d;

@@ -15,13 +15,14 @@ namespace {
 
 std::string table_of(const log_samples& samples, unsigned ideal_threads) {
     std::ostringstream out;
-    write_table(out, summarise(samples, ideal_threads));
+    write_table(out, summarise(samples, ideal_threads), {ideal_threads, false});
     return out.str();
 }
 
 TEST(write_table, prints_a_row_per_size) {
     const std::string text = table_of(two_runs(), 0);
     const std::vector<std::string> expected_lines{
+        "ideal unknown: this machine does not report its hardware threads (see --threads)\n",
         "    size  runs  fails  sequential   parallel    min  median    max  cv %  ideal\n",
         "   10000     2      0    0.300000   0.100000   2.00    3.00   4.00  47.1      -\n",
         "   15000     2      1    0.300000   0.100000   3.00    3.00   3.00     -      -\n",
@@ -31,8 +32,9 @@ TEST(write_table, prints_a_row_per_size) {
     for (const std::string& line : expected_lines) {
         EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
     }
-    // Two header lines, 18 rows and the line that says 10000 is noisy.
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 18 + 1);
+    // The ideal, two header lines, 18 rows and the line that says 10000 is noisy.
+    EXPECT_EQ(text.rfind("ideal unknown", 0), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 2 + 18 + 1);
     EXPECT_NE(text.find("\nNoisy at 1 of 3 sizes: cv over 10 % or entries above the ideal.\n"),
               std::string::npos)
         << text;
@@ -41,6 +43,7 @@ TEST(write_table, prints_a_row_per_size) {
 TEST(write_table, counts_the_entries_above_the_ideal) {
     // Speedups 2 and 4 at 10000, 3 at 15000, 1.5 at 22500.
     const std::string text = table_of(two_runs(), 2);
+    EXPECT_EQ(text.rfind("ideal 2: this machine's hardware threads\n", 0), 0u) << text;
     EXPECT_NE(text.find("   10000     2      0    0.300000   0.100000   2.00    3.00   4.00  47.1"
                         "      1\n"),
               std::string::npos)
