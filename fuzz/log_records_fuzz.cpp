@@ -77,11 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::ostringstream out;
     const log_summary summary = summarise(samples);
-    write_table(out, summary);
+    write_table(out, summary, {2, false});
     write_runs_overview(out, summary);
     write_every_run(out, summary);
     write_csv(out, samples);
-    write_chart(out, samples, summary, 2);
+    write_chart(out, samples, summary, "log", {2, false});
     write_json(out, samples, {"date", "log", 2, "release"});
 
     // The log against its first half as the baseline.
@@ -106,6 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_comparison_table(out, comparison, "baseline", "log", "2");
     write_comparison_csv(out, comparison);
     write_comparison_chart(out, {"baseline", baseline.run_count, baseline_summary},
-                           {"log", samples.run_count, summary}, comparison.sizes, 2, "2");
+                           {"log", samples.run_count, summary}, comparison.sizes, {2, false});
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "logview/compare_chart.h"
 #include "logview/compare_report.h"
 #include "logview/csv.h"
+#include "logview/ideal.h"
 #include "logview/json.h"
 #include "logview/log_input.h"
 #include "logview/options.h"
@@ -51,8 +52,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     }
 
     // The ideal judges the entries as they are read: one above it is suspect.
-    const unsigned ideal_threads =
-        options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
+    const ideal_speedup ideal_source{
+        options.threads > 0 ? options.threads : std::thread::hardware_concurrency(),
+        options.threads > 0};
+    const unsigned ideal_threads = ideal_source.threads;
     const std::string ideal =
         std::to_string(ideal_threads) +
         (options.threads > 0 ? " (--threads)" : " (this machine's hardware threads)");
@@ -84,11 +87,11 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     }
     switch (options.mode) {
         case output_mode::table:
-            write_table(out, summary);
+            write_table(out, summary, ideal_source);
             write_runs_overview(out, summary);
             break;
         case output_mode::every_run:
-            write_table(out, summary);
+            write_table(out, summary, ideal_source);
             write_every_run(out, summary);
             break;
         case output_mode::csv:
@@ -113,9 +116,9 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             write_comparison_chart(chart,
                                    {options.baseline_path, baseline.run_count, baseline_summary},
                                    {options.log_path, samples.run_count, summary}, comparison.sizes,
-                                   ideal_threads, ideal);
+                                   ideal_source);
         } else if (chart) {
-            write_chart(chart, samples, summary, ideal_threads);
+            write_chart(chart, samples, summary, options.log_path, ideal_source);
         }
         chart.close();
         if (!chart) {

@@ -6,20 +6,24 @@
 #include <vector>
 
 #include "logview/compare.h"
+#include "logview/ideal.h"
 #include "logview/statistics.h"
 
 // One log of a comparison as the chart shows it.
 struct charted_log {
-    std::string name;  // the file's name, for the legend
+    std::string name;  // the file's name, for the subtitle and the legend
     std::size_t runs = 0;
-    log_summary summary;
+    const log_summary& summary;
 };
 
-// An SVG chart of both logs' speedup against size on a logarithmic size
-// axis: each log's median as a line over a band from its lowest to its
-// highest speedup, a marker at each size whose speedup changed, a dashed line
-// at ideal_threads (left out when 0) labelled with ideal_label, and a legend
-// naming both files.
+// An SVG chart of both logs' speedup against size, on the frame and axes of
+// the chart of one log (chart.h), its subtitle naming both files: each log's
+// median as a line with markers over a band from its lowest to its highest
+// speedup, each value beyond the axis a marker on the top edge with its
+// value, the verdict of each size that changed marked in the strip above it,
+// the ideal as a dashed line labelled with where it came from (left out when
+// unknown), and a legend with both files' names (shortened in the middle to
+// fit) and run counts.
 void write_comparison_chart(std::ostream& out, const charted_log& baseline, const charted_log& log,
-                            const std::vector<size_comparison>& comparisons, unsigned ideal_threads,
-                            const std::string& ideal_label);
+                            const std::vector<size_comparison>& comparisons,
+                            const ideal_speedup& ideal);

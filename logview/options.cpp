@@ -174,10 +174,12 @@ void declare(declarations& d, sortlog_options& options) {
     d.chart = add_value(
         d, "--svg", "CHART", options.chart_path, "the name of the chart file", not_empty,
         "also write an SVG chart to CHART: speedup against size on a logarithmic axis: the "
-        "median, marked at each size, with each run in its own colour (up to " +
+        "median, marked at each size, with each run in its own colour and marker, its failed "
+        "trials marked (up to " +
             std::to_string(runs_drawn_one_by_one) +
-            " runs) or else the runs' spread as bands (interquartile range, min to max), and a "
-            "dashed line at the ideal speedup (see --threads)");
+            " runs), or else the runs' spread as bands (interquartile range, min to max); a "
+            "dashed line at the ideal speedup (see --threads). The speedup axis fits the bulk of "
+            "the values: a value beyond it is marked on the top edge with its value.");
     d.outputs.push_back(app.add_flag("--json")->description(
         "print the log as Google Benchmark JSON instead, for compare.py and CI trackers: per "
         "size, each passing entry as a repetition of std_sort/SIZE (sequential time) and of "

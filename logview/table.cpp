@@ -34,13 +34,14 @@ void put_interval(std::ostream& out, const std::optional<interval>& range) {
 
 }  // namespace
 
-void write_table(std::ostream& out, const log_summary& summary) {
+void write_table(std::ostream& out, const log_summary& summary, const ideal_speedup& ideal) {
     const suspect_share& share = summary.suspects_share;
     // The interval beside the median says how far the median could move; the
     // interquartile spread says how the runs scatter, which one wild run
     // cannot inflate as it does a standard deviation; min and max, which
     // show only the wildest runs, are left to the chart and --csv.
-    out << "                      median seconds           median speedup    spread  suspect\n"
+    out << ideal_statement(ideal) << '\n'
+        << "                      median seconds           median speedup    spread  suspect\n"
            "    size  runs fails  sequential  parallel   and 95% interval     iqr %  entries\n";
     int noisy_sizes = 0;
     int measured_sizes = 0;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ TEST_F(sortlog_command, writes_the_output_the_options_ask_for) {
         std::string also;   // and something it holds
     };
     const case_ cases[] = {
-        {{"log"}, "                      median seconds", "\n2 runs\nrun 1: 2 entries"},
+        {{"log"}, "ideal ", "\n2 runs\nrun 1: 2 entries"},
         {{"--csv", "log"},
          std::string(csv_header) + "\n1,1,10000,passed,0.500000,0.250000,2.000000,\n",
          "\n2,1,10000,passed,"},
@@ -222,16 +223,22 @@ TEST_F(sortlog_command, json_goes_to_standard_output_with_the_ideal_threads) {
 TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
     write("log", passing_record(10000) + passing_record(15000));
     ASSERT_EQ(run({"--threads", "8", "--svg", "chart.svg", "log"}), sortlog_done);
-    EXPECT_NE(read("chart.svg").find("ideal: 8 hardware threads"), std::string::npos);
+    EXPECT_NE(read("chart.svg").find(">ideal 8: --threads<"), std::string::npos);
+    EXPECT_EQ(out_.str().rfind("ideal 8: --threads\n", 0), 0u) << out_.str();
 
     ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "--threads=3", "log"}),
               sortlog_done);
     const std::string svg = read("compare.svg");
-    EXPECT_NE(svg.find("ideal speedup 3 (--threads)"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">ideal 3: --threads<"), std::string::npos) << svg;
 
-    ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "log"}), sortlog_done);
-    EXPECT_NE(read("compare.svg").find("(this machine&apos;s hardware threads)"),
-              std::string::npos);
+    // This machine's threads, in a legend entry wrapped over two lines.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--svg", "chart.svg", "log"},
+          std::vector<std::string>{"--compare", "log", "--svg", "chart.svg", "log"}}) {
+        ASSERT_EQ(run(arguments), sortlog_done);
+        EXPECT_NE(read("chart.svg").find(": this machine's<"), std::string::npos);
+    }
+    EXPECT_NE(out_.str().find("ideal speedup"), std::string::npos);  // the comparison's header
 }
 
 TEST_F(sortlog_command, the_comparison_chart_names_both_files) {
@@ -241,11 +248,22 @@ TEST_F(sortlog_command, the_comparison_chart_names_both_files) {
     const std::string svg = read("c.svg");
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
-    EXPECT_NE(svg.find("baseline: before &lt;1&gt;.txt (2 runs;"), std::string::npos) << svg;
-    EXPECT_NE(svg.find("log: after.txt (1 run;"), std::string::npos) << svg;
-    // Both logs drawn: the baseline's medians as a line, the log's single size as a dot.
-    EXPECT_NE(svg.find("<g class=\"baseline\">\n<polygon class=\"spread\""), std::string::npos);
-    EXPECT_NE(svg.find("<circle class=\"median\""), std::string::npos);
+    // Each name with its runs on the line under it.
+    EXPECT_TRUE(std::regex_search(
+        svg, std::regex(">baseline: before &lt;1&gt;.txt</text>\n<text [^>]*>2 runs</text>")))
+        << svg;
+    EXPECT_TRUE(
+        std::regex_search(svg, std::regex(">log: after.txt</text>\n<text [^>]*>1 run</text>")));
+    EXPECT_NE(svg.find(">before &lt;1&gt;.txt (baseline) against after.txt<"), std::string::npos);
+    // Both logs drawn: the baseline's medians as a line, the log's single size as a marker.
+    const std::size_t baseline = svg.find("<g class=\"baseline\">\n<polygon class=\"spread\"");
+    const std::size_t log = svg.find("<g class=\"log\">\n<rect class=\"spread\"");
+    ASSERT_NE(baseline, std::string::npos);
+    ASSERT_NE(log, std::string::npos);
+    EXPECT_NE(svg.substr(baseline, log - baseline).find("<path class=\"median\""),
+              std::string::npos);
+    EXPECT_EQ(svg.substr(log).find("<path class=\"median\""), std::string::npos);
+    EXPECT_NE(svg.substr(log).find("<path class=\"median-marker\""), std::string::npos);
     // The table still goes to standard output.
     EXPECT_NE(out_.str().find("Speedup in 'after.txt'"), std::string::npos);
 }

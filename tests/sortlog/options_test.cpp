@@ -326,7 +326,7 @@ TEST(sortlog_options, help_describes_placement_outputs_and_every_status) {
           "all of them for a log of up to 10 runs",
           "--runs list every run and every suspect entry after the table",
           "--svg CHART also write an SVG chart",
-          "each run in its own colour (up to 8 runs)",
+          "each run in its own colour and marker, its failed trials marked (up to 8 runs)",
           "Failed trials are left out of the JSON",
           "error_occurred",
           "std_sort/SIZE",

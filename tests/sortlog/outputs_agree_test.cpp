@@ -199,8 +199,11 @@ TEST_F(outputs_agree_on_suspects, leaving_them_out_of_every_output_alike) {
 TEST_F(outputs_agree, in_both_charts) {
     ASSERT_EQ(run({"--svg", "chart.svg", "log.txt"}), 0);
     const std::string chart = read("chart.svg");
+    // As the table counts them: runs with an entry, failures among them.
     EXPECT_EQ(texts_in_group(chart, "<g class=\"run-counts\""),
-              (std::vector<std::string>{"runs", "4", "3", "3"}));
+              (std::vector<std::string>{"runs", "4", "3", "4"}));
+    EXPECT_EQ(texts_in_group(chart, "<g class=\"failure-counts\""),
+              (std::vector<std::string>{"failed", "0", "0", "1"}));
 
     // Each log's median goes through every size with samples, the one with the
     // infinite speedup too.
@@ -211,7 +214,8 @@ TEST_F(outputs_agree, in_both_charts) {
         ASSERT_NE(group, std::string::npos) << log;
         std::smatch m;
         const std::string rest = compared.substr(group);
-        ASSERT_TRUE(std::regex_search(rest, m, std::regex("<path class=\"median\" d=\"([^\"]*)\"")))
+        ASSERT_TRUE(
+            std::regex_search(rest, m, std::regex("<path class=\"median\"[^>]* d=\"([^\"]*)\"")))
             << log;
         const std::string d = m[1];
         EXPECT_EQ(std::count(d.begin(), d.end(), ','), sizes_in_log) << d;

@@ -15,7 +15,7 @@ namespace {
 
 std::string table_of(const log_samples& samples) {
     std::ostringstream out;
-    write_table(out, summarise(samples));
+    write_table(out, summarise(samples), {samples.rules.ideal_threads, false});
     return out.str();
 }
 
@@ -29,6 +29,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 TEST(write_table, prints_a_row_per_size_within_80_columns) {
     const std::string text = table_of(two_runs());
     const std::vector<std::string> expected_lines{
+        "ideal unknown: this machine does not report its hardware threads (see --threads)\n",
         "    size  runs fails  sequential  parallel   and 95% interval     iqr %  entries\n",
         "   10000     2     0    0.300000  0.100000   3.00 -              33.3        0\n",
         "   15000     2     1    0.300000  0.100000   3.00 -               0.0        0\n",
@@ -38,8 +39,9 @@ TEST(write_table, prints_a_row_per_size_within_80_columns) {
     for (const std::string& line : expected_lines) {
         EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
     }
-    // Two header lines, 18 rows and the line that says 10000 is noisy.
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 18 + 1);
+    // The ideal, two header lines, 18 rows and the line that says 10000 is noisy.
+    EXPECT_EQ(text.rfind("ideal unknown", 0), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 2 + 18 + 1);
     EXPECT_NE(text.find("\nNoisy at 1 of 3 sizes: spread over 10 % or suspect entries.\n"),
               std::string::npos)
         << text;
