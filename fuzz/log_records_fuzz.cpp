@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(placed_count == contents.records.size());
 
-    const log_samples samples = gather_samples(placed.runs, sizes);
+    const log_samples samples = gather_samples(placed.runs, sizes, {2, false});
     std::size_t gathered = 0;
     for (const size_samples& at : samples.sizes) {
         gathered += at.passing.size() + at.failures.size() + at.damaged.size();
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(gathered + placed.unplaced.size() == contents.records.size());
 
     std::ostringstream out;
-    const log_summary summary = summarise(samples, 2);
+    const log_summary summary = summarise(samples);
     write_table(out, summary, {2, false});
     write_runs_overview(out, summary);
     write_every_run(out, summary);
@@ -88,17 +88,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<log_run> first_half(
         placed.runs.begin(),
         placed.runs.begin() + static_cast<std::ptrdiff_t>(placed.runs.size() / 2));
-    const log_samples baseline = gather_samples(first_half, sizes);
-    const log_summary baseline_summary = summarise(baseline, 2);
-    const std::vector<size_comparison> comparisons =
-        compare_speedups({baseline, baseline_summary}, {samples, summary});
-    check(comparisons.size() == sizes.size());
-    for (const size_comparison& c : comparisons) {
+    // The baseline leaves its suspects out, so both ways of judging them run.
+    const log_samples baseline = gather_samples(first_half, sizes, {2, true});
+    const log_summary baseline_summary = summarise(baseline);
+    const log_comparison comparison =
+        compare_logs({baseline, baseline_summary}, {samples, summary});
+    check(comparison.sizes.size() == sizes.size());
+    for (const size_comparison& c : comparison.sizes) {
         check(std::isnan(c.p_value) || (c.p_value >= 0 && c.p_value <= 1));
+        check(std::isnan(c.p_holm) || (c.p_holm >= c.p_value && c.p_holm <= 1));
+        // An interval is there exactly where a verdict other than too_few_runs is.
+        check(c.change_interval.has_value() == (c.outcome != verdict::too_few_runs));
+        if (c.change_interval) {
+            check(c.change_interval->low <= c.change && c.change <= c.change_interval->high);
+        }
     }
-    write_comparison_table(out, comparisons, "baseline", "log", "2");
-    write_comparison_csv(out, comparisons);
+    write_comparison_table(out, comparison, "baseline", "log", "2");
+    write_comparison_csv(out, comparison);
     write_comparison_chart(out, {"baseline", baseline.run_count, baseline_summary},
-                           {"log", samples.run_count, summary}, comparisons, {2, false});
+                           {"log", samples.run_count, summary}, comparison.sizes, {2, false});
     return 0;
 }

@@ -51,22 +51,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         }
     }
 
-    const std::vector<int> sizes = series_sizes();
-    log_samples baseline;
-    if (compares(options.mode) && !load_log(options.baseline_path, sizes, err, baseline)) {
-        return sortlog_file_error;
-    }
-    log_samples samples;
-    if (!load_log(options.log_path, sizes, err, samples)) return sortlog_file_error;
-    const auto holds_no_record = [&err](const std::string& path) {
-        err << "sortlog: '" << path << "' holds no log record\n";
-        return sortlog_no_records;
-    };
-    if (compares(options.mode) && baseline.run_count == 0) {
-        return holds_no_record(options.baseline_path);
-    }
-    if (samples.run_count == 0) return holds_no_record(options.log_path);
-
+    // The ideal judges the entries as they are read: one above it is suspect.
     const ideal_speedup ideal_source{
         options.threads > 0 ? options.threads : std::thread::hardware_concurrency(),
         options.threads > 0};
@@ -74,12 +59,31 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     const std::string ideal =
         std::to_string(ideal_threads) +
         (options.threads > 0 ? " (--threads)" : " (this machine's hardware threads)");
+    const sample_rules rules{ideal_threads, options.exclude_suspect};
 
-    const log_summary summary = summarise(samples, ideal_threads);
-    const log_summary baseline_summary = summarise(baseline, ideal_threads);
-    std::vector<size_comparison> comparisons;
+    const std::vector<int> sizes = series_sizes();
+    const std::string the_baseline = "the baseline ";
+    log_samples baseline;
+    if (compares(options.mode) &&
+        !load_log(options.baseline_path, sizes, err, baseline, rules, the_baseline)) {
+        return sortlog_file_error;
+    }
+    log_samples samples;
+    if (!load_log(options.log_path, sizes, err, samples, rules)) return sortlog_file_error;
+    const auto holds_no_record = [&err](const std::string& role, const std::string& path) {
+        err << "sortlog: " << role << '\'' << path << "' holds no log record\n";
+        return sortlog_no_records;
+    };
+    if (compares(options.mode) && baseline.run_count == 0) {
+        return holds_no_record(the_baseline, options.baseline_path);
+    }
+    if (samples.run_count == 0) return holds_no_record("", options.log_path);
+
+    const log_summary summary = summarise(samples);
+    const log_summary baseline_summary = summarise(baseline);
+    log_comparison comparison;
     if (compares(options.mode)) {
-        comparisons = compare_speedups({baseline, baseline_summary}, {samples, summary});
+        comparison = compare_logs({baseline, baseline_summary}, {samples, summary}, options.noise);
     }
     switch (options.mode) {
         case output_mode::table:
@@ -98,20 +102,21 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
                        {json_date_now(), options.log_path, ideal_threads, json_build_type()});
             break;
         case output_mode::comparison:
-            write_comparison_table(out, comparisons, options.baseline_path, options.log_path,
+            write_comparison_table(out, comparison, options.baseline_path, options.log_path,
                                    ideal_threads > 0 ? ideal : "unknown");
             break;
         case output_mode::comparison_csv:
-            write_comparison_csv(out, comparisons);
+            write_comparison_csv(out, comparison);
             break;
     }
 
     if (!options.chart_path.empty()) {
         std::ofstream chart(options.chart_path);
         if (chart && compares(options.mode)) {
-            write_comparison_chart(
-                chart, {options.baseline_path, baseline.run_count, baseline_summary},
-                {options.log_path, samples.run_count, summary}, comparisons, ideal_source);
+            write_comparison_chart(chart,
+                                   {options.baseline_path, baseline.run_count, baseline_summary},
+                                   {options.log_path, samples.run_count, summary}, comparison.sizes,
+                                   ideal_source);
         } else if (chart) {
             write_chart(chart, samples, summary, options.log_path, ideal_source);
         }

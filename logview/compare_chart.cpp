@@ -85,6 +85,8 @@ verdict_marking marking_of(verdict v) {
         case verdict::lower:
             return {"\xE2\x96\xBC", "speedup lower"};  // ▼
         case verdict::unchanged:
+        case verdict::within_noise:
+        case verdict::inconclusive:
         case verdict::too_few_runs:
             break;
     }

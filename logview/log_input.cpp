@@ -52,7 +52,7 @@ void report_lines(std::ostream& err, const std::string& path, long long first, l
 }  // namespace
 
 bool load_log(const std::string& path, const std::vector<int>& sizes, std::ostream& err,
-              log_samples& samples) {
+              log_samples& samples, const sample_rules& rules, const std::string& role) {
     std::string text;
     int error = 0;
     try {
@@ -63,7 +63,8 @@ bool load_log(const std::string& path, const std::vector<int>& sizes, std::ostre
         error = ENOMEM;
     }
     if (error != 0) {
-        err << "sortlog: cannot read '" << path << "': " << std::strerror(error) << '\n';
+        err << "sortlog: cannot read " << role << '\'' << path << "': " << std::strerror(error)
+            << '\n';
         return false;
     }
 
@@ -73,7 +74,7 @@ bool load_log(const std::string& path, const std::vector<int>& sizes, std::ostre
     std::string().swap(text);
     placed_log placed = place_in_runs(contents.records, sizes);
     std::vector<log_record>().swap(contents.records);
-    samples = gather_samples(placed.runs, sizes);
+    samples = gather_samples(placed.runs, sizes, rules);
     std::vector<log_run>().swap(placed.runs);
 
     // Problems in file order, like a compiler's.

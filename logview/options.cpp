@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "logview/mann_whitney.h"
 #include "logview/run_list.h"
 #include "logview/statistics.h"
+#include "logview/suspects.h"
 
 namespace {
 
@@ -42,11 +45,13 @@ constexpr output_form output_forms[] = {
 };
 
 // What an option such as --threads changes: some outputs on standard output,
-// and perhaps the chart. Given where it would change nothing, it is refused
-// rather than ignored.
+// and perhaps the chart, and every output when a modifier named in also is
+// given too. Given where it would change nothing, it is refused rather than
+// ignored.
 struct reach {
     std::vector<output_mode> modes;
     bool chart = false;
+    std::vector<std::string> also;
 };
 
 // sortlog's options, each declared once with its value, its check, its help
@@ -122,19 +127,46 @@ std::string joined(const names_type& names) {
     return text;
 }
 
-void declare(declarations& d, sortlog_options& options) {
-    std::string verdicts;
-    for (const verdict v : {verdict::higher, verdict::lower, verdict::unchanged}) {
-        verdicts += std::string(verdict_name(v)) + ", ";
+// The band --noise names, a percentage, as a fraction; NaN when it is no
+// number from 0 to below 100.
+double noise_band(const std::string& text) {
+    double percent = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, percent);
+    if (text.empty() || error != std::errc() || stop != end || !(percent >= 0 && percent < 100)) {
+        return std::nan("");
     }
-    const std::string alpha = fixed_text(significance_level, 2);
+    return percent / 100;
+}
 
+// The help's lines for the verdicts of --compare, each a name and its rule.
+std::string verdict_rules() {
+    const std::pair<std::string, std::string> rules[] = {
+        {"higher, lower",
+         "Holm's p < " + fixed_text(significance_level, 2) + ", the interval beyond the band"},
+        {verdict_name(verdict::unchanged), "the interval inside the band"},
+        {verdict_name(verdict::within_noise), "the interval excludes 0 but reaches the band"},
+        {verdict_name(verdict::inconclusive), "anything else"},
+        {verdict_name(verdict::too_few_runs), "no interval from these run counts"},
+    };
+    std::string text;
+    for (const auto& [name, rule] : rules) {
+        std::string line = "  " + name;
+        line.append(16 - name.size(), ' ');
+        line += rule;
+        text += '\n' + unbroken(line);
+    }
+    return text;
+}
+
+void declare(declarations& d, sortlog_options& options) {
     CLI::App& app = d.app;
     // What CLI11 does not place is diagnosed in sortlog's words, after parsing.
     app.allow_extras();
     app.set_help_flag();  // declared again last, to come last in the help
 
-    d.outputs.push_back(app.add_flag("--runs")->description("list every run after the table"));
+    d.outputs.push_back(app.add_flag("--runs")->description(
+        "list every run and every suspect entry after the table"));
     d.outputs.push_back(app.add_flag("--csv")->description(
         std::string("print one row per entry instead, after a header:\n") + csv_header +
         "\n(status: passed, serial_failure or parallel_failure; location: the first misplaced "
@@ -157,22 +189,29 @@ void declare(declarations& d, sortlog_options& options) {
         "a timing); the table, the CSV and --compare count them. num_cpus and the tbb entries' "
         "threads are the ideal thread "
         "count; executable names the log."));
+    const std::size_t sizes = series_sizes().size();
     d.outputs.push_back(add_value(
         d, "--compare", "BASELINE", options.baseline_path, "the baseline log", not_empty,
-        "has the speedup changed from the log BASELINE to LOG? Per size: each log's passing and "
-        "failed runs and median speedup, the change of the median, and a two-sided "
-        "Mann-Whitney U test of the runs' speedups (exact without ties and up to " +
-            std::to_string(largest_exact_sample) +
-            " runs a log, else the normal approximation with tie correction). Verdict at " +
-            unbroken("alpha " + alpha) + ": " + verdicts + "or " +
-            verdict_name(verdict::too_few_runs) + " when no outcome could reach " +
-            unbroken("p < " + alpha) +
-            ". A verdict needs this many passing runs at the size: " + fewest_runs_for_a_verdict() +
-            ". A closing line counts the verdicts and gives the geometric mean of the change. "
-            "With --csv, rows under:\n" +
+        "has the speedup changed from the log BASELINE to LOG, or is that noise? Per size, from "
+        "the runs' speedups: the change's Hodges-Lehmann estimate (the median of ln b - ln a "
+        "over all pairs of runs) with its distribution-free " +
+            unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
+            " interval; a two-sided Mann-Whitney U test (the exact distribution of U without "
+            "ties while it is quick to compute: up to 200 runs against 200, or a few against "
+            "thousands; else the normal approximation with tie correction), its p-value "
+            "adjusted by Holm over the sizes compared; and the change of the sequential and of "
+            "the parallel time. The verdict, against the noise band (see --noise):" +
+            verdict_rules() + "\nAn interval needs this many passing runs at the size: " +
+            fewest_runs_for_an_interval() + "; higher or lower, with all " + std::to_string(sizes) +
+            " sizes compared and no ties: " + fewest_runs_for_a_change(sizes) +
+            ". Then a count of the verdicts; the headline: the same for each run's "
+            "geometric-mean speedup over the sizes every compared run passed, without Holm, the "
+            "answer to 'did the speedup change?'; the change at a size these runs would likely "
+            "miss; each log's share of suspect entries. With --csv, rows under:\n" +
             comparison_csv_header +
-            "\n(runs: passing runs; change: a fraction). With --svg, a chart of both logs' "
-            "medians and spread, with a legend naming both."));
+            "\n(runs: passing runs; changes: fractions; the last row, size 'all', the "
+            "headline). With --svg, a chart of both logs' medians and spread, with a legend "
+            "naming both."));
     d.modifiers.emplace_back(
         add_value(
             d, "--threads", "N", options.threads,
@@ -184,11 +223,36 @@ void declare(declarations& d, sortlog_options& options) {
             },
             "the ideal speedup of the table, the charts and the comparison, and the "
             "JSON's thread count, for a log from another machine; by default this "
-            "machine's hardware threads. The chart says which it used. The CSV has no "
-            "ideal: with --csv, --threads needs --svg."),
+            "machine's hardware threads. An entry above it is suspect. The chart says which it "
+            "used. The CSV has no ideal: with --csv, --threads needs --svg or "
+            "--exclude-suspect."),
         reach{{output_mode::table, output_mode::every_run, output_mode::json,
                output_mode::comparison},
-              true});
+              true,
+              {"--exclude-suspect"}});
+    d.modifiers.emplace_back(
+        add_value(
+            d, "--noise", "PCT", options.noise, "a percentage from 0 to below 100",
+            [](std::string& value) {
+                const double band = noise_band(value);
+                if (std::isnan(band)) return false;
+                char fraction[32];
+                std::snprintf(fraction, sizeof fraction, "%.17g", band);
+                value = fraction;
+                return true;
+            },
+            "the noise band of --compare: a change whose interval lies within " +
+                unbroken("+-PCT %") + " is taken for noise (default " +
+                fixed_text(default_noise_band * 100, 0) + ")"),
+        reach{{output_mode::comparison, output_mode::comparison_csv}, false, {}});
+    d.modifiers.emplace_back(
+        app.add_flag("--exclude-suspect", options.exclude_suspect)
+            ->description("leave suspect entries out of every figure: the table, the runs, the "
+                          "CSV, the JSON, the charts and the comparison"),
+        reach{{output_mode::table, output_mode::every_run, output_mode::csv, output_mode::json,
+               output_mode::comparison, output_mode::comparison_csv},
+              true,
+              {}});
     d.log = app.add_option("LOG", options.log_path)
                 ->transform(value_check(d.refused, "the log's name is empty", not_empty));
     app.set_help_flag("-h,--help", "show this text");
@@ -330,13 +394,27 @@ bool reaches(const reach& r, output_mode mode) {
     return std::find(r.modes.begin(), r.modes.end(), mode) != r.modes.end();
 }
 
+// Whether a modifier that r names in also was given.
+bool widened(const declarations& d, const reach& r) {
+    return std::any_of(d.modifiers.begin(), d.modifiers.end(), [&r](const auto& modifier) {
+        return modifier.first->count() > 0 &&
+               std::find(r.also.begin(), r.also.end(), modifier.first->get_name()) != r.also.end();
+    });
+}
+
 // An option such as --threads given where it changes nothing.
 std::string out_of_reach(const declarations& d, output_mode mode) {
     for (const auto& [option, r] : d.modifiers) {
-        if (option->count() == 0 || reaches(r, mode) || (r.chart && d.chart->count() > 0)) continue;
+        if (option->count() == 0 || reaches(r, mode) || (r.chart && d.chart->count() > 0) ||
+            widened(d, r)) {
+            continue;
+        }
         const std::string output = joined(form_of(mode).options);
+        std::string without = r.chart ? " without --svg" : "";
+        for (const std::string& other : r.also)
+            without += (without.empty() ? " without " : " or ") + other;
         return option->get_name() + " has no effect on the output of " +
-               (output.empty() ? "the table" : output) + (r.chart ? " without --svg" : "");
+               (output.empty() ? "the table" : output) + without;
     }
     return "";
 }
@@ -412,26 +490,41 @@ const CLI::Option* output_option(const declarations& d, std::string_view name) {
 }
 
 // One line for each form of output, with what may go beside it.
+// The column where a usage line that is too long goes on: under the options.
+constexpr std::size_t usage_column = 15;
+
+// One entry for each form of output, with what may go beside it; a long one
+// goes on in lines under its options.
 std::string usage(const declarations& d) {
     std::string text;
     for (const output_form& form : output_forms) {
-        std::string line = text.empty() ? "Usage: sortlog" : "       sortlog";
+        std::vector<std::string> words{"sortlog"};
         for (const std::string_view name : form.options) {
-            if (!name.empty()) line += " " + with_value(output_option(d, name));
+            if (!name.empty()) words.push_back(with_value(output_option(d, name)));
         }
-        std::string chart = " [" + with_value(d.chart);
-        std::string beside;
+        std::string chart = "[" + with_value(d.chart);
+        std::vector<std::string> beside;
         for (const auto& [option, r] : d.modifiers) {
             if (reaches(r, form.mode)) {
-                beside += " [" + with_value(option) + "]";
+                beside.push_back("[" + with_value(option) + "]");
             } else if (r.chart) {
                 chart += " [" + with_value(option) + "]";
             }
         }
-        line += chart;
-        line += ']';
-        line += beside;
-        text += line + " [" + d.log->get_name(true) + "]\n";
+        words.push_back(chart + ']');
+        words.insert(words.end(), beside.begin(), beside.end());
+        words.push_back("[" + d.log->get_name(true) + "]");
+        std::string line = text.empty() ? "Usage:" : "      ";
+        std::size_t column = line.size();
+        for (const std::string& word : words) {
+            if (column + 1 + word.size() > help_width) {
+                line += '\n' + std::string(usage_column - 1, ' ');
+                column = usage_column - 1;
+            }
+            line += ' ' + word;
+            column += 1 + word.size();
+        }
+        text += line + '\n';
     }
     return text;
 }
@@ -469,24 +562,34 @@ std::string help_text(const declarations& d) {
                          "carries no size: it takes the place after the entry before it. A new "
                          "run starts where an entry's place is not after the previous one's, or "
                          "where a failure would fall past the last size.");
-    text +=
-        '\n' +
-        prose(
-            "Output, by default: a table with one row per size: runs, failures, median "
-            "sequential and parallel seconds, " +
-            unbroken("min / median / max") +
-            " speedup, the speedup's coefficient of variation across runs (" + unbroken("cv %:") +
-            " standard deviation over mean) and the entries above the ideal (see --threads), "
-            "which only noise produces. A size is noisy when its cv is over " +
-            unbroken(std::to_string(std::lround(noisy_variation * 100)) + " %") +
-            " or it has entries above the ideal; a line under the table says when any is. "
-            "Then the runs (entries, failures, speedup at the largest size each passed): every "
-            "run of a log of up to " +
-            std::to_string(runs_listed_in_full) + ", otherwise the count, the " +
-            std::to_string(runs_named_at_each_end) + " runs with the lowest and the " +
-            std::to_string(runs_named_at_each_end) +
-            " with the highest speedup at the largest size, and the first " +
-            std::to_string(failed_runs_named) + " runs with failures.");
+    text += '\n' +
+            prose(
+                "Output, by default: a table with one row per size: runs, failures, median "
+                "sequential and parallel seconds, the median speedup with its " +
+                unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
+                " interval [x(k), x(n+1-k)] of the sorted speedups (distribution-free; '-' below " +
+                std::to_string(fewest_for_a_median_interval()) +
+                " runs), the spread of the speedups (interquartile range over median, in %) and "
+                "the suspect entries. An entry is suspect when, at a size with at least " +
+                std::to_string(fewest_runs_to_judge_times) +
+                " passing runs, its sequential or parallel time is over " +
+                fixed_text(slow_time_ratio, 1) +
+                " times the median of the other runs' same time (that sort lost its CPU part-way), "
+                "or when its speedup is above the ideal (see --threads). A size is noisy when its "
+                "spread is over " +
+                unbroken(std::to_string(std::lround(noisy_variation * 100)) + " %") +
+                " or it has suspect entries; a line under the table says when any is, and a "
+                "warning when over " +
+                unbroken(std::to_string(std::lround(suspect_share_warning * 100)) + " %") +
+                " of the entries are suspect. Then the runs (entries, failures, speedup at the "
+                "largest size each passed) and the suspect entries, each with what makes it "
+                "suspect: all of them for a log of up to " +
+                std::to_string(runs_listed_in_full) + " runs, otherwise the count, the " +
+                std::to_string(runs_named_at_each_end) + " runs with the lowest and the " +
+                std::to_string(runs_named_at_each_end) +
+                " with the highest speedup at the largest size, the first " +
+                std::to_string(failed_runs_named) + " runs with failures and the first " +
+                std::to_string(suspect_entries_named) + " suspect entries.");
     text += '\n' + options_section(d);
     text += '\n' + prose(
                        "Text that is no record (a damaged line, another file) is named by its "

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bench/record_forms.h"
+#include "logview/compare.h"
 
 // What sortlog writes to standard output. A chart (--svg) can go beside each.
 enum class output_mode {
@@ -22,9 +23,11 @@ inline bool compares(output_mode mode) {
 struct sortlog_options {
     std::string log_path = log_file_name;
     output_mode mode = output_mode::table;
-    std::string baseline_path;  // the comparison's; empty unless compares(mode)
-    std::string chart_path;     // empty: no chart
-    unsigned threads = 0;       // the ideal speedup; 0: this machine's hardware threads
+    std::string baseline_path;          // the comparison's; empty unless compares(mode)
+    std::string chart_path;             // empty: no chart
+    unsigned threads = 0;               // the ideal speedup; 0: this machine's hardware threads
+    double noise = default_noise_band;  // --noise, a fraction
+    bool exclude_suspect = false;
     bool help = false;
 };
 

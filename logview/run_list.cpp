@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logview/fixed_text.h"
+#include "logview/suspects.h"
 
 namespace {
 
@@ -23,6 +24,21 @@ void write_run(std::ostream& out, const log_summary& summary, std::size_t index)
 void write_runs(std::ostream& out, const log_summary& summary,
                 const std::vector<std::size_t>& indices) {
     for (const std::size_t i : indices) write_run(out, summary, i);
+}
+
+// The first count suspect entries, after a line that says how many there are.
+void write_suspects(std::ostream& out, const log_summary& summary, std::size_t count) {
+    const std::vector<log_entry>& suspects = summary.suspects;
+    if (suspects.empty()) return;
+    out << suspects.size() << (suspects.size() == 1 ? " suspect entry" : " suspect entries");
+    if (summary.rules.exclude_suspect) out << ", left out of every figure";
+    if (count < suspects.size()) out << ", the first " << count;
+    out << ":\n";
+    for (std::size_t i = 0; i < suspects.size() && i < count; ++i) {
+        const log_entry& e = suspects[i];
+        out << "run " << e.run + 1 << ", size " << summary.sizes[e.position].size << ": "
+            << suspicion_text(e, summary.rules.ideal_threads) << '\n';
+    }
 }
 
 }  // namespace
@@ -58,6 +74,7 @@ runs_overview overview_of_runs(const log_summary& summary, std::size_t extremes,
 void write_every_run(std::ostream& out, const log_summary& summary) {
     out << '\n' << summary.runs.size() << (summary.runs.size() == 1 ? " run\n" : " runs\n");
     for (std::size_t i = 0; i < summary.runs.size(); ++i) write_run(out, summary, i);
+    write_suspects(out, summary, summary.suspects.size());
 }
 
 void write_runs_overview(std::ostream& out, const log_summary& summary) {
@@ -78,10 +95,13 @@ void write_runs_overview(std::ostream& out, const log_summary& summary) {
     }
     if (o.failed_runs == 0) {
         out << "no run has a failure\n";
-        return;
+    } else {
+        out << o.failed_runs << (o.failed_runs == 1 ? " run has" : " runs have") << " failures";
+        if (o.with_failures.size() < o.failed_runs) {
+            out << ", the first " << o.with_failures.size();
+        }
+        out << ":\n";
+        write_runs(out, summary, o.with_failures);
     }
-    out << o.failed_runs << (o.failed_runs == 1 ? " run has" : " runs have") << " failures";
-    if (o.with_failures.size() < o.failed_runs) out << ", the first " << o.with_failures.size();
-    out << ":\n";
-    write_runs(out, summary, o.with_failures);
+    write_suspects(out, summary, suspect_entries_named);
 }

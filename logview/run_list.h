@@ -13,6 +13,7 @@ constexpr std::size_t runs_listed_in_full = 10;
 // with the table it fits one screen however long the log.
 constexpr std::size_t runs_named_at_each_end = 3;
 constexpr std::size_t failed_runs_named = 5;
+constexpr std::size_t suspect_entries_named = 5;
 
 // What the default output shows of a log too long to list run by run, as
 // indices into log_summary::runs.
@@ -31,10 +32,11 @@ runs_overview overview_of_runs(const log_summary& summary, std::size_t extremes,
 
 // After a blank line, the count of runs, then one line per run, numbered
 // from 1 in log order: its entries, failures and speedup at the largest size
-// it passed.
+// it passed; then every suspect entry, with what makes it suspect: "run 4,
+// size 384427: sequential time 3.25 × the others' median".
 void write_every_run(std::ostream& out, const log_summary& summary);
 
 // write_every_run for a short log; for a longer one, the count of runs, the
-// runs with the lowest and the highest speedup at the largest size, and the
-// first runs with failures.
+// runs with the lowest and the highest speedup at the largest size, the
+// first runs with failures and the first suspect entries.
 void write_runs_overview(std::ostream& out, const log_summary& summary);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "logview/suspects.h"
+
 namespace {
 
 // The values a passing record measures, each with the largest it can
@@ -38,16 +40,18 @@ std::string damage_of(const log_record& record) {
     return damage;
 }
 
-log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes) {
+log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes,
+                           const sample_rules& rules) {
     log_samples samples;
     samples.run_count = runs.size();
+    samples.rules = rules;
     samples.sizes.resize(sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) samples.sizes[i].size = sizes[i];
     for (std::size_t r = 0; r < runs.size(); ++r) {
         for (const run_entry& entry : runs[r].entries) {
             if (entry.position >= sizes.size()) continue;
             size_samples& at = samples.sizes[entry.position];
-            const log_entry e{r, entry.position, entry.record};
+            const log_entry e{r, entry.position, entry.record, {}};
             if (entry.record.kind != record_kind::passed) {
                 at.failures.push_back(e);
             } else if (damage_of(entry.record).empty()) {
@@ -56,6 +60,15 @@ log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<i
                 at.damaged.push_back(e);
             }
         }
+    }
+    for (size_samples& at : samples.sizes) {
+        judge_entries(at, rules.ideal_threads);
+        if (!rules.exclude_suspect) continue;
+        const auto kept =
+            std::stable_partition(at.passing.begin(), at.passing.end(),
+                                  [](const log_entry& e) { return !is_suspect(e.suspect); });
+        at.set_aside.assign(kept, at.passing.end());
+        at.passing.erase(kept, at.passing.end());
     }
     return samples;
 }
@@ -72,14 +85,34 @@ std::vector<std::vector<log_entry>> entries_by_run(const log_samples& samples) {
     return runs;
 }
 
+namespace {
+
+// Runs come in log order and positions rise within a run: that is file order.
+void sort_in_file_order(std::vector<log_entry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const log_entry& a, const log_entry& b) {
+        return a.run != b.run ? a.run < b.run : a.position < b.position;
+    });
+}
+
+}  // namespace
+
 std::vector<log_entry> damaged_entries(const log_samples& samples) {
     std::vector<log_entry> damaged;
     for (const size_samples& at : samples.sizes) {
         damaged.insert(damaged.end(), at.damaged.begin(), at.damaged.end());
     }
-    // Runs come in log order and positions rise within a run: that is file order.
-    std::sort(damaged.begin(), damaged.end(), [](const log_entry& a, const log_entry& b) {
-        return a.run != b.run ? a.run < b.run : a.position < b.position;
-    });
+    sort_in_file_order(damaged);
     return damaged;
+}
+
+std::vector<log_entry> suspect_entries(const log_samples& samples) {
+    std::vector<log_entry> suspects;
+    for (const size_samples& at : samples.sizes) {
+        for (const log_entry& e : at.passing) {
+            if (is_suspect(e.suspect)) suspects.push_back(e);
+        }
+        suspects.insert(suspects.end(), at.set_aside.begin(), at.set_aside.end());
+    }
+    sort_in_file_order(suspects);
+    return suspects;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,23 @@ constexpr double largest_plausible_seconds = 1e9;
 // squash every real line flat against a chart's axis.
 constexpr double largest_plausible_speedup = 1e9;
 
+// What makes a passing entry suspect (suspects.h): its times against the
+// other runs' at its size, and its speedup against the ideal.
+struct suspicion {
+    // Its time over the median of the other runs' same time at its size; NaN
+    // where the size has too few passing runs to tell.
+    double sequential_ratio = std::numeric_limits<double>::quiet_NaN();
+    double parallel_ratio = std::numeric_limits<double>::quiet_NaN();
+    bool above_ideal = false;
+};
+
 // An entry where the runs placed it: its identity (run, position, line) and
 // its values.
 struct log_entry {
     std::size_t run = 0;       // index of its run, in log order
     std::size_t position = 0;  // index into the series
     log_record record;         // its line, kind, times and speedup or location
+    suspicion suspect;         // for a passing entry; see is_suspect()
 };
 
 struct size_samples {
@@ -39,12 +51,24 @@ struct size_samples {
     std::vector<log_entry> passing;   // the samples, in log order
     std::vector<log_entry> failures;  // the runs that failed here, in log order
     std::vector<log_entry> damaged;   // in log order
+    // Suspect entries that sample_rules::exclude_suspect left out, in log order.
+    std::vector<log_entry> set_aside;
+};
+
+// How the samples are judged.
+struct sample_rules {
+    // The best speedup the hardware allows (its thread count); 0 when unknown,
+    // and then no speedup is above it.
+    unsigned ideal_threads = 0;
+    // Suspect entries leave the samples for set_aside (--exclude-suspect).
+    bool exclude_suspect = false;
 };
 
 struct log_samples {
     std::vector<size_samples> sizes;  // one per size of the series, in order
     // Every run of the log, also one whose every entry is damaged.
     std::size_t run_count = 0;
+    sample_rules rules;
 };
 
 // What makes a passing record's values no measurement, as its note names it
@@ -52,13 +76,18 @@ struct log_samples {
 // measurement. Failure records carry no values and are never damaged.
 std::string damage_of(const log_record& record);
 
-// sizes is the series the runs were placed in.
-log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes);
+// sizes is the series the runs were placed in. Every passing entry is judged
+// for suspicion (suspects.h).
+log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes,
+                           const sample_rules& rules = {});
 
 // The entries each run keeps, passing and failed, in log order: the runs as
-// the outputs show them. One list per run, empty for a run of damaged entries
-// only.
+// the outputs show them. One list per run, empty for a run of damaged or
+// set-aside entries only.
 std::vector<std::vector<log_entry>> entries_by_run(const log_samples& samples);
 
 // Every damaged entry, in file order.
 std::vector<log_entry> damaged_entries(const log_samples& samples);
+
+// Every suspect entry, kept or set aside, in file order.
+std::vector<log_entry> suspect_entries(const log_samples& samples);

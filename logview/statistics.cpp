@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "logview/suspects.h"
+
 namespace {
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
@@ -37,7 +39,8 @@ quartiles quartiles_of(std::vector<double> values) {
         std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
         values.end());
     if (values.empty()) return {none, none, none, none, none};
-    std::sort(values.begin(), values.end());
+    // Callers that hold the values sorted already pay no second sort.
+    if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
     const auto at = [&values](double fraction) {
         const double place = fraction * static_cast<double>(values.size() - 1);
         const auto below = static_cast<std::size_t>(std::floor(place));
@@ -47,7 +50,8 @@ quartiles quartiles_of(std::vector<double> values) {
         // huge values do not turn into NaN or overflow.
         return values[below] * (1 - weight) + values[below + 1] * weight;
     };
-    return {values.front(), at(0.25), median(values), at(0.75), values.back()};
+    // at(0.5) is the median: the middle value, or half of each middle one.
+    return {values.front(), at(0.25), at(0.5), at(0.75), values.back()};
 }
 
 double mean(const std::vector<double>& values) {
@@ -76,12 +80,66 @@ double coefficient_of_variation(const std::vector<double>& values) {
     return standard_deviation(values) / std::fabs(mean(values));
 }
 
-bool noisy(const size_summary& s) {
-    return s.speedup_variation > noisy_variation || s.above_ideal > 0;
+namespace {
+
+double spread_of(const quartiles& q) { return (q.upper - q.lower) / q.median; }
+
+}  // namespace
+
+double robust_spread(const std::vector<double>& values) { return spread_of(quartiles_of(values)); }
+
+double normal_quantile(double p) {
+    // Bisection on the distribution function erfc(-z / sqrt 2) / 2, which
+    // keeps its relative precision far into the lower tail; a hundred
+    // halvings pin z down.
+    double low = -40.0;
+    double high = 40.0;
+    for (int i = 0; i < 100; ++i) {
+        const double z = (low + high) / 2;
+        (std::erfc(-z / std::sqrt(2.0)) / 2 < p ? low : high) = z;
+    }
+    return (low + high) / 2;
 }
 
-log_summary summarise(const log_samples& samples, unsigned ideal_threads) {
+std::size_t median_interval_rank(std::size_t n, double confidence) {
+    // P(Binomial(n, 1/2) <= j), term by term in logarithms, which neither
+    // overflow nor underflow at any n.
+    const double dn = static_cast<double>(n);
+    const double log_all = std::lgamma(dn + 1) - dn * std::log(2.0);
+    double below = 0.0;
+    std::size_t rank = 0;
+    for (std::size_t j = 0; 2 * j < n; ++j) {
+        const double dj = static_cast<double>(j);
+        below += std::exp(log_all - std::lgamma(dj + 1) - std::lgamma(dn - dj + 1));
+        if (1 - 2 * below < confidence) break;
+        rank = j + 1;
+    }
+    return rank;
+}
+
+std::size_t fewest_for_a_median_interval(double confidence) {
+    std::size_t n = 1;
+    while (median_interval_rank(n, confidence) == 0) ++n;
+    return n;
+}
+
+std::optional<interval> median_interval(std::vector<double> values) {
+    values.erase(
+        std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
+        values.end());
+    const std::size_t k = median_interval_rank(values.size());
+    if (k == 0) return std::nullopt;
+    if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
+    return interval{values[k - 1], values[values.size() - k]};
+}
+
+bool noisy(const size_summary& s) { return s.speedup_spread > noisy_variation || s.suspects > 0; }
+
+log_summary summarise(const log_samples& samples) {
     log_summary summary;
+    summary.rules = samples.rules;
+    summary.suspects = suspect_entries(samples);
+    summary.suspects_share = share_of_suspects(samples);
     summary.runs.resize(samples.run_count);
     for (const size_samples& at : samples.sizes) {
         std::vector<double> sequential;
@@ -108,6 +166,8 @@ log_summary summarise(const log_samples& samples, unsigned ideal_threads) {
         s.failures = static_cast<int>(at.failures.size());
         s.median_sequential_seconds = median(sequential);
         s.median_parallel_seconds = median(parallel);
+        // Sorted once for the quartiles and the interval alike.
+        std::sort(speedups.begin(), speedups.end());
         const quartiles q = quartiles_of(speedups);
         s.min_speedup = q.min;
         s.lower_quartile_speedup = q.lower;
@@ -115,11 +175,9 @@ log_summary summarise(const log_samples& samples, unsigned ideal_threads) {
         s.upper_quartile_speedup = q.upper;
         s.max_speedup = q.max;
         s.speedup_variation = coefficient_of_variation(speedups);
-        if (ideal_threads > 0) {
-            s.above_ideal = static_cast<int>(
-                std::count_if(speedups.begin(), speedups.end(),
-                              [ideal_threads](double v) { return v > ideal_threads; }));
-        }
+        s.speedup_spread = spread_of(q);
+        s.median_interval = median_interval(speedups);
+        s.suspects = static_cast<int>(suspects_at(at));
         summary.sizes.push_back(s);
     }
     return summary;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "logview/samples.h"
+#include "logview/suspects.h"
 
 // The middle of the values (the mean of the two middle ones for an even
 // count), leaving out NaN, which has no place in an order; NaN when nothing
@@ -36,8 +38,39 @@ double standard_deviation(const std::vector<double>& values);
 // stray from each other, in proportion. NaN for fewer than two.
 double coefficient_of_variation(const std::vector<double>& values);
 
-// A size is noisy when its speedup varies by more than this between runs
-// (coefficient of variation), or when any entry beats the ideal.
+// The interquartile range over the median: how far the middle half of the
+// values spreads, in proportion. Unlike the coefficient of variation, one
+// wild value cannot inflate it. NaN for no values.
+double robust_spread(const std::vector<double>& values);
+
+// The value below which the standard normal distribution has probability p,
+// 0 < p < 1.
+double normal_quantile(double p);
+
+// Every interval sortlog gives holds what it estimates with this probability.
+constexpr double confidence_level = 0.95;
+
+// A confidence interval, from low to high.
+struct interval {
+    double low = 0.0;
+    double high = 0.0;
+};
+
+// The rank k of the distribution-free confidence interval of a median from
+// its order statistics, [x(k), x(n + 1 - k)] of the n sorted values: the
+// largest k with 1 - 2 P(Binomial(n, 1/2) <= k - 1) >= confidence, since the
+// median lies below x(k) only when fewer than k values do. 0 where even
+// [x(1), x(n)] falls short: below 6 values at 95 %.
+std::size_t median_interval_rank(std::size_t n, double confidence = confidence_level);
+
+// The fewest values from which median_interval_rank is not 0.
+std::size_t fewest_for_a_median_interval(double confidence = confidence_level);
+
+// That interval of the values' median, NaN left out; none where the rank is 0.
+std::optional<interval> median_interval(std::vector<double> values);
+
+// A size is noisy when the middle half of its speedups spreads over more than
+// this of their median (robust_spread), or when it has suspect entries.
 constexpr double noisy_variation = 0.10;
 
 // Statistics of one size over all runs. The times and speedups come from the
@@ -54,9 +87,11 @@ struct size_summary {
     double lower_quartile_speedup = 0.0;
     double upper_quartile_speedup = 0.0;
     double speedup_variation = 0.0;  // coefficient_of_variation of the speedups
-    // Entries faster than the ideal, which only noise produces; -1 when the
-    // ideal is unknown.
-    int above_ideal = -1;
+    double speedup_spread = 0.0;     // robust_spread of the speedups
+    // Where the median speedup lies, with confidence_level; none below 6 samples.
+    std::optional<interval> median_interval;
+    // Suspect entries (suspects.h), also those --exclude-suspect set aside.
+    int suspects = 0;
 };
 
 bool noisy(const size_summary& s);
@@ -72,8 +107,11 @@ struct run_summary {
 struct log_summary {
     std::vector<size_summary> sizes;  // one per size of the series, in order
     std::vector<run_summary> runs;    // in log order
+    // Every suspect entry, kept or set aside, in file order, and the rules
+    // that judged them.
+    std::vector<log_entry> suspects;
+    suspect_share suspects_share;
+    sample_rules rules;
 };
 
-// ideal_threads: the best speedup the hardware allows (its thread count); 0
-// when unknown, which leaves above_ideal at -1.
-log_summary summarise(const log_samples& samples, unsigned ideal_threads = 0);
+log_summary summarise(const log_samples& samples);

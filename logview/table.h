@@ -6,7 +6,8 @@
 #include "logview/statistics.h"
 
 // The ideal the table counts against and where it came from, then the
-// table, one row per size: runs, failures, median times, the speedup's
-// min / median / max, its coefficient of variation in percent and the entries
-// above the ideal; then, when any size is noisy, one line that says so.
+// table, one row per size: runs, failures, median times, the median speedup
+// with its confidence interval, the speedups' robust spread in percent and
+// the suspect entries; then, when any size is noisy, one line that says so,
+// and a warning when many entries are suspect.
 void write_table(std::ostream& out, const log_summary& summary, const ideal_speedup& ideal);

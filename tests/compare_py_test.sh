@@ -51,7 +51,7 @@ for name in sys.argv[1:]:
 ' A.json B.json || fail "sortlog --json wrote no strict JSON"
 
 # The sizes of the series, as sortlog knows them (not from the JSON under test).
-sizes=$("$build_dir/sortlog" --compare "a/test log.txt" --csv "a/test log.txt" | tail -n +2 | cut -d, -f1)
+sizes=$("$build_dir/sortlog" --compare "a/test log.txt" --csv "a/test log.txt" | tail -n +2 | grep -v "^all," | cut -d, -f1)
 [ "$(echo "$sizes" | wc -l)" -eq 18 ] || fail "expected 18 sizes, got: $sizes"
 
 run_compare() {

@@ -271,7 +271,8 @@ TEST_F(sortlog_command, the_comparison_chart_names_both_files) {
 TEST_F(sortlog_command, an_unreadable_baseline_fails_like_an_unreadable_log) {
     write("log", passing_record(10000));
     EXPECT_EQ(run({"--compare", "missing.txt", "log"}), sortlog_file_error);
-    EXPECT_EQ(err_.str(), "sortlog: cannot read 'missing.txt': No such file or directory\n");
+    EXPECT_EQ(err_.str(),
+              "sortlog: cannot read the baseline 'missing.txt': No such file or directory\n");
     EXPECT_EQ(out_.str(), "");
 
     // Damage in either log is named with its own file.

@@ -21,6 +21,7 @@
 #include "logview/mann_whitney.h"
 #include "logview/run_list.h"
 #include "logview/statistics.h"
+#include "logview/suspects.h"
 #include "tests/sortlog/scratch_directory.h"
 
 namespace {
@@ -73,6 +74,23 @@ TEST(sortlog_options, take_a_value_as_the_next_argument_or_after_equals) {
         EXPECT_EQ(options.threads, c.threads);
         EXPECT_FALSE(options.help);
     }
+}
+
+TEST(sortlog_options, take_the_noise_band_in_percent_and_exclude_suspect_as_a_flag) {
+    sortlog_options options;
+    ASSERT_EQ(parse_sortlog_options({"--compare", "a"}, options), "");
+    EXPECT_DOUBLE_EQ(options.noise, 0.02);
+    EXPECT_FALSE(options.exclude_suspect);
+    ASSERT_EQ(parse_sortlog_options({"--compare", "a", "--noise", "2.5", "--csv"}, options), "");
+    EXPECT_DOUBLE_EQ(options.noise, 0.025);
+    ASSERT_EQ(parse_sortlog_options({"--compare=a", "--noise=0"}, options), "");
+    EXPECT_DOUBLE_EQ(options.noise, 0.0);
+    // The ideal decides which entries are suspect, so it reaches the CSV
+    // once they are left out.
+    sortlog_options csv;
+    ASSERT_EQ(parse_sortlog_options({"--csv", "--threads", "2", "--exclude-suspect"}, csv), "");
+    EXPECT_TRUE(csv.exclude_suspect);
+    EXPECT_EQ(csv.threads, 2U);
 }
 
 // Every mix of the output options, with and without --svg and --threads,
@@ -130,7 +148,7 @@ TEST(sortlog_options, every_mix_of_outputs_works_or_is_refused_by_name) {
                     EXPECT_EQ(problem,
                               "--threads has no effect on the output of " +
                                   std::string(chosen.count("--compare") ? "--compare " : "") +
-                                  "--csv without --svg");
+                                  "--csv without --svg or --exclude-suspect");
                 } else {
                     EXPECT_EQ(problem, "");
                     EXPECT_EQ(options.mode, form->second);
@@ -177,8 +195,18 @@ TEST_F(sortlog_refusals, say_what_is_wrong_in_sortlog_words) {
         {"--csv and --json exclude each other", {{"--csv", "--json"}}},
         {"--json and --compare exclude each other", {{"--json", "--compare", "a"}}},
         {"--compare and --runs exclude each other", {{"--compare=a", "--svg", "c.svg", "--runs"}}},
-        {"--threads has no effect on the output of --csv without --svg",
+        {"--threads has no effect on the output of --csv without --svg or --exclude-suspect",
          {{"--csv", "--threads", "2"}}},
+        {"--noise needs a percentage from 0 to below 100",
+         {{"--compare", "a", "--noise"},
+          {"--compare", "a", "--noise", "x"},
+          {"--compare", "a", "--noise=-1"},
+          {"--compare", "a", "--noise", "100"},
+          {"--compare", "a", "--noise", "2%"},
+          {"--compare", "a", "--noise", "nan"}}},
+        {"--noise has no effect on the output of the table", {{"--noise", "2"}}},
+        {"--noise has no effect on the output of --json", {{"--json", "--svg", "c", "--noise=1"}}},
+        {"--exclude-suspect takes no value", {{"--exclude-suspect=yes"}}},
     };
     for (const auto& [message, lines] : cases) {
         for (const arguments& given : lines) {
@@ -242,7 +270,10 @@ TEST(sortlog_options, help_lists_exactly_the_options_the_parser_takes) {
                 EXPECT_EQ(refusal({name}), "");
                 EXPECT_EQ(refusal({name + "=2"}), name + " takes no value");
             } else {
-                EXPECT_EQ(refusal({name, "2"}), "");
+                // An option of --compare alone only changes its output.
+                const std::string alone = refusal({name, "2"});
+                const bool of_compare = alone.find("has no effect") != std::string::npos;
+                EXPECT_EQ(of_compare ? refusal({"--compare", "a", name, "2"}) : alone, "");
                 EXPECT_EQ(refusal({name}).rfind(name + " needs ", 0), 0U);
             }
         }
@@ -265,12 +296,14 @@ TEST(sortlog_options, help_lists_exactly_the_options_the_parser_takes) {
 
 TEST(sortlog_options, help_gives_one_usage_line_for_each_form_of_output) {
     EXPECT_EQ(sortlog_help().substr(0, sortlog_help().find("\n\n") + 1),
-              "Usage: sortlog [--svg CHART] [--threads N] [LOG]\n"
-              "       sortlog --runs [--svg CHART] [--threads N] [LOG]\n"
-              "       sortlog --csv [--svg CHART [--threads N]] [LOG]\n"
-              "       sortlog --json [--svg CHART] [--threads N] [LOG]\n"
-              "       sortlog --compare BASELINE [--svg CHART] [--threads N] [LOG]\n"
-              "       sortlog --compare BASELINE --csv [--svg CHART [--threads N]] [LOG]\n");
+              "Usage: sortlog [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
+              "       sortlog --runs [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
+              "       sortlog --csv [--svg CHART [--threads N]] [--exclude-suspect] [LOG]\n"
+              "       sortlog --json [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
+              "       sortlog --compare BASELINE [--svg CHART] [--threads N] [--noise PCT]\n"
+              "               [--exclude-suspect] [LOG]\n"
+              "       sortlog --compare BASELINE --csv [--svg CHART [--threads N]]\n"
+              "               [--noise PCT] [--exclude-suspect] [LOG]\n");
 }
 
 TEST(sortlog_options, help_keeps_to_80_columns) {
@@ -284,10 +317,14 @@ TEST(sortlog_options, help_describes_placement_outputs_and_every_status) {
          {"'test log.txt' in the working directory",
           "Both programs' records are read",
           "A new run starts where",
-          "cv %: standard deviation over mean",
-          "noisy when its cv is over 10 %",
-          "every run of a log of up to 10",
-          "--runs list every run after the table",
+          "the median speedup with its 95 % interval [x(k), x(n+1-k)]",
+          "'-' below 6 runs",
+          "interquartile range over median",
+          "over 1.5 times the median of the other runs' same time",
+          "its speedup is above the ideal",
+          "noisy when its spread is over 10 % or it has suspect entries",
+          "all of them for a log of up to 10 runs",
+          "--runs list every run and every suspect entry after the table",
           "--svg CHART also write an SVG chart",
           "each run in its own colour and marker, its failed trials marked (up to 8 runs)",
           "Failed trials are left out of the JSON",
@@ -295,14 +332,20 @@ TEST(sortlog_options, help_describes_placement_outputs_and_every_status) {
           "std_sort/SIZE",
           "tbb_parallel_sort/SIZE",
           "two-sided Mann-Whitney U test",
-          "exact without ties and up to 49 runs a log",
-          "Verdict at alpha 0.05",
-          "higher, lower, unchanged, or too_few_runs when no outcome could reach p < 0.05",
-          "4 in each log, 3 against 5, 2 against 8, or 1 against 40",
-          "geometric mean of the change",
+          "Hodges-Lehmann estimate",
+          "adjusted by Holm over the sizes compared",
+          "higher, lower Holm's p < 0.05, the interval beyond the band",
+          "within_noise the interval excludes 0 but reaches the band",
+          "inconclusive anything else",
+          "too_few_runs no interval from these run counts",
+          "4 in each log, 3 against 5, 2 against 8, or 1 against 39",
+          "6 in each log, 5 against 7, 4 against 10, 3 against 15, 2 against 37, or 1 against 720",
+          "each run's geometric-mean speedup over the sizes every compared run passed",
+          "--noise PCT the noise band of --compare",
+          "--exclude-suspect leave suspect entries out of every figure",
           "legend naming both",
           "The chart says which it used",
-          "with --csv, --threads needs --svg",
+          "with --csv, --threads needs --svg or --exclude-suspect",
           "named by its line numbers on standard error and skipped",
           "-h, --help show this text",
           "-- take what follows as the log's name"}) {
@@ -324,13 +367,16 @@ TEST(sortlog_options, help_takes_its_figures_from_the_code) {
     for (const std::string& expected :
          {std::to_string(sizes[0]) + ", " + std::to_string(sizes[1]) + ", ... " +
               std::to_string(sizes.back()) + " (" + std::to_string(sizes.size()) + " sizes)",
-          "alpha " + alpha.str(), "p < " + alpha.str(),
-          "up to " + std::to_string(largest_exact_sample) + " runs a log",
-          "cv is over " + std::to_string(std::lround(noisy_variation * 100)) + " %",
-          "of up to " + std::to_string(runs_listed_in_full) + ",",
+          "Holm's p < " + alpha.str(),
+          "spread is over " + std::to_string(std::lround(noisy_variation * 100)) + " %",
+          "at least " + std::to_string(fewest_runs_to_judge_times) + " passing runs",
+          "over " + std::to_string(slow_time_ratio).substr(0, 3) + " times the median",
+          "of up to " + std::to_string(runs_listed_in_full) + " runs",
           "the " + std::to_string(runs_named_at_each_end) + " runs with the lowest",
           "the first " + std::to_string(failed_runs_named) + " runs with failures",
-          "at the size: " + fewest_runs_for_a_verdict() + "."}) {
+          "the first " + std::to_string(suspect_entries_named) + " suspect entries",
+          "at the size: " + fewest_runs_for_an_interval() + ";",
+          "no ties: " + fewest_runs_for_a_change(sizes.size()) + "."}) {
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
     }
     // The CSV headers, whole but for where a line breaks after a comma.

@@ -39,6 +39,20 @@ int index_of_size(const std::string& size) {
     return found == log_sizes.end() ? -1 : static_cast<int>(found - log_sizes.begin());
 }
 
+// The texts of the chart's <text> elements inside the group that starts at tag.
+std::vector<std::string> texts_in_group(const std::string& svg, const std::string& tag) {
+    std::vector<std::string> texts;
+    const std::size_t begin = svg.find(tag);
+    if (begin == std::string::npos) return texts;
+    const std::string group = svg.substr(begin, svg.find("</g>", begin) - begin);
+    const std::regex text_element("<text[^>]*>([^<]*)</text>");
+    for (auto it = std::sregex_iterator(group.begin(), group.end(), text_element);
+         it != std::sregex_iterator(); ++it) {
+        texts.push_back((*it)[1].str());
+    }
+    return texts;
+}
+
 class outputs_agree : public sortlog_in_scratch_directory {
 protected:
     // Five runs of the first three sizes: run 2 has speedup inf at 10000,
@@ -126,28 +140,60 @@ TEST_F(outputs_agree, on_the_entries_of_each_size_leaving_out_the_damaged_ones) 
     ASSERT_GT(rows.size(), static_cast<std::size_t>(sizes_in_log));
     for (std::size_t i = 0; i < passing.size(); ++i) {
         const std::vector<std::string> f = fields_of(rows[i + 1]);
-        ASSERT_EQ(f.size(), 8u) << rows[i + 1];
+        ASSERT_EQ(f.size(), 13u) << rows[i + 1];
         EXPECT_EQ(f[1], std::to_string(passing[i])) << rows[i + 1];
         EXPECT_EQ(f[3], std::to_string(passing[i])) << rows[i + 1];
     }
     ASSERT_EQ(run({"--compare", "log.txt", "log.txt"}), 0);
-    EXPECT_NE(out_.str().find("   22500     3       1    1.75       3       1    1.75"),
-              std::string::npos)
-        << out_.str();
+    EXPECT_NE(out_.str().find("\n   22500     3     3   0.0% -"), std::string::npos) << out_.str();
 }
 
-// The texts of the chart's <text> elements inside the group that starts at tag.
-std::vector<std::string> texts_in_group(const std::string& svg, const std::string& tag) {
-    std::vector<std::string> texts;
-    const std::size_t begin = svg.find(tag);
-    if (begin == std::string::npos) return texts;
-    const std::string group = svg.substr(begin, svg.find("</g>", begin) - begin);
-    const std::regex text_element("<text[^>]*>([^<]*)</text>");
-    for (auto it = std::sregex_iterator(group.begin(), group.end(), text_element);
-         it != std::sregex_iterator(); ++it) {
-        texts.push_back((*it)[1].str());
+using outputs_agree_on_suspects = sortlog_in_scratch_directory;
+
+TEST_F(outputs_agree_on_suspects, leaving_them_out_of_every_output_alike) {
+    // Six runs of two sizes; run 3's parallel sort at 15000 took three times
+    // as long: with --exclude-suspect every output has 5 entries there.
+    std::string log;
+    for (int run = 1; run <= 6; ++run) {
+        log += passing_record(10000, 0.5, 0.25 + run / 1000.0, 0.5 / (0.25 + run / 1000.0));
+        const double parallel = run == 3 ? 0.75 : 0.26;
+        log += passing_record(15000, 0.5, parallel, 0.5 / parallel);
     }
-    return texts;
+    write("log.txt", log);
+    const std::vector<std::string> exclude{"--threads", "4", "--exclude-suspect"};
+    const auto with = [&exclude](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), exclude.begin(), exclude.end());
+        return arguments;
+    };
+
+    ASSERT_EQ(run(with({"log.txt"})), 0) << err_.str();
+    EXPECT_NE(out_.str().find("\n   15000     5     0 "), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("\n   10000     6     0 "), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("run 3: 1 entry, 0 failures"), std::string::npos) << out_.str();
+
+    ASSERT_EQ(run({"--exclude-suspect", "--csv", "log.txt"}), 0);
+    const std::string csv = out_.str();
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 11) << csv;
+    EXPECT_EQ(csv.find("3,2,15000,"), std::string::npos) << csv;
+
+    ASSERT_EQ(run(with({"--json", "log.txt"})), 0);
+    const std::string json = out_.str();
+    int repetitions = 0;
+    for (std::size_t at = json.find("\"name\": \"std_sort/15000\""); at != std::string::npos;
+         at = json.find("\"name\": \"std_sort/15000\"", at + 1)) {
+        ++repetitions;
+    }
+    EXPECT_EQ(repetitions, 5) << json;
+
+    ASSERT_EQ(run(with({"--compare", "log.txt", "--csv", "log.txt"})), 0);
+    const std::vector<std::string> rows = lines_of(out_.str());
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(rows[2].rfind("15000,5,", 0), 0u) << rows[2];
+    EXPECT_EQ(fields_of(rows[2])[3], "5") << rows[2];
+
+    ASSERT_EQ(run(with({"--svg", "chart.svg", "log.txt"})), 0);
+    EXPECT_EQ(texts_in_group(read("chart.svg"), "<g class=\"run-counts\""),
+              (std::vector<std::string>{"runs", "6", "5"}));
 }
 
 TEST_F(outputs_agree, in_both_charts) {

@@ -49,8 +49,9 @@ inline log_record passed_record(int size, double sequential, double parallel) {
 }
 
 // The records placed in runs of the series and gathered, as sortlog reads a log.
-inline log_samples samples_of(const std::vector<log_record>& records) {
-    return gather_samples(place_in_runs(records, series_sizes()).runs, series_sizes());
+inline log_samples samples_of(const std::vector<log_record>& records,
+                              const sample_rules& rules = {}) {
+    return gather_samples(place_in_runs(records, series_sizes()).runs, series_sizes(), rules);
 }
 
 // Run 1: 10000 (2x), 15000 failed, 22500 (1.5x). Run 2: 10000 (4x), 15000 (3x).

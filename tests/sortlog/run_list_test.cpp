@@ -83,7 +83,33 @@ TEST(write_runs_overview, fits_a_long_log_in_a_screen) {
               "run 14: 3 entries, 1 failure, speedup 1.14 at size 22500\n"
               "run 21: 3 entries, 1 failure, speedup 1.21 at size 22500\n"
               "run 28: 3 entries, 1 failure, speedup 1.28 at size 22500\n"
-              "run 35: 3 entries, 1 failure, speedup 1.35 at size 22500\n");
+              "run 35: 3 entries, 1 failure, speedup 1.35 at size 22500\n"
+              // The serial times at 22500 rise run by run: the last quarter is
+              // over 1.5 times the others' median, with as many decimals as
+              // show it.
+              "2450 suspect entries, the first 5:\n"
+              "run 7551, size 22500: sequential time 1.5002 \u00D7 the others' median\n"
+              "run 7552, size 22500: sequential time 1.5004 \u00D7 the others' median\n"
+              "run 7553, size 22500: sequential time 1.501 \u00D7 the others' median\n"
+              "run 7554, size 22500: sequential time 1.501 \u00D7 the others' median\n"
+              "run 7555, size 22500: sequential time 1.501 \u00D7 the others' median\n");
+}
+
+TEST(write_every_run, names_every_suspect_entry_after_the_runs) {
+    // Five runs of size 10000: run 4's serial sort took twice as long as
+    // the others', run 1 is above an ideal of 2.
+    std::vector<log_record> records{passed_record(10000, 0.5, 0.2)};
+    for (const double sequential : {0.5, 0.5, 1.0, 0.5}) {
+        records.push_back(passed_record(10000, sequential, 0.3));
+    }
+    const std::string text = every_run(samples_of(records, {2, false}));
+    EXPECT_NE(text.find("\nrun 5: 1 entry, 0 failures, speedup 1.67 at size 10000\n"
+                        "2 suspect entries:\n"
+                        "run 1, size 10000: speedup 2.50 above the ideal 2\n"
+                        "run 4, size 10000: sequential time 2.00 \u00D7 the others' median; "
+                        "speedup 3.33 above the ideal 2\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(write_runs_overview, says_when_no_run_failed) {
