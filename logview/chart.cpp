@@ -12,6 +12,7 @@
 #include "logview/axis_range.h"
 #include "logview/fixed_text.h"
 #include "logview/statistics.h"
+#include "logview/version.h"
 
 namespace {
 
@@ -315,6 +316,7 @@ void write_chart(std::ostream& out, const log_samples& samples, const log_summar
 
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"sans-serif\">\n"
+        << "<metadata>sortlog " << project_version() << "</metadata>\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
         << "<text x=\"" << (plot_left + plot_right) / 2
         << "\" y=\"30\" text-anchor=\"middle\" font-size=\"19\" font-weight=\"bold\">"

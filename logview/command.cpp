@@ -2,15 +2,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
+#include <optional>
 #include <ostream>
-#include <system_error>
+#include <sstream>
 #include <thread>
 
 #include "bench/series.h"
 #include "logview/chart.h"
+#include "logview/chart_file.h"
 #include "logview/compare.h"
 #include "logview/compare_chart.h"
 #include "logview/compare_report.h"
@@ -22,8 +22,21 @@
 #include "logview/samples.h"
 #include "logview/statistics.h"
 #include "logview/table.h"
+#include "logview/version.h"
 
 namespace {
+
+// The message for a log that holds no record, and the status.
+int holds_no_record(std::ostream& err, const std::string& path, const log_reading& reading) {
+    err << "sortlog: '" << shown_name(path) << "' holds no log record";
+    if (reading.console) {
+        err << ": it is " << program_name(*reading.console) << "'s console output; the log is '"
+            << log_file_name << "' in the directory " << program_name(*reading.console)
+            << " ran in";
+    }
+    err << '\n';
+    return sortlog_no_records;
+}
 
 int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostream& out,
                           std::ostream& err) {
@@ -36,35 +49,46 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         out << sortlog_help();
         return sortlog_done;
     }
+    if (options.version) {
+        out << "sortlog " << project_version() << '\n';
+        return sortlog_done;
+    }
 
     // Checked before anything is read or written: the chart would replace a
     // log, and every run in it would be lost. The same file counts, by any
-    // name (a link, another spelling of the path), not only the same name.
+    // name (a link, another spelling of the path, the file behind standard
+    // input), not only the same name.
     for (const std::string* log : {&options.log_path, &options.baseline_path}) {
-        if (std::error_code not_comparable;
-            !options.chart_path.empty() && !log->empty() &&
-            std::filesystem::equivalent(options.chart_path, *log, not_comparable)) {
+        if (!options.chart_path.empty() && !log->empty() &&
+            same_file_as_log(options.chart_path, *log)) {
             err << "sortlog: the chart '" << options.chart_path << "' would overwrite the log '"
-                << *log << "'\n";
+                << shown_name(*log) << "'\n";
             return sortlog_usage_error;
+        }
+    }
+    chart_file chart;
+    if (!options.chart_path.empty()) {
+        if (const int error = chart.open(options.chart_path); error != 0) {
+            err << "sortlog: cannot write the chart '" << options.chart_path
+                << "': " << std::strerror(error) << '\n';
+            return sortlog_file_error;
         }
     }
 
     const std::vector<int> sizes = series_sizes();
     log_samples baseline;
-    if (compares(options.mode) && !load_log(options.baseline_path, sizes, err, baseline)) {
-        return sortlog_file_error;
+    log_reading baseline_reading{true, std::nullopt};
+    if (compares(options.mode)) {
+        baseline_reading = load_log(options.baseline_path, sizes, err, baseline);
+        if (!baseline_reading.readable) return sortlog_file_error;
     }
     log_samples samples;
-    if (!load_log(options.log_path, sizes, err, samples)) return sortlog_file_error;
-    const auto holds_no_record = [&err](const std::string& path) {
-        err << "sortlog: '" << path << "' holds no log record\n";
-        return sortlog_no_records;
-    };
+    const log_reading reading = load_log(options.log_path, sizes, err, samples);
+    if (!reading.readable) return sortlog_file_error;
     if (compares(options.mode) && baseline.run_count == 0) {
-        return holds_no_record(options.baseline_path);
+        return holds_no_record(err, options.baseline_path, baseline_reading);
     }
-    if (samples.run_count == 0) return holds_no_record(options.log_path);
+    if (samples.run_count == 0) return holds_no_record(err, options.log_path, reading);
 
     const unsigned ideal_threads =
         options.threads > 0 ? options.threads : std::thread::hardware_concurrency();
@@ -78,6 +102,30 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     if (compares(options.mode)) {
         comparisons = compare_speedups({baseline, baseline_summary}, {samples, summary});
     }
+    const std::string log_name = shown_name(options.log_path);
+    const std::string baseline_name = shown_name(options.baseline_path);
+
+    // The chart before the output: a failed chart leaves nothing printed, and
+    // a reader of the output that goes away early (sortlog | head) cannot cut
+    // the chart short.
+    if (!options.chart_path.empty()) {
+        std::ostringstream svg;
+        if (compares(options.mode)) {
+            write_comparison_chart(svg, {baseline_name, baseline.run_count, baseline_summary},
+                                   {log_name, samples.run_count, summary}, comparisons,
+                                   ideal_threads, ideal);
+        } else {
+            write_chart(svg, samples, summary, ideal_threads);
+        }
+        // A string stream fails only when its memory runs out, and quietly.
+        if (!svg) throw std::bad_alloc();
+        if (const int error = chart.write(svg.str()); error != 0) {
+            err << "sortlog: cannot write the chart '" << options.chart_path
+                << "': " << std::strerror(error) << '\n';
+            return sortlog_file_error;
+        }
+    }
+
     switch (options.mode) {
         case output_mode::table:
             write_table(out, summary);
@@ -92,32 +140,16 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             break;
         case output_mode::json:
             write_json(out, samples,
-                       {json_date_now(), options.log_path, ideal_threads, json_build_type()});
+                       {json_date_now(), log_name, ideal_threads, json_build_type(),
+                        project_version()});
             break;
         case output_mode::comparison:
-            write_comparison_table(out, comparisons, options.baseline_path, options.log_path,
+            write_comparison_table(out, comparisons, baseline_name, log_name,
                                    ideal_threads > 0 ? ideal : "unknown");
             break;
         case output_mode::comparison_csv:
             write_comparison_csv(out, comparisons);
             break;
-    }
-
-    if (!options.chart_path.empty()) {
-        std::ofstream chart(options.chart_path);
-        if (chart && compares(options.mode)) {
-            write_comparison_chart(
-                chart, {options.baseline_path, baseline.run_count, baseline_summary},
-                {options.log_path, samples.run_count, summary}, comparisons, ideal_threads, ideal);
-        } else if (chart) {
-            write_chart(chart, samples, summary, ideal_threads);
-        }
-        chart.close();
-        if (!chart) {
-            err << "sortlog: cannot write the chart '" << options.chart_path
-                << "': " << std::strerror(errno) << '\n';
-            return sortlog_file_error;
-        }
     }
     return sortlog_done;
 }

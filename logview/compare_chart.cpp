@@ -8,6 +8,7 @@
 #include "logview/axis_range.h"
 #include "logview/escape.h"
 #include "logview/fixed_text.h"
+#include "logview/version.h"
 
 namespace {
 
@@ -172,6 +173,7 @@ void write_comparison_chart(std::ostream& out, const charted_log& baseline, cons
     const scale s = choose_scale(baseline, log, ideal_threads);
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"sans-serif\">\n"
+        << "<metadata>sortlog " << project_version() << "</metadata>\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
         << "<text x=\"" << width / 2
         << "\" y=\"30\" text-anchor=\"middle\" font-size=\"19\" font-weight=\"bold\">"

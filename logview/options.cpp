@@ -16,6 +16,7 @@
 #include "logview/compare_report.h"
 #include "logview/csv.h"
 #include "logview/fixed_text.h"
+#include "logview/log_input.h"
 #include "logview/mann_whitney.h"
 #include "logview/run_list.h"
 #include "logview/statistics.h"
@@ -58,6 +59,7 @@ struct declarations {
     const CLI::Option* chart = nullptr;                           // --svg
     std::vector<std::pair<const CLI::Option*, reach>> modifiers;  // what changes it
     const CLI::Option* log = nullptr;                             // LOG
+    const CLI::Option* version = nullptr;                         // --version
     // The message for the first value a check refused; CLI11 stops at it.
     std::string refused;
 };
@@ -189,6 +191,7 @@ void declare(declarations& d, sortlog_options& options) {
     d.log = app.add_option("LOG", options.log_path)
                 ->transform(value_check(d.refused, "the log's name is empty", not_empty));
     app.set_help_flag("-h,--help", "show this text");
+    d.version = app.add_flag("--version", "print sortlog's version");
 }
 
 // ---- Parsing ---------------------------------------------------------------
@@ -334,6 +337,20 @@ std::string out_of_reach(const declarations& d, output_mode mode) {
         const std::string output = joined(form_of(mode).options);
         return option->get_name() + " has no effect on the output of " +
                (output.empty() ? "the table" : output) + (r.chart ? " without --svg" : "");
+    }
+    return "";
+}
+
+// Standard input holds one log at most, and standard output holds the
+// output, not the chart.
+std::string standard_streams_misused(const sortlog_options& options) {
+    if (compares(options.mode) && options.baseline_path == standard_input_name &&
+        options.log_path == standard_input_name) {
+        return "the log and the baseline cannot both be standard input ('-')";
+    }
+    if (options.chart_path == standard_input_name) {
+        return "--svg - would put the chart into the output on standard output; name a file "
+               "(./- for one called '-')";
     }
     return "";
 }
@@ -530,10 +547,15 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
         options.help = true;
         return "";
     }
+    if (d.version->count() > 0) {
+        options.version = true;
+        return "";
+    }
     if (!d.refused.empty()) return d.refused;
     if (std::string problem = given_twice(d); !problem.empty()) return problem;
     if (std::string problem = output_mode_of(d, options.mode); !problem.empty()) return problem;
     if (std::string problem = out_of_reach(d, options.mode); !problem.empty()) return problem;
+    if (std::string problem = standard_streams_misused(options); !problem.empty()) return problem;
     // Anything else CLI11 refused, in its own words.
     return parse_error;
 }
