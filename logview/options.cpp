@@ -473,8 +473,9 @@ std::string help_text(const declarations& d) {
     text += prose(
         "Summarises the log that velmora and tessik append to: LOG, by default " +
         unbroken("'" + std::string(log_file_name) + "'") +
-        " in the working directory. Both programs' records are read: passing trials and serial "
-        "or parallel sort failures.");
+        " in the working directory; " + unbroken("'-'") +
+        " reads it from standard input (as it does BASELINE). Both programs' records are read: "
+        "passing trials and serial or parallel sort failures.");
     text += '\n' + prose("The log holds runs of the size series " + std::to_string(sizes.front()) +
                          ", " + std::to_string(sizes[1]) + ", ... " + std::to_string(sizes.back()) +
                          " (" + std::to_string(sizes.size()) +
@@ -515,7 +516,8 @@ std::string help_text(const declarations& d) {
          "written, or memory runs out"},
         {sortlog_usage_error, "a wrong command line, or a chart that would overwrite a log"},
         {sortlog_no_records,
-         "the log (or the baseline) holds no record: it is empty, or another file"},
+         "the log (or the baseline) holds no record: it is empty, or another file (a program's "
+         "captured console output is named as one)"},
     };
     text += "\nExit status:\n";
     for (const auto& [status, meaning] : statuses)
