@@ -139,9 +139,9 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             write_csv(out, samples);
             break;
         case output_mode::json:
-            write_json(out, samples,
-                       {json_date_now(), log_name, ideal_threads, json_build_type(),
-                        project_version()});
+            write_json(
+                out, samples,
+                {json_date_now(), log_name, ideal_threads, json_build_type(), project_version()});
             break;
         case output_mode::comparison:
             write_comparison_table(out, comparisons, baseline_name, log_name,

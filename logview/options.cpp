@@ -154,8 +154,8 @@ void declare(declarations& d, sortlog_options& options) {
         "tbb_parallel_sort/SIZE (parallel time, speedup as a counter), in microseconds, then "
         "their mean, median, stddev and cv where a size has two or more. Failed trials are left "
         "out of the JSON (compare.py 1.7.1 would read Google Benchmark's error_occurred form as "
-        "a timing); the table, the CSV and --compare count them. num_cpus and the tbb entries' threads are the ideal thread "
-        "count; executable names the log."));
+        "a timing); the table, the CSV and --compare count them. num_cpus and the tbb entries' "
+        "threads are the ideal thread count; executable names the log."));
     d.outputs.push_back(add_value(
         d, "--compare", "BASELINE", options.baseline_path, "the baseline log", not_empty,
         "has the speedup changed from the log BASELINE to LOG? Per size: each log's passing and "
@@ -472,8 +472,8 @@ std::string help_text(const declarations& d) {
     std::string text = usage(d) + '\n';
     text += prose(
         "Summarises the log that velmora and tessik append to: LOG, by default " +
-        unbroken("'" + std::string(log_file_name) + "'") +
-        " in the working directory; " + unbroken("'-'") +
+        unbroken("'" + std::string(log_file_name) + "'") + " in the working directory; " +
+        unbroken("'-'") +
         " reads it from standard input (as it does BASELINE). Both programs' records are read: "
         "passing trials and serial or parallel sort failures.");
     text += '\n' + prose("The log holds runs of the size series " + std::to_string(sizes.front()) +

@@ -57,8 +57,8 @@ int main(int argc, char* argv[]) {
     double parallel_factor = 1.0;
     // Nothing is written unless every argument is understood.
     if (argc < 2 || argc > 4 || !whole_number(argv[1], runs) || runs < 1 ||
-        (argc > 2 && (!real_number(argv[2], failure_rate) || failure_rate < 0.0 ||
-                      failure_rate > 1.0)) ||
+        (argc > 2 &&
+         (!real_number(argv[2], failure_rate) || failure_rate < 0.0 || failure_rate > 1.0)) ||
         (argc > 3 && (!real_number(argv[3], parallel_factor) || parallel_factor <= 0.0))) {
         std::fputs(usage, stderr);
         return 2;

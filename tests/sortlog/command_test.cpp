@@ -273,9 +273,9 @@ namespace {
 TEST_F(sortlog_command, version_wins_like_help_over_all_but_unknown_words) {
     const std::string version = std::string("sortlog ") + project_version() + "\n";
     EXPECT_EQ(std::string(project_version()).find_first_not_of("0123456789."), std::string::npos);
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--version"}, {"--csv", "--runs", "--version"},
-          {"--version", "missing.txt"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"},
+                                                      {"--csv", "--runs", "--version"},
+                                                      {"--version", "missing.txt"}}) {
         EXPECT_EQ(run(arguments), sortlog_done);
         EXPECT_EQ(out_.str(), version);
         EXPECT_EQ(err_.str(), "");
@@ -360,9 +360,9 @@ TEST_F(sortlog_command, the_charts_and_the_json_carry_the_version) {
     ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "log"}), sortlog_done);
     EXPECT_NE(read("compare.svg").find(metadata), std::string::npos);
     ASSERT_EQ(run({"--json", "log"}), sortlog_done);
-    EXPECT_NE(out_.str().find(std::string("\n    \"sortlog_version\": \"") + project_version() +
-                              "\",\n"),
-              std::string::npos);
+    EXPECT_NE(
+        out_.str().find(std::string("\n    \"sortlog_version\": \"") + project_version() + "\",\n"),
+        std::string::npos);
 }
 
 // What tessik shows on its console, as its own writers show it.
