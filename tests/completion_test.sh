@@ -10,17 +10,9 @@ set -uo pipefail
 root=$(cd "$1" && pwd)
 sortlog=$(realpath "$2")
 completion="$root/completion/sortlog"
-. "$root/tests/sortlog_help_options.sh"
+. "$root/tests/shell_test_lib.sh"
 
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
+enter_scratch
 touch "test log.txt" chart.svg idle.txt
 mkdir charts
 

@@ -8,7 +8,7 @@
 set -uo pipefail
 root=$1
 sortlog=$2
-. "$root/tests/sortlog_help_options.sh"
+. "$root/tests/shell_test_lib.sh"
 
 if ! command -v groff >/dev/null; then
   if [ -n "${CI:-}" ]; then
@@ -18,12 +18,6 @@ if ! command -v groff >/dev/null; then
   echo "SKIP: groff is missing; install groff-base"
   exit 77
 fi
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
 
 pages=("$root"/man/velmora.1 "$root"/man/tessik.1 "$root"/man/sortlog.1)
 for page in "${pages[@]}"; do

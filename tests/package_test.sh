@@ -25,11 +25,7 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed";
   exit 1
 fi
 
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+. "$root/tests/shell_test_lib.sh"
 scratch=$(mktemp -d)
 installed=false
 cleanup() {

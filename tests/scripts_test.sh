@@ -6,15 +6,9 @@
 set -uo pipefail
 root=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
+. "$root/tests/shell_test_lib.sh"
 
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
+enter_scratch
 
 for option in --help -h; do
   BUILD_DIR="$scratch/setup-build" "$root/scripts/setup" "$option" >out 2>err

@@ -7,12 +7,8 @@
 set -uo pipefail
 build=$(cd "$1" && pwd)
 sortlog="$build/sortlog"
+. "$(dirname "$0")/shell_test_lib.sh"
 
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
 # expect STATUS COMMAND...: runs it, with its output in out and err.
 expect() {
   local expected=$1
@@ -22,9 +18,7 @@ expect() {
   [ "$status" -eq "$expected" ] || fail "$* exited $status, not $expected: $(cat err)"
 }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
+enter_scratch
 "$build/synthetic_log" 4 0.05 && mv "test log.txt" a.txt
 "$build/synthetic_log" 3 0.05 1.2 && mv "test log.txt" b.txt
 
