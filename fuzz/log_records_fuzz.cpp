@@ -25,6 +25,7 @@
 #include "logview/samples.h"
 #include "logview/statistics.h"
 #include "logview/table.h"
+#include "logview/version.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_every_run(out, summary);
     write_csv(out, samples);
     write_chart(out, samples, summary, "log", {2, false});
-    write_json(out, samples, {"date", "log", 2, "release"});
+    write_json(out, samples, {"date", "log", 2, "release", project_version()});
 
     // The log against its first half as the baseline.
     const std::vector<log_run> first_half(

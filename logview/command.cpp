@@ -2,15 +2,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
+#include <optional>
 #include <ostream>
-#include <system_error>
+#include <sstream>
 #include <thread>
 
 #include "bench/series.h"
 #include "logview/chart.h"
+#include "logview/chart_file.h"
 #include "logview/compare.h"
 #include "logview/compare_chart.h"
 #include "logview/compare_report.h"
@@ -23,8 +23,23 @@
 #include "logview/samples.h"
 #include "logview/statistics.h"
 #include "logview/table.h"
+#include "logview/version.h"
 
 namespace {
+
+// The message for a log that holds no record, and the status.
+// role names the file: "" for the log, "the baseline " for the baseline.
+int holds_no_record(std::ostream& err, const std::string& role, const std::string& path,
+                    const log_reading& reading) {
+    err << "sortlog: " << role << '\'' << shown_name(path) << "' holds no log record";
+    if (reading.console) {
+        err << ": it is " << program_name(*reading.console) << "'s console output; the log is '"
+            << log_file_name << "' in the directory " << program_name(*reading.console)
+            << " ran in";
+    }
+    err << '\n';
+    return sortlog_no_records;
+}
 
 int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostream& out,
                           std::ostream& err) {
@@ -37,17 +52,29 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         out << sortlog_help();
         return sortlog_done;
     }
+    if (options.version) {
+        out << "sortlog " << project_version() << '\n';
+        return sortlog_done;
+    }
 
     // Checked before anything is read or written: the chart would replace a
     // log, and every run in it would be lost. The same file counts, by any
-    // name (a link, another spelling of the path), not only the same name.
+    // name (a link, another spelling of the path, the file behind standard
+    // input), not only the same name.
     for (const std::string* log : {&options.log_path, &options.baseline_path}) {
-        if (std::error_code not_comparable;
-            !options.chart_path.empty() && !log->empty() &&
-            std::filesystem::equivalent(options.chart_path, *log, not_comparable)) {
+        if (!options.chart_path.empty() && !log->empty() &&
+            same_file_as_log(options.chart_path, *log)) {
             err << "sortlog: the chart '" << options.chart_path << "' would overwrite the log '"
-                << *log << "'\n";
+                << shown_name(*log) << "'\n";
             return sortlog_usage_error;
+        }
+    }
+    chart_file chart;
+    if (!options.chart_path.empty()) {
+        if (const int error = chart.open(options.chart_path); error != 0) {
+            err << "sortlog: cannot write the chart '" << options.chart_path
+                << "': " << std::strerror(error) << '\n';
+            return sortlog_file_error;
         }
     }
 
@@ -64,20 +91,19 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     const std::vector<int> sizes = series_sizes();
     const std::string the_baseline = "the baseline ";
     log_samples baseline;
-    if (compares(options.mode) &&
-        !load_log(options.baseline_path, sizes, err, baseline, rules, the_baseline)) {
-        return sortlog_file_error;
+    log_reading baseline_reading{true, std::nullopt};
+    if (compares(options.mode)) {
+        baseline_reading =
+            load_log(options.baseline_path, sizes, err, baseline, rules, the_baseline);
+        if (!baseline_reading.readable) return sortlog_file_error;
     }
     log_samples samples;
-    if (!load_log(options.log_path, sizes, err, samples, rules)) return sortlog_file_error;
-    const auto holds_no_record = [&err](const std::string& role, const std::string& path) {
-        err << "sortlog: " << role << '\'' << path << "' holds no log record\n";
-        return sortlog_no_records;
-    };
+    const log_reading reading = load_log(options.log_path, sizes, err, samples, rules);
+    if (!reading.readable) return sortlog_file_error;
     if (compares(options.mode) && baseline.run_count == 0) {
-        return holds_no_record(the_baseline, options.baseline_path);
+        return holds_no_record(err, the_baseline, options.baseline_path, baseline_reading);
     }
-    if (samples.run_count == 0) return holds_no_record("", options.log_path);
+    if (samples.run_count == 0) return holds_no_record(err, "", options.log_path, reading);
 
     const log_summary summary = summarise(samples);
     const log_summary baseline_summary = summarise(baseline);
@@ -85,6 +111,30 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     if (compares(options.mode)) {
         comparison = compare_logs({baseline, baseline_summary}, {samples, summary}, options.noise);
     }
+    const std::string log_name = shown_name(options.log_path);
+    const std::string baseline_name = shown_name(options.baseline_path);
+
+    // The chart before the output: a failed chart leaves nothing printed, and
+    // a reader of the output that goes away early (sortlog | head) cannot cut
+    // the chart short.
+    if (!options.chart_path.empty()) {
+        std::ostringstream svg;
+        if (compares(options.mode)) {
+            write_comparison_chart(svg, {baseline_name, baseline.run_count, baseline_summary},
+                                   {log_name, samples.run_count, summary}, comparison.sizes,
+                                   ideal_source);
+        } else {
+            write_chart(svg, samples, summary, log_name, ideal_source);
+        }
+        // A string stream fails only when its memory runs out, and quietly.
+        if (!svg) throw std::bad_alloc();
+        if (const int error = chart.write(svg.str()); error != 0) {
+            err << "sortlog: cannot write the chart '" << options.chart_path
+                << "': " << std::strerror(error) << '\n';
+            return sortlog_file_error;
+        }
+    }
+
     switch (options.mode) {
         case output_mode::table:
             write_table(out, summary, ideal_source);
@@ -98,34 +148,17 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             write_csv(out, samples);
             break;
         case output_mode::json:
-            write_json(out, samples,
-                       {json_date_now(), options.log_path, ideal_threads, json_build_type()});
+            write_json(
+                out, samples,
+                {json_date_now(), log_name, ideal_threads, json_build_type(), project_version()});
             break;
         case output_mode::comparison:
-            write_comparison_table(out, comparison, options.baseline_path, options.log_path,
+            write_comparison_table(out, comparison, baseline_name, log_name,
                                    ideal_threads > 0 ? ideal : "unknown");
             break;
         case output_mode::comparison_csv:
             write_comparison_csv(out, comparison);
             break;
-    }
-
-    if (!options.chart_path.empty()) {
-        std::ofstream chart(options.chart_path);
-        if (chart && compares(options.mode)) {
-            write_comparison_chart(chart,
-                                   {options.baseline_path, baseline.run_count, baseline_summary},
-                                   {options.log_path, samples.run_count, summary}, comparison.sizes,
-                                   ideal_source);
-        } else if (chart) {
-            write_chart(chart, samples, summary, options.log_path, ideal_source);
-        }
-        chart.close();
-        if (!chart) {
-            err << "sortlog: cannot write the chart '" << options.chart_path
-                << "': " << std::strerror(errno) << '\n';
-            return sortlog_file_error;
-        }
     }
     return sortlog_done;
 }

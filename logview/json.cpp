@@ -76,6 +76,7 @@ void write_json(std::ostream& out, const log_samples& samples, const json_contex
     if (context.num_cpus > 0) out << "    \"num_cpus\": " << context.num_cpus << ",\n";
     out << "    \"caches\": [],\n"
         << "    \"library_build_type\": " << json_string(context.library_build_type) << ",\n"
+        << "    \"sortlog_version\": " << json_string(context.sortlog_version) << ",\n"
         << "    \"json_schema_version\": 1\n"
         << "  },\n  \"benchmarks\": [";
 

@@ -22,6 +22,7 @@ struct json_context {
     std::string executable;          // what ran: here, the log's name
     unsigned num_cpus = 0;           // the ideal thread count; 0 (unknown) leaves it out
     std::string library_build_type;  // "release" or "debug"
+    std::string sortlog_version;     // the version of sortlog that wrote the export
 };
 
 void write_json(std::ostream& out, const log_samples& samples, const json_context& context);

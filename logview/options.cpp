@@ -18,6 +18,7 @@
 #include "logview/compare_report.h"
 #include "logview/csv.h"
 #include "logview/fixed_text.h"
+#include "logview/log_input.h"
 #include "logview/mann_whitney.h"
 #include "logview/run_list.h"
 #include "logview/statistics.h"
@@ -63,6 +64,7 @@ struct declarations {
     const CLI::Option* chart = nullptr;                           // --svg
     std::vector<std::pair<const CLI::Option*, reach>> modifiers;  // what changes it
     const CLI::Option* log = nullptr;                             // LOG
+    const CLI::Option* version = nullptr;                         // --version
     // The message for the first value a check refused; CLI11 stops at it.
     std::string refused;
 };
@@ -187,8 +189,7 @@ void declare(declarations& d, sortlog_options& options) {
         "their mean, median, stddev and cv where a size has two or more. Failed trials are left "
         "out of the JSON (compare.py 1.7.1 would read Google Benchmark's error_occurred form as "
         "a timing); the table, the CSV and --compare count them. num_cpus and the tbb entries' "
-        "threads are the ideal thread "
-        "count; executable names the log."));
+        "threads are the ideal thread count; executable names the log."));
     const std::size_t sizes = series_sizes().size();
     d.outputs.push_back(add_value(
         d, "--compare", "BASELINE", options.baseline_path, "the baseline log", not_empty,
@@ -256,6 +257,7 @@ void declare(declarations& d, sortlog_options& options) {
     d.log = app.add_option("LOG", options.log_path)
                 ->transform(value_check(d.refused, "the log's name is empty", not_empty));
     app.set_help_flag("-h,--help", "show this text");
+    d.version = app.add_flag("--version", "print sortlog's version");
 }
 
 // ---- Parsing ---------------------------------------------------------------
@@ -419,6 +421,20 @@ std::string out_of_reach(const declarations& d, output_mode mode) {
     return "";
 }
 
+// Standard input holds one log at most, and standard output holds the
+// output, not the chart.
+std::string standard_streams_misused(const sortlog_options& options) {
+    if (compares(options.mode) && options.baseline_path == standard_input_name &&
+        options.log_path == standard_input_name) {
+        return "the log and the baseline cannot both be standard input ('-')";
+    }
+    if (options.chart_path == standard_input_name) {
+        return "--svg - would put the chart into the output on standard output; name a file "
+               "(./- for one called '-')";
+    }
+    return "";
+}
+
 // ---- Help ------------------------------------------------------------------
 
 constexpr std::size_t help_width = 80;
@@ -551,9 +567,10 @@ std::string help_text(const declarations& d) {
     std::string text = usage(d) + '\n';
     text += prose(
         "Summarises the log that velmora and tessik append to: LOG, by default " +
-        unbroken("'" + std::string(log_file_name) + "'") +
-        " in the working directory. Both programs' records are read: passing trials and serial "
-        "or parallel sort failures.");
+        unbroken("'" + std::string(log_file_name) + "'") + " in the working directory; " +
+        unbroken("'-'") +
+        " reads it from standard input (as it does BASELINE). Both programs' records are read: "
+        "passing trials and serial or parallel sort failures.");
     text += '\n' + prose("The log holds runs of the size series " + std::to_string(sizes.front()) +
                          ", " + std::to_string(sizes[1]) + ", ... " + std::to_string(sizes.back()) +
                          " (" + std::to_string(sizes.size()) +
@@ -604,7 +621,8 @@ std::string help_text(const declarations& d) {
          "written, or memory runs out"},
         {sortlog_usage_error, "a wrong command line, or a chart that would overwrite a log"},
         {sortlog_no_records,
-         "the log (or the baseline) holds no record: it is empty, or another file"},
+         "the log (or the baseline) holds no record: it is empty, or another file (a program's "
+         "captured console output is named as one)"},
     };
     text += "\nExit status:\n";
     for (const auto& [status, meaning] : statuses)
@@ -636,10 +654,15 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
         options.help = true;
         return "";
     }
+    if (d.version->count() > 0) {
+        options.version = true;
+        return "";
+    }
     if (!d.refused.empty()) return d.refused;
     if (std::string problem = given_twice(d); !problem.empty()) return problem;
     if (std::string problem = output_mode_of(d, options.mode); !problem.empty()) return problem;
     if (std::string problem = out_of_reach(d, options.mode); !problem.empty()) return problem;
+    if (std::string problem = standard_streams_misused(options); !problem.empty()) return problem;
     // Anything else CLI11 refused, in its own words.
     return parse_error;
 }

@@ -29,15 +29,16 @@ struct sortlog_options {
     double noise = default_noise_band;  // --noise, a fraction
     bool exclude_suspect = false;
     bool help = false;
+    bool version = false;  // --version
 };
 
 // The largest --threads accepted.
 constexpr unsigned most_threads = 1U << 20;
 
 // Fills options from the arguments (without the program name); returns an
-// error message, empty when the arguments are good. --help wins over every
-// error but a word that is none of sortlog's: an unknown option, a second
-// log, a value given to an option that takes none.
+// error message, empty when the arguments are good. --help, and after it
+// --version, win over every error but a word that is none of sortlog's: an
+// unknown option, a second log, a value given to an option that takes none.
 std::string parse_sortlog_options(const std::vector<std::string>& arguments,
                                   sortlog_options& options);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "logview/version.h"
+
 namespace {
 
 constexpr const char* minor_grid_colour = "#e3e3e3";
@@ -242,6 +244,8 @@ void open_chart(svg_writer& svg, const plot_frame& frame, const std::string& tit
                  .set("height", frame.height)
                  .set("viewBox", "0 0 " + svg_number(frame.width) + ' ' + svg_number(frame.height))
                  .set("font-family", "sans-serif"));
+    // Which sortlog drew it, for a chart found on its own later.
+    svg.element(svg_tag("metadata"), std::string("sortlog ") + project_version());
     svg.element(svg_tag("rect").set("width", "100%").set("height", "100%").set("fill", "white"));
     svg.element(centred_text(centre(frame), 30, 19).set("font-weight", "bold"), title);
     svg.element(centred_text(centre(frame), 52, subtitle_font_size)

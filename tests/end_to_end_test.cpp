@@ -64,11 +64,15 @@ struct outcome {
     std::string err;
 };
 
-// Starts `program` in `dir` with `input` on standard input; `in_child` runs in
-// the child just before exec (limits, dropped privileges).
+// Starts `program` with `arguments` in `dir` with `input` on standard input;
+// `in_child` runs in the child just before exec (limits, dropped privileges).
 pid_t start(
     const std::string& program, const fs::path& dir, const fs::path& input, const fs::path& out,
-    const fs::path& err, const std::function<void()>& in_child = [] {}) {
+    const fs::path& err, const std::function<void()>& in_child = [] {},
+    const std::vector<std::string>& arguments = {}) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         const int in_fd = open(input.c_str(), O_RDONLY);
@@ -79,7 +83,7 @@ pid_t start(
         dup2(out_fd, 1);
         dup2(err_fd, 2);
         in_child();
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(121);
     }
     return child;
@@ -92,13 +96,13 @@ int wait_for(pid_t child) {
 }
 
 outcome run(
-    const std::string& program, const fs::path& dir,
-    const std::function<void()>& in_child = [] {}) {
+    const std::string& program, const fs::path& dir, const std::function<void()>& in_child = [] {},
+    const std::vector<std::string>& arguments = {}) {
     scratch_dir io;
     std::ofstream(io.path() / "in") << "\n";
     outcome result;
-    result.status = wait_for(
-        start(program, dir, io.path() / "in", io.path() / "out", io.path() / "err", in_child));
+    result.status = wait_for(start(program, dir, io.path() / "in", io.path() / "out",
+                                   io.path() / "err", in_child, arguments));
     result.out = file_text(io.path() / "out");
     result.err = file_text(io.path() / "err");
     return result;
@@ -153,8 +157,10 @@ TEST(velmora, logs_the_whole_series_and_appends_a_second_run) {
         EXPECT_GT(r.parallel, 0.0);
     }
 
-    const outcome second = run(binary("velmora"), dir.path());
+    // Arguments are ignored: --help runs the benchmark all the same.
+    const outcome second = run(binary("velmora"), dir.path(), [] {}, {"--help", "x"});
     EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, velmora_closing);
     const std::string both_logs = file_text(dir.log());
     EXPECT_EQ(both_logs.substr(0, first_log.size()), first_log);
     EXPECT_EQ(sizes_of(passing_records(both_logs)), series_repeated(2));
@@ -194,6 +200,14 @@ TEST(tessik, shows_every_logged_trial_then_the_closing_line) {
         at = match[0].second;
     }
     EXPECT_EQ(std::string(at, result.out.cend()), tessik_closing);
+
+    // The console captured in a file is no log, and sortlog says where the log is.
+    std::ofstream(dir.path() / "out.txt", std::ios::binary) << result.out;
+    const outcome read_back = run(binary("sortlog"), dir.path(), [] {}, {"out.txt"});
+    EXPECT_EQ(read_back.status, 3);
+    EXPECT_EQ(read_back.err,
+              "sortlog: 'out.txt' holds no log record: it is tessik's console output; the log "
+              "is 'test log.txt' in the directory tessik ran in\n");
 }
 
 TEST(faults, a_log_that_cannot_be_opened_stops_the_run_at_once) {

@@ -1,6 +1,8 @@
 # cmake --install BUILD_DIR --prefix PREFIX puts velmora, tessik and sortlog in
-# PREFIX/bin and nothing else anywhere, and they run from there.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -P install_test.cmake
+# PREFIX/bin, their manual pages in PREFIX/share/man/man1 and sortlog's bash
+# completion in PREFIX/share/bash-completion/completions, and nothing else
+# anywhere; the programs run from there, and sortlog tells its version.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... -P install_test.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -10,7 +12,10 @@ endif()
 
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-if(NOT installed STREQUAL "bin/sortlog;bin/tessik;bin/velmora")
+set(expected
+    bin/sortlog bin/tessik bin/velmora share/bash-completion/completions/sortlog
+    share/man/man1/sortlog.1 share/man/man1/tessik.1 share/man/man1/velmora.1)
+if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}")
 endif()
 
@@ -18,5 +23,10 @@ execute_process(COMMAND "${PREFIX}/bin/sortlog" --help RESULT_VARIABLE status
                 OUTPUT_VARIABLE help)
 if(NOT status EQUAL 0 OR NOT help MATCHES "^Usage: sortlog")
   message(FATAL_ERROR "the installed sortlog --help gave ${status}:\n${help}")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/sortlog" --version RESULT_VARIABLE status
+                OUTPUT_VARIABLE version)
+if(NOT status EQUAL 0 OR NOT version STREQUAL "sortlog ${VERSION}\n")
+  message(FATAL_ERROR "the installed sortlog --version gave ${status}: ${version}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -2,7 +2,7 @@
 // own record writers, for timing sortlog on a large file.
 //
 // usage: synthetic_log RUNS [FAILURE_RATE [PARALLEL_FACTOR]]
-//        (appends to "test log.txt")
+//        (appends to "test log.txt"; anything else is refused with status 2)
 //
 // Each run is the size series with plausible times; about FAILURE_RATE of the
 // trials (default 0.001) are failure records of either program, and one run in
@@ -11,22 +11,58 @@
 // for testing sortlog --compare.
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "bench/log_report.h"
 #include "bench/series.h"
 
+namespace {
+
+constexpr const char* usage =
+    "usage: synthetic_log RUNS [FAILURE_RATE [PARALLEL_FACTOR]]\n"
+    "Appends RUNS made-up runs (a whole number from 1) to 'test log.txt': about\n"
+    "FAILURE_RATE of the trials fail (0 to 1, default 0.001), and every parallel\n"
+    "time is multiplied by PARALLEL_FACTOR (above 0, default 1).\n";
+
+// The whole text as a number, or false: "abc", "5x", "" and "--help" are none.
+bool whole_number(const char* text, long& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0;
+}
+
+bool real_number(const char* text, double& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && errno == 0 && std::isfinite(value);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: synthetic_log RUNS [FAILURE_RATE [PARALLEL_FACTOR]]\n");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    long runs = 0;
+    double failure_rate = 0.001;
+    double parallel_factor = 1.0;
+    // Nothing is written unless every argument is understood.
+    if (argc < 2 || argc > 4 || !whole_number(argv[1], runs) || runs < 1 ||
+        (argc > 2 &&
+         (!real_number(argv[2], failure_rate) || failure_rate < 0.0 || failure_rate > 1.0)) ||
+        (argc > 3 && (!real_number(argv[3], parallel_factor) || parallel_factor <= 0.0))) {
+        std::fputs(usage, stderr);
         return 2;
     }
-    const long runs = std::strtol(argv[1], nullptr, 10);
-    const double failure_rate = argc > 2 ? std::strtod(argv[2], nullptr) : 0.001;
-    const double parallel_factor = argc > 3 ? std::strtod(argv[3], nullptr) : 1.0;
 
     log_file = std::fopen(log_file_name, "a");
     if (log_file == nullptr) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -13,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/console_report.h"
+#include "bench/program.h"
 #include "logview/compare_report.h"
 #include "logview/csv.h"
 #include "logview/options.h"
+#include "logview/version.h"
 #include "tests/log_text.h"
 #include "tests/refusing_buffer.h"
 #include "tests/sortlog/scratch_directory.h"
@@ -279,6 +283,152 @@ TEST_F(sortlog_command, an_unreadable_baseline_fails_like_an_unreadable_log) {
     write("damaged", passing_record(10000) + "\n#### torn");
     EXPECT_EQ(run({"--compare", "damaged", "log"}), sortlog_done);
     EXPECT_EQ(err_.str(), "sortlog: damaged:6: not a log record; skipped\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(sortlog_command, version_wins_like_help_over_all_but_unknown_words) {
+    const std::string version = std::string("sortlog ") + project_version() + "\n";
+    EXPECT_EQ(std::string(project_version()).find_first_not_of("0123456789."), std::string::npos);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"},
+                                                      {"--csv", "--runs", "--version"},
+                                                      {"--version", "missing.txt"}}) {
+        EXPECT_EQ(run(arguments), sortlog_done);
+        EXPECT_EQ(out_.str(), version);
+        EXPECT_EQ(err_.str(), "");
+    }
+    EXPECT_EQ(run({"--version", "--help"}), sortlog_done);
+    EXPECT_EQ(out_.str(), sortlog_help());
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--version", "--bogus"}, {"--version=1"}}) {
+        EXPECT_EQ(run(arguments), sortlog_usage_error);
+        EXPECT_EQ(out_.str(), "");
+    }
+}
+
+TEST_F(sortlog_command, standard_input_holds_one_log_and_no_chart) {
+    struct refusal {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const refusal refusals[] = {
+        {{"--compare", "-", "-"}, "the log and the baseline cannot both be standard input ('-')"},
+        {{"--compare", "-", "--csv", "--", "-"},
+         "the log and the baseline cannot both be standard input ('-')"},
+        {{"--svg", "-"},
+         "--svg - would put the chart into the output on standard output; name a file (./- for "
+         "one called '-')"},
+    };
+    for (const refusal& r : refusals) {
+        EXPECT_EQ(run(r.arguments), sortlog_usage_error);
+        EXPECT_EQ(err_.str(), "sortlog: " + r.message + "\nTry 'sortlog --help'.\n");
+        EXPECT_EQ(out_.str(), "");
+    }
+    EXPECT_FALSE(fs::exists("-"));
+
+    // A file called '-' is reached by another spelling, as a chart too.
+    write("-", passing_record(10000));
+    EXPECT_EQ(run({"--svg", "./-.svg", "./-"}), sortlog_done) << err_.str();
+    EXPECT_NE(out_.str().find("1 run\n"), std::string::npos);
+    EXPECT_EQ(read("./-.svg").rfind("<svg", 0), 0U);
+}
+
+TEST_F(sortlog_command, a_chart_that_cannot_be_written_fails_before_any_log_is_read) {
+    write("log", passing_record(10000));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--svg", "no such dir/chart.svg", "log"},
+          {"--json", "--svg", "no such dir/chart.svg", "log"},
+          {"--svg", "no such dir/chart.svg", "missing.txt"}}) {
+        EXPECT_EQ(run(arguments), sortlog_file_error);
+        EXPECT_EQ(err_.str(),
+                  "sortlog: cannot write the chart 'no such dir/chart.svg': No such file or "
+                  "directory\n");
+        EXPECT_EQ(out_.str(), "");
+    }
+}
+
+TEST_F(sortlog_command, a_failed_run_leaves_no_new_chart_and_an_old_one_as_it_was) {
+    write("empty.txt", "");
+    write("old.svg", "an earlier chart");
+    for (const std::string log : {"missing.txt", "empty.txt"}) {
+        SCOPED_TRACE(log);
+        EXPECT_NE(run({"--svg", "new.svg", log}), sortlog_done);
+        EXPECT_FALSE(fs::exists("new.svg"));
+        EXPECT_NE(run({"--compare", log, "--svg", "old.svg", "empty.txt"}), sortlog_done);
+        EXPECT_EQ(read("old.svg"), "an earlier chart");
+    }
+
+    // A run that succeeds replaces the whole of a longer old chart.
+    write("log", passing_record(10000));
+    write("old.svg", std::string(100000, 'x'));
+    ASSERT_EQ(run({"--svg", "old.svg", "log"}), sortlog_done);
+    const std::string chart = read("old.svg");
+    EXPECT_EQ(chart.rfind("<svg", 0), 0U);
+    EXPECT_EQ(chart.find('x' + std::string(20, 'x')), std::string::npos);
+    EXPECT_EQ(chart.substr(chart.size() - 7), "</svg>\n");
+}
+
+TEST_F(sortlog_command, the_charts_and_the_json_carry_the_version) {
+    write("log", passing_record(10000) + passing_record(10000));
+    const std::string metadata =
+        std::string("\n<metadata>sortlog ") + project_version() + "</metadata>\n";
+    ASSERT_EQ(run({"--svg", "chart.svg", "log"}), sortlog_done);
+    EXPECT_NE(read("chart.svg").find(metadata), std::string::npos);
+    ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "log"}), sortlog_done);
+    EXPECT_NE(read("compare.svg").find(metadata), std::string::npos);
+    ASSERT_EQ(run({"--json", "log"}), sortlog_done);
+    EXPECT_NE(
+        out_.str().find(std::string("\n    \"sortlog_version\": \"") + project_version() + "\",\n"),
+        std::string::npos);
+}
+
+// What tessik shows on its console, as its own writers show it.
+std::string tessik_console(bool with_closing_line) {
+    std::ostringstream console;
+    std::streambuf* const saved = std::cout.rdbuf(console.rdbuf());
+    echo_result(10000, 0.000661482, 0.000363569, 1.81941);
+    echo_serial_failure(17);
+    echo_result(22500, 0.0021, 0.0009, 2.33333);
+    std::cout.rdbuf(saved);
+    return console.str() + (with_closing_line ? closing_line(program::tessik) : "");
+}
+
+TEST_F(sortlog_command, names_a_captured_console_and_where_the_log_is) {
+    const std::string tessik_says =
+        ": it is tessik's console output; the log is 'test log.txt' in the directory tessik ran "
+        "in\n";
+    struct console {
+        std::string name;
+        std::string text;
+        std::string message;
+    };
+    const console consoles[] = {
+        {"tessik.txt", tessik_console(true), tessik_says},
+        {"stopped.txt", tessik_console(false), tessik_says},
+        {"windows.txt", with_crlf(tessik_console(false)), tessik_says},
+        {"velmora.txt", closing_line(program::velmora),
+         ": it is velmora's console output; the log is 'test log.txt' in the directory velmora "
+         "ran in\n"},
+        // Text that only looks like a block is another file.
+        {"other.txt", "Size = 10000 elements\nSequential time = long", "\n"},
+    };
+    for (const console& c : consoles) {
+        SCOPED_TRACE(c.name);
+        write(c.name, c.text);
+        EXPECT_EQ(run({c.name}), sortlog_no_records);
+        const std::string no_record = "sortlog: '" + c.name + "' holds no log record" + c.message;
+        EXPECT_EQ(err_.str().substr(err_.str().find("sortlog: '")), no_record);
+        EXPECT_EQ(out_.str(), "");
+    }
+    EXPECT_EQ(run({"tessik.txt"}), sortlog_no_records);
+    EXPECT_EQ(err_.str().find("not a log record"), std::string::npos) << err_.str();
+
+    // The console beside records is only text that is no record.
+    write("mixed.txt", passing_record(10000) + tessik_console(true));
+    EXPECT_EQ(run({"mixed.txt"}), sortlog_done);
+    EXPECT_NE(err_.str().find("mixed.txt:6-"), std::string::npos) << err_.str();
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::vector<fields> benchmarks_of(const std::string& json) {
 }
 
 json_context test_context() {
-    return {"2026-01-31T12:00:00+01:00", "the \"log\".txt", 4, "release"};
+    return {"2026-01-31T12:00:00+01:00", "the \"log\".txt", 4, "release", "0.9.1"};
 }
 
 std::string json_of(const std::vector<log_record>& records, const json_context& context) {
@@ -52,6 +52,7 @@ TEST(write_json, holds_the_context_of_the_export) {
               "    \"num_cpus\": 4,\n"
               "    \"caches\": [],\n"
               "    \"library_build_type\": \"release\",\n"
+              "    \"sortlog_version\": \"0.9.1\",\n"
               "    \"json_schema_version\": 1\n"
               "  },\n"
               "  \"benchmarks\": []\n"

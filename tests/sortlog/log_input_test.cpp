@@ -25,7 +25,7 @@ struct loaded {
 loaded load(const std::string& path) {
     loaded result;
     std::ostringstream err;
-    result.read = load_log(path, series_sizes(), err, result.samples);
+    result.read = load_log(path, series_sizes(), err, result.samples).readable;
     result.err = err.str();
     std::ostringstream csv;
     write_csv(csv, result.samples);

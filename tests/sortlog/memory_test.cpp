@@ -106,6 +106,10 @@ TEST(sortlog_memory, running_out_at_any_allocation_is_reported_with_status_1) {
             continue;
         }
         EXPECT_EQ(o.status, sortlog_file_error) << "allocation " << failing << ": " << o.err;
+        // The chart is written whole before the output, or not at all.
+        if (fs::exists("chart.svg")) {
+            EXPECT_EQ(o.chart, whole.chart) << "allocation " << failing;
+        }
         EXPECT_TRUE(std::regex_match(o.err, message_lines))
             << "allocation " << failing << ": " << o.err;
         if (o.err.find("not enough memory to summarise the log") != std::string::npos) {
