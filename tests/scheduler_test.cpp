@@ -1,11 +1,8 @@
 #include "bench/scheduler.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -18,28 +15,9 @@
 #include "bench/cpu_placement.h"
 #include "bench/trial.h"
 #include "tests/scoped_log_file.h"
+#include "tests/thread_probe.h"
 
 namespace {
-
-std::vector<int> thread_ids() {
-    std::vector<int> ids;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        ids.push_back(std::stoi(task.path().filename().string()));
-    }
-    return ids;
-}
-
-// The CPUs thread tid may run on.
-std::vector<int> allowed_cpus_of(int tid) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(tid, sizeof set, &set) != 0) return {};
-    std::vector<int> cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(static_cast<std::size_t>(cpu), &set)) cpus.push_back(cpu);
-    }
-    return cpus;
-}
 
 TEST(scheduler, starts_every_worker_and_ends_with_none_left) {
     ASSERT_EQ(thread_ids().size(), 1U);
@@ -86,9 +64,10 @@ TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
         EXPECT_EQ(seen.arrived, seen.threads);
         EXPECT_EQ(seen.threads, tbb::this_task_arena::max_concurrency());
         EXPECT_TRUE(seen.on_distinct_cpus);
-        const std::vector<int> ids = thread_ids();
+        const std::vector<long long> ids = thread_ids();
         EXPECT_EQ(static_cast<int>(ids.size()), seen.threads);
-        for (const int tid : ids) EXPECT_EQ(allowed_cpus_of(tid), process_cpus) << "thread " << tid;
+        for (const long long id : ids)
+            EXPECT_EQ(allowed_cpus_of(id), process_cpus) << "thread " << id;
         end_scheduler(scheduler);
     }
 }
@@ -104,11 +83,8 @@ TEST(scheduler, starts_and_the_trial_passes_on_fewer_cpus_than_threads) {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(
         {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(static_cast<std::size_t>(process_cpus.front()), &one);
             if (tbb::this_task_arena::max_concurrency() < 2 ||
-                sched_setaffinity(0, sizeof one, &one) != 0) {
+                !narrow_process_to(process_cpus.front())) {
                 std::_Exit(10);
             }
             const tbb::tick_count before = tbb::tick_count::now();
