@@ -25,12 +25,14 @@ void take_back_cut_off_record(long long size_before, int printed, const char* fo
 }
 
 // One record, flushed at once. fprintf and fflush both set errno; whichever
-// failed first names the reason.
+// failed first names the reason. The stream's error flag counts too: MinGW's
+// fprintf returns the full count when the write under it has failed, and
+// fflush then finds nothing left to write.
 template <typename... values>
 bool append_record(program p, const char* form, values... arguments) {
     const long long size_before = regular_file_size(log_file);
     const int printed = std::fprintf(log_file, form, arguments...);
-    const bool written = printed >= 0 && std::fflush(log_file) == 0;
+    const bool written = printed >= 0 && std::fflush(log_file) == 0 && std::ferror(log_file) == 0;
     if (!written) {
         const int error = errno;
         take_back_cut_off_record(size_before, printed, form);

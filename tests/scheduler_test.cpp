@@ -19,18 +19,28 @@
 
 namespace {
 
+// The threads of the process besides the scheduler's workers: the main thread
+// and what the platform or the test framework keep (an emulator's own;
+// GoogleTest's on Windows, which starts a thread to watch for the end of any
+// thread that first leaves a trace, as here).
+std::size_t threads_besides_workers() {
+    SCOPED_TRACE("counting");
+    return thread_ids().size();
+}
+
 TEST(scheduler, starts_every_worker_and_ends_with_none_left) {
-    ASSERT_EQ(thread_ids().size(), 1U);
+    const std::size_t others = threads_besides_workers();
     for (int trial = 0; trial < 3; ++trial) {
         tbb::task_scheduler_handle scheduler = start_scheduler();
-        EXPECT_EQ(static_cast<int>(thread_ids().size()), tbb::this_task_arena::max_concurrency());
+        EXPECT_EQ(static_cast<int>(thread_ids().size() - others) + 1,
+                  tbb::this_task_arena::max_concurrency());
 
         std::vector<int> values = {5, 3, 9, 1, 7};
         tbb::parallel_sort(values.begin(), values.end());
         EXPECT_EQ(values, (std::vector<int>{1, 3, 5, 7, 9}));
 
         end_scheduler(scheduler);
-        EXPECT_EQ(thread_ids().size(), 1U) << "trial " << trial;
+        EXPECT_EQ(thread_ids().size(), others) << "trial " << trial;
         EXPECT_FALSE(scheduler);
     }
 }
@@ -38,7 +48,7 @@ TEST(scheduler, starts_every_worker_and_ends_with_none_left) {
 // What follows a trial that throws (a report that runs out of memory) runs in
 // a single-threaded process too: the trial's scheduler is ended on the way out.
 TEST(scheduler, a_trial_that_throws_still_ends_its_workers) {
-    ASSERT_EQ(thread_ids().size(), 1U);
+    const std::size_t others = threads_besides_workers();
     const scoped_log_file log(std::tmpfile());
     const auto throwing_sort = [](std::vector<point>& samples) {
         tbb::parallel_sort(samples.begin(), samples.end());
@@ -49,7 +59,7 @@ TEST(scheduler, a_trial_that_throws_still_ends_its_workers) {
                      [](std::vector<point>& samples) { std::sort(samples.begin(), samples.end()); },
                      throwing_sort),
                  std::bad_alloc);
-    EXPECT_EQ(thread_ids().size(), 1U);
+    EXPECT_EQ(thread_ids().size(), others);
 }
 
 TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
@@ -57,6 +67,7 @@ TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
     if (process_cpus.size() < 2 || tbb::this_task_arena::max_concurrency() < 2) {
         GTEST_SKIP() << "needs two CPUs";
     }
+    const std::size_t others = threads_besides_workers();
     for (int trial = 0; trial < 5; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         tbb::task_scheduler_handle scheduler{tbb::attach{}};
@@ -65,7 +76,7 @@ TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
         EXPECT_EQ(seen.threads, tbb::this_task_arena::max_concurrency());
         EXPECT_TRUE(seen.on_distinct_cpus);
         const std::vector<long long> ids = thread_ids();
-        EXPECT_EQ(static_cast<int>(ids.size()), seen.threads);
+        EXPECT_EQ(static_cast<int>(ids.size() - others) + 1, seen.threads);
         for (const long long id : ids)
             EXPECT_EQ(allowed_cpus_of(id), process_cpus) << "thread " << id;
         end_scheduler(scheduler);

@@ -20,23 +20,31 @@ bool descriptor_usable(int descriptor) {
 }
 
 // Each case closes descriptors in a child process of its own (a death test),
-// so that the test program's own descriptors stay as they are.
+// so that the test program's own descriptors stay as they are. The child
+// checks all it can itself: on Windows it is a new run of the program, which
+// shares nothing with the test that started it.
 
 TEST(standard_descriptors, fills_each_closed_one) {
-    const scratch_directory dir;
-    const std::string filler = (dir.path() / "filler").string();
-    write_file(filler, "");
     EXPECT_EXIT(
         {
-            close(0);
-            close(1);
-            const bool opened = open_standard_descriptors(program::tessik, filler.c_str());
-            // Had descriptor 1 stayed closed, this write would fail.
-            const bool written = opened && write(1, "through 1", 9) == 9;
-            std::_Exit(written && descriptor_usable(0) ? 0 : 1);
+            bool passed = false;
+            {
+                const scratch_directory dir;
+                const std::string filler = (dir.path() / "filler").string();
+                write_file(filler, "");
+                close(0);
+                close(1);
+                const bool opened = open_standard_descriptors(program::tessik, filler.c_str());
+                // Had descriptor 1 stayed closed, this write would fail.
+                const bool written = opened && write(1, "through 1", 9) == 9;
+                passed = written && descriptor_usable(0) && file_text(filler) == "through 1";
+                // So that the directory can go, on Windows too.
+                close(0);
+                close(1);
+            }
+            std::_Exit(passed ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
-    EXPECT_EQ(file_text(filler), "through 1");
 }
 
 TEST(standard_descriptors, refuses_to_go_on_when_a_closed_one_cannot_be_filled) {
