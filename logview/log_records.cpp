@@ -197,12 +197,11 @@ std::size_t read_fixed(std::string_view text, std::size_t at, double& value) {
     std::size_t i = at;
     const bool negative = i < text.size() && text[i] == '-';
     if (negative) ++i;
-    const double sign = negative ? -1.0 : 1.0;
 
     if (starts_with_word(text, i, "inf")) {
         i += 3;
         if (starts_with_word(text, i, "inity")) i += 5;
-        value = sign * std::numeric_limits<double>::infinity();
+        value = std::copysign(std::numeric_limits<double>::infinity(), negative ? -1.0 : 1.0);
         return i;
     }
     if (starts_with_word(text, i, "nan")) {
@@ -212,7 +211,7 @@ std::size_t read_fixed(std::string_view text, std::size_t at, double& value) {
             while (close < text.size() && is_letter_or_digit(text[close])) ++close;
             if (close < text.size() && text[close] == ')') i = close + 1;
         }
-        value = sign * std::numeric_limits<double>::quiet_NaN();
+        value = std::copysign(std::numeric_limits<double>::quiet_NaN(), negative ? -1.0 : 1.0);
         return i;
     }
 
@@ -277,7 +276,7 @@ std::size_t read_fixed(std::string_view text, std::size_t at, double& value) {
         }
         if (magnitude == 0.0 || std::isinf(magnitude)) return no_match;
     }
-    value = sign * magnitude;
+    value = negative ? -magnitude : magnitude;
     return i;
 }
 
