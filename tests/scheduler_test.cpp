@@ -1,10 +1,12 @@
 #include "bench/scheduler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,20 @@ std::size_t threads_besides_workers() {
     return thread_ids().size();
 }
 
+// The thread count once ended workers are off the process's list, waiting up
+// to a second for it to come down to `expected`. Linux clears a thread's id,
+// which joining the thread waits for, a moment before it takes the thread off
+// the list; under emulation that moment is long enough to see.
+std::size_t threads_once_ended(std::size_t expected) {
+    const tbb::tick_count start = tbb::tick_count::now();
+    std::size_t count = thread_ids().size();
+    while (count > expected && (tbb::tick_count::now() - start).seconds() < 1.0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = thread_ids().size();
+    }
+    return count;
+}
+
 TEST(scheduler, starts_every_worker_and_ends_with_none_left) {
     const std::size_t others = threads_besides_workers();
     for (int trial = 0; trial < 3; ++trial) {
@@ -40,7 +56,7 @@ TEST(scheduler, starts_every_worker_and_ends_with_none_left) {
         EXPECT_EQ(values, (std::vector<int>{1, 3, 5, 7, 9}));
 
         end_scheduler(scheduler);
-        EXPECT_EQ(thread_ids().size(), others) << "trial " << trial;
+        EXPECT_EQ(threads_once_ended(others), others) << "trial " << trial;
         EXPECT_FALSE(scheduler);
     }
 }
@@ -59,7 +75,7 @@ TEST(scheduler, a_trial_that_throws_still_ends_its_workers) {
                      [](std::vector<point>& samples) { std::sort(samples.begin(), samples.end()); },
                      throwing_sort),
                  std::bad_alloc);
-    EXPECT_EQ(thread_ids().size(), others);
+    EXPECT_EQ(threads_once_ended(others), others);
 }
 
 TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
@@ -75,6 +91,12 @@ TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
         EXPECT_EQ(seen.arrived, seen.threads);
         EXPECT_EQ(seen.threads, tbb::this_task_arena::max_concurrency());
         EXPECT_TRUE(seen.on_distinct_cpus);
+        std::vector<int> cpus = seen.cpus;
+        std::sort(cpus.begin(), cpus.end());
+        EXPECT_EQ(std::adjacent_find(cpus.begin(), cpus.end()), cpus.end());
+        EXPECT_TRUE(
+            std::includes(process_cpus.begin(), process_cpus.end(), cpus.begin(), cpus.end()));
+        EXPECT_EQ(static_cast<int>(cpus.size()), seen.threads);
         const std::vector<long long> ids = thread_ids();
         EXPECT_EQ(static_cast<int>(ids.size() - others) + 1, seen.threads);
         for (const long long id : ids)
