@@ -1,7 +1,7 @@
-// The log reader's own conversion of %f text to a double, held against the C
+// The log reader's own conversion of %f text to a double, held against exact
+// decimal expansions of values halfway between two doubles and against the C
 // library's strtod (the program never sets a locale, so strtod reads in the C
-// locale here) and against exact decimal expansions of values halfway between
-// two doubles.
+// locale here).
 
 #include <algorithm>
 #include <cfloat>
@@ -144,8 +144,10 @@ double read_whole(const std::string& text, std::size_t& end) {
     return value;
 }
 
-// Ties go to the even neighbour, the one whose last bit is 0.
-TEST(read_fixed, rounds_halfway_and_near_halfway_values_as_strtod_does) {
+// Ties go to the even neighbour, the one whose last bit is 0. Held against the
+// exact values, not strtod: MinGW-w64's strtod reads 1.5 times the smallest
+// subnormal as the smallest normal double.
+TEST(read_fixed, rounds_halfway_and_near_halfway_values_to_the_nearest_even) {
     const double cases[] = {
         1.0,
         0.1,
@@ -174,13 +176,14 @@ TEST(read_fixed, rounds_halfway_and_near_halfway_values_as_strtod_does) {
         split(x, n, exponent);
         const double even = n % 2 == 0 ? x : up;
         const halfway h = halfway_above(x);
-        SCOPED_TRACE(h.exact);
+        char traced[64];
+        std::snprintf(traced, sizeof traced, "halfway above %a", x);
+        SCOPED_TRACE(traced);
         std::size_t end = 0;
         EXPECT_EQ(bits_of(read_whole(h.exact, end)), bits_of(even));
         EXPECT_EQ(end, h.exact.size());
         EXPECT_EQ(bits_of(read_whole(h.above, end)), bits_of(up));
         EXPECT_EQ(bits_of(read_whole(h.below, end)), bits_of(x));
-        for (const std::string& text : {h.exact, h.above, h.below}) expect_read_as_strtod(text);
     }
 }
 
