@@ -1,7 +1,13 @@
 #include "bench/cpu_placement.h"
 
+#include <cstddef>
+
 #if defined(__linux__)
 #include <sched.h>
+#elif defined(_WIN32)
+#include <windows.h>
+
+#include <climits>
 #endif
 
 #if defined(__linux__)
@@ -40,6 +46,48 @@ bool move_calling_thread_to(int cpu, const std::vector<int>& allowed) {
 }
 
 int current_cpu() { return sched_getcpu(); }
+
+#elif defined(_WIN32)
+
+// Windows numbers CPUs within processor groups of up to 64, and a process
+// starts in one of them. Its affinity mask covers that group only; on a
+// machine whose process spans several groups the mask reads as empty, and
+// the threads stay where Windows puts them.
+
+namespace {
+
+constexpr int mask_bits = static_cast<int>(sizeof(DWORD_PTR) * CHAR_BIT);
+
+DWORD_PTR mask_of(const std::vector<int>& cpus) {
+    DWORD_PTR mask = 0;
+    for (const int cpu : cpus) mask |= DWORD_PTR{1} << cpu;
+    return mask;
+}
+
+}  // namespace
+
+std::vector<int> allowed_cpus() {
+    DWORD_PTR process_mask = 0;
+    DWORD_PTR system_mask = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask) == 0) return {};
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < mask_bits; ++cpu) {
+        if ((process_mask >> cpu & 1) != 0) cpus.push_back(cpu);
+    }
+    return cpus;
+}
+
+// As on Linux: a thread whose mask leaves out the CPU it runs on is moved off
+// it before the call returns, and the wider mask set again at once leaves it
+// where it now is.
+bool move_calling_thread_to(int cpu, const std::vector<int>& allowed) {
+    const HANDLE self = GetCurrentThread();
+    const bool moved = SetThreadAffinityMask(self, mask_of({cpu})) != 0;
+    const bool restored = SetThreadAffinityMask(self, mask_of(allowed)) != 0;
+    return moved && restored;
+}
+
+int current_cpu() { return static_cast<int>(GetCurrentProcessorNumber()); }
 
 #else
 

@@ -2,8 +2,9 @@
 
 #include <vector>
 
-// Where the platform allows it, moves threads onto CPUs of their own without
-// leaving them pinned. Elsewhere every function reports that it cannot.
+// Where the platform allows it (Linux, Windows), moves threads onto CPUs of
+// their own without leaving them pinned. Elsewhere every function reports that
+// it cannot.
 
 // The CPUs the calling thread may run on, ascending; empty where unknown.
 std::vector<int> allowed_cpus();

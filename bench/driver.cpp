@@ -10,10 +10,11 @@
 #include "bench/exit_status.h"
 #include "bench/log_report.h"
 #include "bench/memory.h"
-#include "bench/process_setup.h"
 #include "bench/scheduler.h"
 #include "bench/series.h"
+#include "bench/standard_descriptors.h"
 #include "bench/trial.h"
+#include "bench/write_signals.h"
 
 namespace {
 

@@ -1,7 +1,10 @@
 #include "bench/scheduler.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +27,38 @@ constexpr double arrival_limit_seconds = 2.0;
 // well under a millisecond; past this bound (more threads than free CPUs) the
 // start goes on without it.
 constexpr double placement_limit_seconds = 0.05;
+
+// Seams for a machine that only exists emulated, where every step is tens of
+// times slower (scripts/cross-test many-cpus), read once:
+// SORT_PLACEMENT_SECONDS replaces the placement's bound (a number of seconds
+// above 0; anything else leaves the bound as it is), and with
+// SORT_PLACEMENT_REPORT set each start of the scheduler writes where its
+// threads ended up, how long that took and the bound, to standard error.
+double placement_limit() {
+    static const double limit = [] {
+        const char* text = std::getenv("SORT_PLACEMENT_SECONDS");
+        if (text == nullptr) return placement_limit_seconds;
+        char* end = nullptr;
+        const double seconds = std::strtod(text, &end);
+        const bool valid = end != text && *end == '\0' && seconds > 0 && seconds <= 3600;
+        return valid ? seconds : placement_limit_seconds;
+    }();
+    return limit;
+}
+
+bool placement_reported() {
+    static const bool reported = std::getenv("SORT_PLACEMENT_REPORT") != nullptr;
+    return reported;
+}
+
+void report_placement(const worker_bring_up& seen) {
+    std::string cpus;
+    for (const int cpu : seen.cpus) cpus += " " + std::to_string(cpu);
+    std::fprintf(
+        stderr, "placement: %d of %d threads up, on CPUs%s (%s) after %.6f s; bound %g s\n",
+        seen.arrived, seen.threads, cpus.c_str(),
+        seen.on_distinct_cpus ? "distinct" : "not distinct", seen.seconds, placement_limit());
+}
 
 constexpr int unknown_cpu = -1;
 
@@ -83,7 +118,7 @@ void settle(bring_up_state& state) {
         const double elapsed = state.seconds();
         if (state.all_arrived()) {
             if (!state.placing() || state.on_distinct_cpus()) return;
-            if (elapsed > placement_limit_seconds) return;
+            if (elapsed > placement_limit()) return;
             // The kernel put two threads together again: the later one moves.
             const int cpu = my_cpu.load();
             if (cpu != unknown_cpu && slot > 0 && state.cpu_taken_by_other(cpu, slot)) {
@@ -115,9 +150,11 @@ worker_bring_up bring_up_workers() {
         0, state.threads, [&](int) { settle(state); }, tbb::simple_partitioner());
 
     worker_bring_up seen;
+    seen.seconds = state.seconds();
     seen.threads = state.threads;
     seen.arrived = state.arrived.load();
     seen.on_distinct_cpus = state.placing() && state.on_distinct_cpus();
+    for (const std::atomic<int>& cpu : state.cpu_of) seen.cpus.push_back(cpu.load());
     return seen;
 }
 
@@ -133,6 +170,7 @@ tbb::task_scheduler_handle start_scheduler() {
         // that asked for it.
         throw threads_unavailable_error(e.what());
     }
+    if (placement_reported()) report_placement(seen);
     if (seen.arrived < seen.threads) {
         throw threads_unavailable_error("only " + std::to_string(seen.arrived) + " of " +
                                         std::to_string(seen.threads) + " threads started");

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <oneapi/tbb/global_control.h>
 
@@ -24,6 +25,10 @@ struct worker_bring_up {
     // Every thread was on a CPU that no other thread of the arena was on
     // (false where the platform cannot tell or has fewer CPUs than threads).
     bool on_distinct_cpus = false;
+    // The CPU each thread was last seen on, by its index in the arena; -1 where
+    // unknown (no placement, or the thread never came).
+    std::vector<int> cpus;
+    double seconds = 0;  // from the start of the bring-up to its end
 };
 
 // Gives every thread of the arena a task and returns when all of them are up

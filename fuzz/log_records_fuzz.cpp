@@ -3,12 +3,16 @@
 // included. Beyond the sanitizers it checks what the outputs rely on: records
 // and skipped text come in file order within the file's lines, the runs'
 // positions rise within the series, and every placed entry is a sample, a
-// failure or damaged, the samples all plausible values.
+// failure or damaged, the samples all plausible values. Where the C++ library
+// has floating-point from_chars, the reader's own conversion of numbers must
+// agree with it on the same bytes, to the bit.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string_view>
 
@@ -33,12 +37,33 @@ void check(bool holds) {
     if (!holds) std::abort();
 }
 
+// The number at the start of text, read by the reader and by from_chars.
+void check_number_against_from_chars(std::string_view text) {
+#if defined(__cpp_lib_to_chars)
+    double own = 0;
+    const std::size_t own_end = read_fixed(text, 0, own);
+    double library = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), library, std::chars_format::fixed);
+    if (error != std::errc{}) {
+        check(own_end == std::string_view::npos);
+        return;
+    }
+    check(own_end == static_cast<std::size_t>(end - text.data()));
+    check(std::memcmp(&own, &library, sizeof own) == 0 ||
+          (std::isnan(own) && std::isnan(library) && std::signbit(own) == std::signbit(library)));
+#else
+    static_cast<void>(text);
+#endif
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const long long lines = 1 + std::count(text.begin(), text.end(), '\n');
 
+    check_number_against_from_chars(text);
     const log_contents contents = read_log_records(text);
     long long previous_line = 0;
     for (const log_record& r : contents.records) {

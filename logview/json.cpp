@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <ostream>
 
@@ -148,16 +149,35 @@ void write_json(std::ostream& out, const log_samples& samples, const json_contex
     out << (first_entry ? "]\n}\n" : "\n  ]\n}\n");
 }
 
+std::string iso_8601_date(const std::tm& local, const std::tm& utc) {
+    // The two differ by less than a day, so their day of the year tells
+    // the days apart, but for the turn of a year.
+    long long days = local.tm_yday - utc.tm_yday;
+    if (local.tm_year != utc.tm_year) days = local.tm_year > utc.tm_year ? 1 : -1;
+    const long long offset_seconds =
+        ((days * 24 + local.tm_hour - utc.tm_hour) * 60 + local.tm_min - utc.tm_min) * 60 +
+        local.tm_sec - utc.tm_sec;
+    const long long offset_minutes = (offset_seconds < 0 ? -offset_seconds : offset_seconds) / 60;
+    char text[80];
+    if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local) == 0) return "";
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%c%02lld:%02lld", offset_seconds < 0 ? '-' : '+',
+                  offset_minutes / 60, offset_minutes % 60);
+    return std::string(text) + offset;
+}
+
 std::string json_date_now() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    if (localtime_r(&now, &local) == nullptr) return "";
-    char text[64];
-    if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return "";
-    // strftime's offset is +0100; ISO 8601 as Google Benchmark writes it has +01:00.
-    std::string date = text;
-    if (date.size() >= 4) date.insert(date.size() - 2, ":");
-    return date;
+    std::tm utc{};
+    // strftime's %z cannot serve: Windows' run-time library writes the zone's
+    // name for it.
+#if defined(_WIN32)
+    if (localtime_s(&local, &now) != 0 || gmtime_s(&utc, &now) != 0) return "";
+#else
+    if (localtime_r(&now, &local) == nullptr || gmtime_r(&now, &utc) == nullptr) return "";
+#endif
+    return iso_8601_date(local, utc);
 }
 
 std::string json_build_type() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <iosfwd>
 #include <string>
 
@@ -30,6 +31,10 @@ void write_json(std::ostream& out, const log_samples& samples, const json_contex
 // This moment in local time as Google Benchmark writes its date:
 // 2026-01-31T12:34:56+01:00.
 std::string json_date_now();
+
+// The date of json_date_now from the same moment as local time and as UTC:
+// the offset is their difference.
+std::string iso_8601_date(const std::tm& local, const std::tm& utc);
 
 // How this build was made, as library_build_type says it.
 std::string json_build_type();

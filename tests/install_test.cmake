@@ -2,7 +2,10 @@
 # PREFIX/bin, their manual pages in PREFIX/share/man/man1 and sortlog's bash
 # completion in PREFIX/share/bash-completion/completions, and nothing else
 # anywhere; the programs run from there, and sortlog tells its version.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... -P install_test.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... [-DSUFFIX=.exe] [-DEMULATOR=wine]
+#         -P install_test.cmake
+# SUFFIX: the programs' file name ending; EMULATOR: what runs a cross build's
+# programs here.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -13,19 +16,22 @@ endif()
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
 set(expected
-    bin/sortlog bin/tessik bin/velmora share/bash-completion/completions/sortlog
-    share/man/man1/sortlog.1 share/man/man1/tessik.1 share/man/man1/velmora.1)
+    bin/sortlog${SUFFIX} bin/tessik${SUFFIX} bin/velmora${SUFFIX}
+    share/bash-completion/completions/sortlog share/man/man1/sortlog.1
+    share/man/man1/tessik.1 share/man/man1/velmora.1)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}")
 endif()
 
-execute_process(COMMAND "${PREFIX}/bin/sortlog" --help RESULT_VARIABLE status
-                OUTPUT_VARIABLE help)
+execute_process(COMMAND ${EMULATOR} "${PREFIX}/bin/sortlog${SUFFIX}" --help
+                RESULT_VARIABLE status OUTPUT_VARIABLE help)
 if(NOT status EQUAL 0 OR NOT help MATCHES "^Usage: sortlog")
   message(FATAL_ERROR "the installed sortlog --help gave ${status}:\n${help}")
 endif()
-execute_process(COMMAND "${PREFIX}/bin/sortlog" --version RESULT_VARIABLE status
-                OUTPUT_VARIABLE version)
+execute_process(COMMAND ${EMULATOR} "${PREFIX}/bin/sortlog${SUFFIX}" --version
+                RESULT_VARIABLE status OUTPUT_VARIABLE version)
+# A Windows program's text-mode output ends its lines in CR LF.
+string(REPLACE "\r\n" "\n" version "${version}")
 if(NOT status EQUAL 0 OR NOT version STREQUAL "sortlog ${VERSION}\n")
   message(FATAL_ERROR "the installed sortlog --version gave ${status}: ${version}")
 endif()

@@ -9,6 +9,7 @@
 #include "tests/log_text.h"
 #include "tests/report_capture.h"
 #include "tests/scoped_log_file.h"
+#include "tests/scratch_directory.h"
 
 namespace {
 
@@ -48,28 +49,23 @@ TEST(log_report, failure_records_take_each_programs_form) {
 
 TEST(log_report, each_record_reaches_the_file_when_written) {
     // Read through a second, independent stream: only what was flushed shows.
-    char name[] = "/tmp/log_report_test_XXXXXX";
-    const int descriptor = mkstemp(name);
-    ASSERT_NE(descriptor, -1);
-    std::string seen;
-    {
-        const scoped_log_file log(fdopen(descriptor, "a"));
-        ASSERT_NE(log_file, nullptr);
-        ASSERT_TRUE(log_result(program::velmora, 15000, 0.5, 0.25, 2.0));
+    const scratch_directory dir;
+    const std::string name = (dir.path() / "log").string();
+    const scoped_log_file log(std::fopen(name.c_str(), "a"));
+    ASSERT_NE(log_file, nullptr);
+    ASSERT_TRUE(log_result(program::velmora, 15000, 0.5, 0.25, 2.0));
 
-        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> reader(std::fopen(name, "r"),
-                                                                     std::fclose);
-        ASSERT_NE(reader, nullptr);
-        seen = text_of(reader.get());
-    }
-    std::remove(name);
-    EXPECT_EQ(seen,
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> reader(std::fopen(name.c_str(), "r"),
+                                                                 std::fclose);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(text_of(reader.get()),
               "\nSize = 15000 \nSequential time = 0.500000 \nParallel time = 0.250000 "
               "\nSpeedup of parallelism is 2.000000");
 }
 
 TEST(log_report, a_failed_write_is_reported_and_returned) {
-    const scoped_log_file full(std::fopen("/dev/full", "w"));
+    if (!full_device_exists()) GTEST_SKIP() << no_full_device;
+    const scoped_log_file full(std::fopen(full_device, "w"));
     ASSERT_NE(log_file, nullptr);
     testing::internal::CaptureStderr();
     const bool written = log_serial_failure(program::tessik, 3);

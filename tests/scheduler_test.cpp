@@ -1,13 +1,12 @@
 #include "bench/scheduler.h"
 
-#include <sched.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,41 +17,46 @@
 #include "bench/cpu_placement.h"
 #include "bench/trial.h"
 #include "tests/scoped_log_file.h"
+#include "tests/thread_probe.h"
 
 namespace {
 
-std::vector<int> thread_ids() {
-    std::vector<int> ids;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        ids.push_back(std::stoi(task.path().filename().string()));
-    }
-    return ids;
+// The threads of the process besides the scheduler's workers: the main thread
+// and what the platform or the test framework keep (an emulator's own;
+// GoogleTest's on Windows, which starts a thread to watch for the end of any
+// thread that first leaves a trace, as here).
+std::size_t threads_besides_workers() {
+    SCOPED_TRACE("counting");
+    return thread_ids().size();
 }
 
-// The CPUs thread tid may run on.
-std::vector<int> allowed_cpus_of(int tid) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(tid, sizeof set, &set) != 0) return {};
-    std::vector<int> cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(static_cast<std::size_t>(cpu), &set)) cpus.push_back(cpu);
+// The thread count once ended workers are off the process's list, waiting up
+// to a second for it to come down to `expected`. Linux clears a thread's id,
+// which joining the thread waits for, a moment before it takes the thread off
+// the list; under emulation that moment is long enough to see.
+std::size_t threads_once_ended(std::size_t expected) {
+    const tbb::tick_count start = tbb::tick_count::now();
+    std::size_t count = thread_ids().size();
+    while (count > expected && (tbb::tick_count::now() - start).seconds() < 1.0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = thread_ids().size();
     }
-    return cpus;
+    return count;
 }
 
 TEST(scheduler, starts_every_worker_and_ends_with_none_left) {
-    ASSERT_EQ(thread_ids().size(), 1U);
+    const std::size_t others = threads_besides_workers();
     for (int trial = 0; trial < 3; ++trial) {
         tbb::task_scheduler_handle scheduler = start_scheduler();
-        EXPECT_EQ(static_cast<int>(thread_ids().size()), tbb::this_task_arena::max_concurrency());
+        EXPECT_EQ(static_cast<int>(thread_ids().size() - others) + 1,
+                  tbb::this_task_arena::max_concurrency());
 
         std::vector<int> values = {5, 3, 9, 1, 7};
         tbb::parallel_sort(values.begin(), values.end());
         EXPECT_EQ(values, (std::vector<int>{1, 3, 5, 7, 9}));
 
         end_scheduler(scheduler);
-        EXPECT_EQ(thread_ids().size(), 1U) << "trial " << trial;
+        EXPECT_EQ(threads_once_ended(others), others) << "trial " << trial;
         EXPECT_FALSE(scheduler);
     }
 }
@@ -60,7 +64,7 @@ TEST(scheduler, starts_every_worker_and_ends_with_none_left) {
 // What follows a trial that throws (a report that runs out of memory) runs in
 // a single-threaded process too: the trial's scheduler is ended on the way out.
 TEST(scheduler, a_trial_that_throws_still_ends_its_workers) {
-    ASSERT_EQ(thread_ids().size(), 1U);
+    const std::size_t others = threads_besides_workers();
     const scoped_log_file log(std::tmpfile());
     const auto throwing_sort = [](std::vector<point>& samples) {
         tbb::parallel_sort(samples.begin(), samples.end());
@@ -71,7 +75,7 @@ TEST(scheduler, a_trial_that_throws_still_ends_its_workers) {
                      [](std::vector<point>& samples) { std::sort(samples.begin(), samples.end()); },
                      throwing_sort),
                  std::bad_alloc);
-    EXPECT_EQ(thread_ids().size(), 1U);
+    EXPECT_EQ(threads_once_ended(others), others);
 }
 
 TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
@@ -79,6 +83,7 @@ TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
     if (process_cpus.size() < 2 || tbb::this_task_arena::max_concurrency() < 2) {
         GTEST_SKIP() << "needs two CPUs";
     }
+    const std::size_t others = threads_besides_workers();
     for (int trial = 0; trial < 5; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         tbb::task_scheduler_handle scheduler{tbb::attach{}};
@@ -86,9 +91,16 @@ TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
         EXPECT_EQ(seen.arrived, seen.threads);
         EXPECT_EQ(seen.threads, tbb::this_task_arena::max_concurrency());
         EXPECT_TRUE(seen.on_distinct_cpus);
-        const std::vector<int> ids = thread_ids();
-        EXPECT_EQ(static_cast<int>(ids.size()), seen.threads);
-        for (const int tid : ids) EXPECT_EQ(allowed_cpus_of(tid), process_cpus) << "thread " << tid;
+        std::vector<int> cpus = seen.cpus;
+        std::sort(cpus.begin(), cpus.end());
+        EXPECT_EQ(std::adjacent_find(cpus.begin(), cpus.end()), cpus.end());
+        EXPECT_TRUE(
+            std::includes(process_cpus.begin(), process_cpus.end(), cpus.begin(), cpus.end()));
+        EXPECT_EQ(static_cast<int>(cpus.size()), seen.threads);
+        const std::vector<long long> ids = thread_ids();
+        EXPECT_EQ(static_cast<int>(ids.size() - others) + 1, seen.threads);
+        for (const long long id : ids)
+            EXPECT_EQ(allowed_cpus_of(id), process_cpus) << "thread " << id;
         end_scheduler(scheduler);
     }
 }
@@ -104,11 +116,8 @@ TEST(scheduler, starts_and_the_trial_passes_on_fewer_cpus_than_threads) {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(
         {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(static_cast<std::size_t>(process_cpus.front()), &one);
             if (tbb::this_task_arena::max_concurrency() < 2 ||
-                sched_setaffinity(0, sizeof one, &one) != 0) {
+                !narrow_process_to(process_cpus.front())) {
                 std::_Exit(10);
             }
             const tbb::tick_count before = tbb::tick_count::now();

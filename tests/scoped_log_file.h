@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 
 #include "bench/log_report.h"
 
@@ -22,3 +23,13 @@ public:
 private:
     std::FILE* stream_;
 };
+
+// A device on which every write fails as on a full disk: Linux has one.
+// Windows has none (Wine passes the Linux one through).
+constexpr const char* full_device = "/dev/full";
+constexpr const char* no_full_device = "no /dev/full here to fill the log";
+
+inline bool full_device_exists() {
+    std::error_code ignored;
+    return std::filesystem::exists(full_device, ignored);
+}

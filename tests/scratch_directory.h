@@ -1,14 +1,12 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 // Files and directories for tests: one scratch directory a test, under a name
 // no other process can have chosen, and whole-file reading and writing.
@@ -25,21 +23,30 @@ inline void write_file(const std::filesystem::path& path, const std::string& tex
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A fresh directory, made by mkdtemp so that its name cannot be taken over
-// by another process, and removed with everything in it at the end. With
-// enter, it is also the working directory until then: the previous one comes
-// back even when an assertion ends the test early.
+// A fresh directory, made under a random name that no other directory had
+// (creating it fails when one has), open to its owner only, and removed with
+// everything in it at the end. With enter, it is also the working directory
+// until then: the previous one comes back even when an assertion ends the
+// test early.
 class scratch_directory {
 public:
     enum class entering { stay, enter };
 
     explicit scratch_directory(entering e = entering::stay) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sort_test_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a scratch directory from '" + pattern +
-                                     "': " + std::strerror(errno));
+        std::random_device entropy;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path();
+        for (int attempt = 0; path_.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                temp / ("sort_test_" + std::to_string(entropy()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                path_ = candidate;
+            } else if (error || attempt == 100) {
+                throw std::runtime_error("cannot make a scratch directory in '" + temp.string() +
+                                         "': " + (error ? error.message() : "every name taken"));
+            }
         }
-        path_ = pattern;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
         if (e == entering::enter) {
             previous_ = std::filesystem::current_path();
             std::filesystem::current_path(path_);

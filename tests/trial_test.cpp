@@ -175,8 +175,9 @@ TEST(trial, an_unwritable_log_ends_the_trial_with_its_own_code) {
             return run_trial_with(program::velmora, 100, sort_correctly, sort_with_fault_at(2));
         }},
     };
+    if (!full_device_exists()) GTEST_SKIP() << no_full_device;
     for (const outcome& o : outcomes) {
-        const scoped_log_file full(std::fopen("/dev/full", "w"));
+        const scoped_log_file full(std::fopen(full_device, "w"));
         ASSERT_NE(log_file, nullptr);
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();

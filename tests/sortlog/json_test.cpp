@@ -1,6 +1,7 @@
 #include "logview/json.h"
 
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -156,6 +157,47 @@ TEST(json_date_now, is_iso_8601_with_the_offset) {
     EXPECT_TRUE(std::regex_match(json_date_now(),
                                  std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
         << json_date_now();
+}
+
+// A moment as the C library breaks it down: year, day of the year (from 0),
+// month (from 1), day, hour, minute.
+std::tm broken_down(int year, int yday, int month, int day, int hour, int minute) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_yday = yday;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    return t;
+}
+
+TEST(json_date_now, the_offset_is_local_time_less_utc_across_days_and_years) {
+    struct offset_case {
+        std::tm local;
+        std::tm utc;
+        const char* date;
+    };
+    const offset_case cases[] = {
+        {broken_down(2026, 30, 1, 31, 12, 34), broken_down(2026, 30, 1, 31, 11, 34),
+         "2026-01-31T12:34:00+01:00"},
+        {broken_down(2026, 30, 1, 31, 12, 34), broken_down(2026, 30, 1, 31, 12, 34),
+         "2026-01-31T12:34:00+00:00"},
+        // India, and Newfoundland: half hours.
+        {broken_down(2026, 30, 1, 31, 17, 4), broken_down(2026, 30, 1, 31, 11, 34),
+         "2026-01-31T17:04:00+05:30"},
+        {broken_down(2026, 30, 1, 31, 8, 4), broken_down(2026, 30, 1, 31, 11, 34),
+         "2026-01-31T08:04:00-03:30"},
+        // Local time already in the next day, or the next year; or still in
+        // the last one.
+        {broken_down(2026, 31, 2, 1, 0, 45), broken_down(2026, 30, 1, 31, 11, 0),
+         "2026-02-01T00:45:00+13:45"},
+        {broken_down(2026, 0, 1, 1, 0, 30), broken_down(2025, 364, 12, 31, 23, 30),
+         "2026-01-01T00:30:00+01:00"},
+        {broken_down(2025, 364, 12, 31, 19, 0), broken_down(2026, 0, 1, 1, 0, 0),
+         "2025-12-31T19:00:00-05:00"},
+    };
+    for (const offset_case& c : cases) EXPECT_EQ(iso_8601_date(c.local, c.utc), c.date);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // first one past an address-space limit does.
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -115,7 +117,8 @@ TEST(sortlog_memory, running_out_at_any_allocation_is_reported_with_status_1) {
         if (o.err.find("not enough memory to summarise the log") != std::string::npos) {
             ++summarising_failures;
         }
-        if (o.err.find("cannot read 'log.txt': Cannot allocate memory") != std::string::npos) {
+        if (o.err.find("cannot read 'log.txt': " + std::string(std::strerror(ENOMEM))) !=
+            std::string::npos) {
             ++reading_failures;
         }
     }
