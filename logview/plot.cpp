@@ -82,8 +82,8 @@ std::string point(const plot_scale& scale, double size, double value) {
 
 }  // namespace
 
-axis_range speedup_axis(double top) {
-    const double rough_step = top / 5;
+axis_range nice_axis(double low, double high, double steps) {
+    const double rough_step = (high - low) / steps;
     const double magnitude = std::pow(10.0, std::floor(std::log10(rough_step)));
     axis_range axis;
     axis.step = magnitude * 10;
@@ -93,11 +93,14 @@ axis_range speedup_axis(double top) {
             break;
         }
     }
-    // The tolerance keeps a top that is a whole step (2.4 / 0.2) from
+    // The tolerance keeps an end that is a whole step (2.4 / 0.2) from
     // growing a step by rounding.
-    axis.high = std::ceil(top / axis.step - 1e-9) * axis.step;
+    axis.low = std::floor(low / axis.step + 1e-9) * axis.step;
+    axis.high = std::ceil(high / axis.step - 1e-9) * axis.step;
     return axis;
 }
+
+axis_range speedup_axis(double top) { return nice_axis(0, top); }
 
 void speedup_axis_fit::add(const size_summary& size) {
     if (drawable(size.upper_quartile_speedup)) sizes_.push_back(size);
@@ -323,13 +326,14 @@ void write_axes(svg_writer& svg, const plot_scale& scale) {
     }
     svg.close("g");
 
-    svg.element(centred_text(centre(f), f.bottom + 74, 15), "elements sorted (logarithmic scale)");
-    svg.element(svg_tag("text")
-                    .set("transform", "translate(" + svg_number(f.left - 50) + ' ' +
-                                          svg_number((f.top + f.bottom) / 2) + ") rotate(-90)")
-                    .set("text-anchor", "middle")
-                    .set("font-size", 15.0),
-                "speedup (sequential time / parallel time)");
+    svg.element(centred_text(centre(f), f.bottom + 80, 15), "elements sorted (logarithmic scale)");
+    svg.element(
+        svg_tag("text")
+            .set("transform", "translate(" + svg_number(f.left - 50) + ' ' +
+                                  svg_number((f.top + f.bottom - f.strip) / 2) + ") rotate(-90)")
+            .set("text-anchor", "middle")
+            .set("font-size", 15.0),
+        "speedup (sequential time / parallel time)");
 }
 
 void write_ideal_line(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads) {

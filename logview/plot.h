@@ -40,8 +40,12 @@ struct axis_range {
     double step = 1;
 };
 
-// From 0 to at least top, in about five steps of 1, 2 or 5 times a power of
-// ten, so that the labels read well.
+// From low or below to high or above, in about steps steps of 1, 2 or 5
+// times a power of ten, so that the labels read well; 0, where it lies
+// between, is one of them.
+axis_range nice_axis(double low, double high, double steps = 5);
+
+// From 0 to at least top, as nice_axis.
 axis_range speedup_axis(double top);
 
 // How high the speedup axis reaches: to the bulk of the values, not to the
@@ -123,7 +127,8 @@ void open_chart(svg_writer& svg, const plot_frame& frame, const std::string& tit
 void write_grid(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads);
 
 // The frame, the labels of both axes and their titles, all outside the
-// frame. Written after the data, which so never covers the frame.
+// frame, the speedup's title centred on the speedup axis. Written after the
+// data, which so never covers the frame.
 void write_axes(svg_writer& svg, const plot_scale& scale);
 
 // The dashed line at the ideal speedup, and its sample for a legend.
