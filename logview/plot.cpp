@@ -53,12 +53,6 @@ std::vector<std::size_t> character_starts(std::string_view text) {
     return starts;
 }
 
-svg_tag path(const std::string& d) {
-    svg_tag tag("path");
-    tag.set("d", d);
-    return tag;
-}
-
 // The pieces of consecutive sizes where has_value holds.
 template <typename item, typename predicate>
 std::vector<std::vector<const item*>> pieces(const std::vector<item>& items, predicate has_value) {
@@ -184,6 +178,12 @@ std::string shortened(std::string_view text, double width, double font_size) {
 svg_tag line(double x1, double y1, double x2, double y2) {
     svg_tag tag("line");
     tag.at("x1", x1).at("y1", y1).at("x2", x2).at("y2", y2);
+    return tag;
+}
+
+svg_tag path(const std::string& d) {
+    svg_tag tag("path");
+    tag.set("d", d);
     return tag;
 }
 

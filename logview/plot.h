@@ -102,9 +102,10 @@ double text_width(std::string_view text, double font_size);
 // width: "results/2024/…/idle.txt" keeps both ends of a path.
 std::string shortened(std::string_view text, double width, double font_size);
 
-// A line from (x1, y1) to (x2, y2), a circle around (x, y) and a text centred
-// on x with its baseline at y: add their style.
+// A line from (x1, y1) to (x2, y2), a path, a circle around (x, y) and a text
+// centred on x with its baseline at y: add their style.
 svg_tag line(double x1, double y1, double x2, double y2);
+svg_tag path(const std::string& d);
 svg_tag dot(double x, double y, double radius);
 svg_tag centred_text(double x, double y, double font_size);
 
