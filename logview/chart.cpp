@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -158,12 +157,15 @@ std::size_t write_suspects(svg_writer& svg, const plot_scale& scale, const log_s
     svg_attributes style = ring_style();
     style.insert(style.begin(), {"class", "suspect"});
     for (const size_samples& at : samples.sizes) {
-        std::set<long> taken;  // under the bands, in steps of a few pixels
+        std::vector<double> drawn_at;  // the rings' y at this size
         for (const log_entry& e : at.passing) {
             const double s = e.record.speedup;
             if (!is_suspect(e.suspect) || scale.beyond(s)) continue;
-            if (!one_by_one && !taken.insert(std::lround(scale.y(s) / 3)).second) continue;
-            svg.element(dot(scale.x(at.size), scale.y(s), ring_radius).set(style));
+            const double y = scale.y(s);
+            const auto covers = [y](double other) { return std::abs(other - y) < 3; };
+            if (!one_by_one && std::any_of(drawn_at.begin(), drawn_at.end(), covers)) continue;
+            drawn_at.push_back(y);
+            svg.element(dot(scale.x(at.size), y, ring_radius).set(style));
             ++rings;
         }
     }

@@ -131,6 +131,12 @@ struct change_scale {
     }
 };
 
+// A change with its interval, which the strip can draw: none of it NaN.
+bool charted(const size_comparison& c) {
+    return c.change_interval && !std::isnan(c.change) && !std::isnan(c.change_interval->low) &&
+           !std::isnan(c.change_interval->high);
+}
+
 // The axis reaches every estimate, the noise band, and the ends of the
 // intervals as far as the whiskers of all ends (the quartile of the lower
 // ends less 1.5 times their interquartile range, and so above): one wide
@@ -143,12 +149,23 @@ change_scale fit_change_scale(const log_comparison& comparison) {
     double high = std::max(comparison.noise, 0.01);
     std::vector<double> lows;
     std::vector<double> highs;
+    // Only finite values: a speedup of 0 in a hand-edited log makes an
+    // infinite change, which is cut at the edge.
+    const auto add = [](std::vector<double>& values, double value) {
+        if (std::isfinite(value)) values.push_back(value);
+    };
     for (const size_comparison& c : comparison.sizes) {
-        if (!c.change_interval) continue;
-        low = std::min(low, c.change);
-        high = std::max(high, c.change);
-        lows.push_back(c.change_interval->low);
-        highs.push_back(c.change_interval->high);
+        if (!charted(c)) continue;
+        // The estimate, or where it is infinite, the end of its interval
+        // nearest to no change: every interval shows.
+        const double shown = std::isfinite(c.change)                  ? c.change
+                             : std::isfinite(c.change_interval->low)  ? c.change_interval->low
+                             : std::isfinite(c.change_interval->high) ? c.change_interval->high
+                                                                      : 0.0;
+        low = std::min(low, shown);
+        high = std::max(high, shown);
+        add(lows, c.change_interval->low);
+        add(highs, c.change_interval->high);
     }
     double lowest = -std::numeric_limits<double>::infinity();
     double highest = std::numeric_limits<double>::infinity();
@@ -158,10 +175,8 @@ change_scale fit_change_scale(const log_comparison& comparison) {
         lowest = l.lower - 1.5 * (l.upper - l.lower);
         highest = h.upper + 1.5 * (h.upper - h.lower);
     }
-    for (std::size_t i = 0; i < lows.size(); ++i) {
-        low = std::min(low, std::max(lows[i], lowest));
-        high = std::max(high, std::min(highs[i], highest));
-    }
+    for (const double end : lows) low = std::min(low, std::max(end, lowest));
+    for (const double end : highs) high = std::max(high, std::min(end, highest));
     change_scale scale;
     scale.axis = nice_axis(low, high);
     return scale;
@@ -242,7 +257,7 @@ void write_changes(svg_writer& svg, const plot_scale& scale, const log_compariso
 
     svg.open(svg_tag("g").set("class", "changes"));
     for (const size_comparison& c : comparison.sizes) {
-        if (!c.change_interval) continue;
+        if (!charted(c)) continue;
         const double x = scale.x(c.size);
         const verdict_look& look = look_of(c.outcome);
         svg.element(

@@ -1,7 +1,9 @@
 #include "logview/compare_chart.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -313,6 +315,40 @@ TEST(write_comparison_chart, shares_the_frame_axis_rule_and_markers_of_the_chart
             series_sizes().size())
             << log;
     }
+}
+
+TEST(write_comparison_chart, cuts_an_infinite_change_and_leaves_out_one_that_is_no_number) {
+    // A hand-edited log's speedup of 0 makes an infinite change.
+    std::vector<std::pair<std::size_t, judged_change>> changed{
+        {0,
+         {std::numeric_limits<double>::infinity(),
+          interval{0.5, std::numeric_limits<double>::infinity()}, verdict::higher}},
+        {1, {std::nan(""), interval{std::nan(""), std::nan("")}, verdict::inconclusive}},
+        {2, {-0.1, interval{-0.12, -0.08}, verdict::lower}},
+    };
+    log_comparison comparison = verdicts(changed);
+    comparison.headline = comparison.sizes[2];
+    const std::string svg = comparison_chart("before.txt", runs_of(5), runs_of(5), comparison);
+    EXPECT_FALSE(std::regex_search(svg, std::regex("=\"[^\"]*(nan|inf)"))) << svg;
+    EXPECT_EQ(elements(svg, "<rect", "change-interval").size(), series_sizes().size() - 1);
+    // Its interval shows from its finite end up to the top, cut there; the
+    // finite values decide the axis.
+    const auto labels = change_labels(svg);
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_LE(labels.back().first, 1);
+    EXPECT_GE(labels.back().first, 0.5);
+    const std::string bar = elements(svg, "<rect", "change-interval")[0];
+    EXPECT_NEAR(std::stod(attribute(bar, "y")), labels.back().second, 0.15);
+    int cut_up = 0;
+    for (const std::string& cut : elements(svg, "<path", "cut")) {
+        const svg_point at = point_of(attribute(cut, "d").substr(1));
+        if (std::abs(at.first + 5 - std::stod(attribute(bar, "x")) - 3) < 0.2 &&
+            attribute(cut, "d").find("l-5,-6") != std::string::npos) {
+            ++cut_up;
+            EXPECT_NEAR(at.second, labels.back().second, 0.15);
+        }
+    }
+    EXPECT_EQ(cut_up, 1);
 }
 
 }  // namespace
