@@ -210,8 +210,8 @@ svg_tag sign_text(double x, double y, const verdict_look& look) {
 const svg_attributes noise_band_style{{"fill", "#d6d6d6"}};
 
 // The change axis, its labels and title left of the frame, the noise band
-// and no change; at each size the estimate of the change on its interval; and in
-// the bottom row, each verdict's sign.
+// and no change; at each size the estimate of the change on its interval;
+// and in the bottom row, each verdict's sign.
 void write_changes(svg_writer& svg, const plot_scale& scale, const log_comparison& comparison) {
     const change_scale change = fit_change_scale(comparison);
     const axis_range& axis = change.axis;
@@ -229,13 +229,7 @@ void write_changes(svg_writer& svg, const plot_scale& scale, const log_compariso
                     .set("stroke", "#888")
                     .set("stroke-width", 1.0));
 
-    svg.element(
-        svg_tag("text")
-            .set("transform", "translate(" + svg_number(frame.left - 50) + ' ' +
-                                  svg_number((change.top + change.bottom) / 2) + ") rotate(-90)")
-            .set("text-anchor", "middle")
-            .set("font-size", 15.0),
-        "change");
+    write_vertical_title(svg, frame, (change.top + change.bottom) / 2, "change");
     svg.open(svg_tag("g")
                  .set("class", "change-labels")
                  .set("font-size", 10.0)

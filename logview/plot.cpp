@@ -327,13 +327,18 @@ void write_axes(svg_writer& svg, const plot_scale& scale) {
     svg.close("g");
 
     svg.element(centred_text(centre(f), f.bottom + 80, 15), "elements sorted (logarithmic scale)");
-    svg.element(
-        svg_tag("text")
-            .set("transform", "translate(" + svg_number(f.left - 50) + ' ' +
-                                  svg_number((f.top + f.bottom - f.strip) / 2) + ") rotate(-90)")
-            .set("text-anchor", "middle")
-            .set("font-size", 15.0),
-        "speedup (sequential time / parallel time)");
+    write_vertical_title(svg, f, (f.top + f.bottom - f.strip) / 2,
+                         "speedup (sequential time / parallel time)");
+}
+
+void write_vertical_title(svg_writer& svg, const plot_frame& frame, double middle,
+                          const std::string& title) {
+    svg.element(svg_tag("text")
+                    .set("transform", "translate(" + svg_number(frame.left - 50) + ' ' +
+                                          svg_number(middle) + ") rotate(-90)")
+                    .set("text-anchor", "middle")
+                    .set("font-size", 15.0),
+                title);
 }
 
 void write_ideal_line(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads) {

@@ -132,6 +132,10 @@ void write_grid(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads
 // data, which so never covers the frame.
 void write_axes(svg_writer& svg, const plot_scale& scale);
 
+// An axis title left of the frame, upwards, centred on middle.
+void write_vertical_title(svg_writer& svg, const plot_frame& frame, double middle,
+                          const std::string& title);
+
 // The dashed line at the ideal speedup, and its sample for a legend.
 void write_ideal_line(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads);
 void write_ideal_sample(svg_writer& svg, double x, double y);
