@@ -129,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(c.change_interval->low <= c.change && c.change <= c.change_interval->high);
         }
     }
-    write_comparison_table(out, comparison, "baseline", "log", "2");
+    write_comparison_table(out, comparison, "baseline", "log", {2, false});
     write_comparison_csv(out, comparison);
     write_comparison_chart(out, {"baseline", baseline.run_count, baseline_summary},
-                           {"log", samples.run_count, summary}, comparison.sizes, {2, false});
+                           {"log", samples.run_count, summary}, comparison, {2, false});
     return 0;
 }

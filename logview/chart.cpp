@@ -4,12 +4,14 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "logview/plot.h"
 #include "logview/statistics.h"
+#include "logview/suspects.h"
 #include "logview/svg_writer.h"
 
 namespace {
@@ -40,11 +42,17 @@ constexpr std::array<run_look, runs_drawn_one_by_one> run_looks{{
 }};
 constexpr double run_marker_radius = 3.2;
 
-constexpr const char* above_ideal_colour = "#c62828";
+constexpr const char* suspect_colour = "#c62828";
 constexpr const char* range_colour = "#c6dbef";
 constexpr const char* quartile_colour = "#6baed6";
 constexpr const char* band_edge_colour = "#2171b5";
 const median_look median_of_runs{"#111111", marker_shape::circle};
+// The median's interval: a light shade of the median's colour with its
+// edges drawn, which shows what lies under it.
+const svg_attributes median_interval_style{{"fill", "#111111"},   {"fill-opacity", "0.12"},
+                                           {"stroke", "#111111"}, {"stroke-opacity", "0.5"},
+                                           {"stroke-width", "1"}, {"stroke-linejoin", "round"}};
+constexpr double ring_radius = 7;
 
 svg_attributes run_line_style(const run_look& look) {
     svg_attributes style{{"fill", "none"},
@@ -62,7 +70,7 @@ svg_attributes run_marker_style(const run_look& look) {
 }
 
 svg_attributes ring_style() {
-    return {{"fill", "none"}, {"stroke", above_ideal_colour}, {"stroke-width", "1.5"}};
+    return {{"fill", "none"}, {"stroke", suspect_colour}, {"stroke-width", "1.5"}};
 }
 
 // A cross, from the point (as the markers are).
@@ -126,25 +134,39 @@ void write_failures(svg_writer& svg, const plot_scale& scale, const log_samples&
     }
 }
 
-// Rings around what lies above the ideal and inside the axis: every such
-// value when the runs are drawn one by one, the highest of each size under
-// the bands. Returns how many.
-std::size_t write_rings(svg_writer& svg, const plot_scale& scale, const log_samples& samples,
-                        const log_summary& summary, bool one_by_one, unsigned ideal_threads) {
+// Each size's interval of the median; NaN where it has none.
+std::vector<size_range> median_intervals(const std::vector<size_summary>& sizes) {
+    std::vector<size_range> ranges;
+    ranges.reserve(sizes.size());
+    for (const size_summary& s : sizes) {
+        const double none = std::nan("");
+        const std::optional<interval>& i = s.median_interval;
+        ranges.push_back({static_cast<double>(s.size), i ? i->low : none, i ? i->high : none});
+    }
+    return ranges;
+}
+
+// Rings around the suspect entries inside the axis; one beyond it is marked
+// on the top edge (and is above the ideal, if one is known). An entry above
+// the ideal is suspect, so this ring is its only mark. Under the bands, rings
+// that would cover one another at a size are drawn once, so that thousands
+// of suspects make a few rings, not a blot. Returns how many rings.
+std::size_t write_suspects(svg_writer& svg, const plot_scale& scale, const log_samples& samples,
+                           bool one_by_one) {
     std::size_t rings = 0;
-    if (ideal_threads == 0) return rings;
     svg_attributes style = ring_style();
-    style.insert(style.begin(), {"class", "above-ideal"});
-    for (std::size_t i = 0; i < samples.sizes.size(); ++i) {
-        for (const log_entry& e : samples.sizes[i].passing) {
+    style.insert(style.begin(), {"class", "suspect"});
+    for (const size_samples& at : samples.sizes) {
+        std::vector<double> drawn_at;  // the rings' y at this size
+        for (const log_entry& e : at.passing) {
             const double s = e.record.speedup;
-            if (s <= ideal_threads || scale.beyond(s) ||
-                (!one_by_one && s != summary.sizes[i].max_speedup)) {
-                continue;
-            }
-            svg.element(dot(scale.x(samples.sizes[i].size), scale.y(s), 7).set(style));
+            if (!is_suspect(e.suspect) || scale.beyond(s)) continue;
+            const double y = scale.y(s);
+            const auto covers = [y](double other) { return std::abs(other - y) < 3; };
+            if (!one_by_one && std::any_of(drawn_at.begin(), drawn_at.end(), covers)) continue;
+            drawn_at.push_back(y);
+            svg.element(dot(scale.x(at.size), y, ring_radius).set(style));
             ++rings;
-            if (!one_by_one) break;
         }
     }
     return rings;
@@ -174,47 +196,58 @@ std::size_t write_beyond_axis(svg_writer& svg, const plot_scale& scale, const lo
     return sizes;
 }
 
-// Under the size axis: the runs with an entry at each size and the failed
-// trials among them, the table's runs and fails, where they are not the same
-// at every size. A size without entries has none.
-void write_counts(svg_writer& svg, const plot_scale& scale, const log_summary& summary) {
+// Under the size axis, a row a count at each size, as the table counts it:
+// the runs with an entry and the failed trials among them, where they are
+// not the same at every size; and the suspect entries, where the chart does
+// not ring each one (under the bands, or when they are left out). A size
+// without entries has none.
+void write_counts(svg_writer& svg, const plot_scale& scale, const log_summary& summary,
+                  bool suspects_ringed) {
     bool runs_differ = false;
     bool failed = false;
+    bool suspects = false;
     int runs = -1;
     for (const size_summary& s : summary.sizes) {
-        if (s.runs == 0) continue;
+        if (s.runs == 0 && s.suspects == 0) continue;
         runs_differ = runs_differ || (runs >= 0 && s.runs != runs);
         runs = s.runs;
         failed = failed || s.failures > 0;
+        suspects = suspects || s.suspects > 0;
     }
-    if (!runs_differ && !failed) return;
     const struct {
+        bool shown;
         const char* css_class;
         const char* label;
         int size_summary::*count;
-        double y;
-    } rows[] = {{"run-counts", "runs", &size_summary::runs, frame.bottom + 34},
-                {"failure-counts", "failed", &size_summary::failures, frame.bottom + 47}};
+    } rows[] = {
+        {runs_differ || failed, "run-counts", "runs", &size_summary::runs},
+        {runs_differ || failed, "failure-counts", "failed", &size_summary::failures},
+        {suspects && !suspects_ringed, "suspect-counts",
+         summary.rules.exclude_suspect ? "left out" : "suspect", &size_summary::suspects},
+    };
+    double y = frame.bottom + 34;
     for (const auto& row : rows) {
+        if (!row.shown) continue;
         svg.open(svg_tag("g")
                      .set("class", row.css_class)
                      .set("font-size", 10.0)
                      .set("fill", "#555")
                      .set("text-anchor", "middle"));
-        svg.element(
-            svg_tag("text").set("x", frame.left - 10).set("y", row.y).set("text-anchor", "end"),
-            row.label);
+        svg.element(svg_tag("text").set("x", frame.left - 10).set("y", y).set("text-anchor", "end"),
+                    row.label);
         for (const size_summary& s : summary.sizes) {
-            if (s.runs == 0) continue;
-            svg.element(svg_tag("text").at("x", scale.x(s.size)).set("y", row.y),
+            if (s.runs == 0 && s.suspects == 0) continue;
+            svg.element(svg_tag("text").at("x", scale.x(s.size)).set("y", y),
                         std::to_string(s.*(row.count)));
         }
         svg.close("g");
+        y += 13;
     }
 }
 
 struct drawn {
-    std::size_t rings = 0;
+    bool median_intervals = false;
+    std::size_t suspects = 0;
     std::size_t beyond_axis = 0;
     std::size_t failures = 0;
 };
@@ -249,14 +282,27 @@ void write_legend(svg_writer& svg, std::size_t run_count, bool one_by_one,
     }
     key.add("median of the runs",
             [&svg](double x, double y) { write_median_sample(svg, x, y, median_of_runs); });
+    if (marks.median_intervals) {
+        key.add(std::to_string(std::lround(confidence_level * 100)) + "% interval of the median",
+                [&svg](double x, double y) {
+                    svg.element(svg_tag("rect")
+                                    .set(median_interval_style)
+                                    .set("x", x)
+                                    .set("y", y - 6)
+                                    .set("width", legend_sample_width)
+                                    .set("height", 12.0));
+                    write_median_sample(svg, x, y, median_of_runs);
+                });
+    }
     if (ideal.threads > 0) {
         key.add(ideal_statement(ideal),
                 [&svg](double x, double y) { write_ideal_sample(svg, x, y); });
     }
-    if (marks.rings > 0) {
-        key.add(one_by_one ? "above the ideal: noise" : "highest, above the ideal: noise",
+    if (marks.suspects > 0) {
+        key.add("suspect: a time over " + svg_number(slow_time_ratio) +
+                    " \u00D7 the others' median, or a speedup above the ideal",
                 [&svg](double x, double y) {
-                    svg.element(dot(x + legend_sample_width / 2, y, 7).set(ring_style()));
+                    svg.element(dot(x + legend_sample_width / 2, y, ring_radius).set(ring_style()));
                 });
     }
     if (marks.beyond_axis > 0) {
@@ -265,17 +311,25 @@ void write_legend(svg_writer& svg, std::size_t run_count, bool one_by_one,
                 [&svg](double x, double y) { write_clipped_sample(svg, x, y); });
     }
     if (marks.failures > 0) {
-        key.add("failed trial (no speedup)", [&svg](double x, double y) {
-            svg.element(svg_tag("path")
-                            .set("d", cross_path(x + legend_sample_width / 2, y))
-                            .set(failure_style("#555")));
-        });
+        key.add("failed trial: a sort's output out of order, so no speedup",
+                [&svg](double x, double y) {
+                    svg.element(svg_tag("path")
+                                    .set("d", cross_path(x + legend_sample_width / 2, y))
+                                    .set(failure_style("#555")));
+                });
     }
 }
 
-std::string subtitle(const std::string& log_name, std::size_t runs, std::size_t failures) {
-    const std::string counts = ": " + count_text(runs, "run", "runs") + ", " +
-                               count_text(failures, "failed trial", "failed trials");
+// "busy.txt: 10 runs, 0 failed trials", and when suspect entries are left
+// out, how many.
+std::string subtitle(const std::string& log_name, std::size_t runs, std::size_t failures,
+                     const log_summary& summary) {
+    std::string counts = ": " + count_text(runs, "run", "runs") + ", " +
+                         count_text(failures, "failed trial", "failed trials");
+    if (summary.rules.exclude_suspect && !summary.suspects.empty()) {
+        counts += ", " + count_text(summary.suspects.size(), "suspect entry", "suspect entries") +
+                  " left out";
+    }
     return shortened(log_name, subtitle_room(frame) - text_width(counts, subtitle_font_size),
                      subtitle_font_size) +
            counts;
@@ -295,7 +349,7 @@ void write_chart(std::ostream& out, const log_samples& samples, const log_summar
 
     svg_writer svg(out);
     open_chart(svg, frame, "Speedup of tbb::parallel_sort over std::sort",
-               subtitle(log_name, samples.run_count, marks.failures));
+               subtitle(log_name, samples.run_count, marks.failures, summary));
     write_grid(svg, scale, ideal.threads);
     if (!one_by_one) {
         write_band(
@@ -307,6 +361,12 @@ void write_chart(std::ostream& out, const log_samples& samples, const log_summar
                                &size_summary::upper_quartile_speedup),
                    {{"class", "quartiles"}, {"fill", quartile_colour}});
     }
+    svg_attributes interval_style = median_interval_style;
+    interval_style.insert(interval_style.begin(), {"class", "median-interval"});
+    write_band(svg, scale, median_intervals(summary.sizes), interval_style);
+    marks.median_intervals =
+        std::any_of(summary.sizes.begin(), summary.sizes.end(),
+                    [](const size_summary& s) { return s.median_interval.has_value(); });
     if (ideal.threads > 0) write_ideal_line(svg, scale, ideal.threads);
     if (one_by_one) {
         write_runs(svg, scale, samples);
@@ -314,11 +374,11 @@ void write_chart(std::ostream& out, const log_samples& samples, const log_summar
     }
     write_median(svg, scale, size_values(summary.sizes, &size_summary::median_speedup),
                  median_of_runs);
-    marks.rings = write_rings(svg, scale, samples, summary, one_by_one, ideal.threads);
+    marks.suspects = write_suspects(svg, scale, samples, one_by_one);
     marks.beyond_axis = write_beyond_axis(svg, scale, samples, one_by_one);
 
     write_axes(svg, scale);
-    write_counts(svg, scale, summary);
+    write_counts(svg, scale, summary, one_by_one && !summary.rules.exclude_suspect);
     if (!one_by_one) marks.failures = 0;  // counted under the axis, not marked
     write_legend(svg, samples.run_count, one_by_one, ideal, marks);
     svg.close("svg");

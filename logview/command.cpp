@@ -83,9 +83,6 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         options.threads > 0 ? options.threads : std::thread::hardware_concurrency(),
         options.threads > 0};
     const unsigned ideal_threads = ideal_source.threads;
-    const std::string ideal =
-        std::to_string(ideal_threads) +
-        (options.threads > 0 ? " (--threads)" : " (this machine's hardware threads)");
     const sample_rules rules{ideal_threads, options.exclude_suspect};
 
     const std::vector<int> sizes = series_sizes();
@@ -121,7 +118,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         std::ostringstream svg;
         if (compares(options.mode)) {
             write_comparison_chart(svg, {baseline_name, baseline.run_count, baseline_summary},
-                                   {log_name, samples.run_count, summary}, comparison.sizes,
+                                   {log_name, samples.run_count, summary}, comparison,
                                    ideal_source);
         } else {
             write_chart(svg, samples, summary, log_name, ideal_source);
@@ -153,8 +150,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
                 {json_date_now(), log_name, ideal_threads, json_build_type(), project_version()});
             break;
         case output_mode::comparison:
-            write_comparison_table(out, comparison, baseline_name, log_name,
-                                   ideal_threads > 0 ? ideal : "unknown");
+            write_comparison_table(out, comparison, baseline_name, log_name, ideal_source);
             break;
         case output_mode::comparison_csv:
             write_comparison_csv(out, comparison);

@@ -8,17 +8,17 @@
 #include "logview/fixed_text.h"
 #include "logview/mann_whitney.h"
 
-namespace {
-
-std::string percent(double change) {
+std::string change_text(double change) {
     if (std::isnan(change)) return "-";
     return (change > 0 ? "+" : "") + fixed_text(change * 100, 1) + '%';
 }
 
-std::string interval_text(const std::optional<interval>& range) {
+std::string change_interval_text(const std::optional<interval>& range) {
     if (!range) return "-";
-    return '[' + percent(range->low) + ", " + percent(range->high) + ']';
+    return '[' + change_text(range->low) + ", " + change_text(range->high) + ']';
 }
+
+namespace {
 
 std::string p_text(double p) {
     if (std::isnan(p)) return "-";
@@ -57,23 +57,23 @@ void write_csv_row(std::ostream& out, const std::string& size, const size_compar
 // the test's own for the headline.
 void write_row(std::ostream& out, const std::string& size, const size_comparison& c, double p) {
     out << right(size, 8) << right(std::to_string(c.baseline_runs), 6)
-        << right(std::to_string(c.runs), 6) << right(percent(c.change), 7) << ' '
-        << left(interval_text(c.change_interval), 16) << right(p_text(p), 8)
-        << right(percent(c.sequential_change), 7) << right(percent(c.parallel_change), 7) << ' '
-        << verdict_name(c.outcome) << '\n';
+        << right(std::to_string(c.runs), 6) << right(change_text(c.change), 7) << ' '
+        << left(change_interval_text(c.change_interval), 16) << right(p_text(p), 8)
+        << right(change_text(c.sequential_change), 7) << right(change_text(c.parallel_change), 7)
+        << ' ' << verdict_name(c.outcome) << '\n';
 }
 
 }  // namespace
 
 void write_comparison_table(std::ostream& out, const log_comparison& comparison,
                             const std::string& baseline_name, const std::string& log_name,
-                            const std::string& ideal) {
+                            const ideal_speedup& ideal) {
     out << "Speedup in '" << log_name << "' against the baseline '" << baseline_name << "'\n"
         << "change: Hodges-Lehmann estimate of the runs' speedups with its "
         << std::lround(confidence_level * 100) << "% interval\n"
         << "p: two-sided Mann-Whitney U test, Holm-adjusted over the " << comparison.sizes_compared
-        << " sizes compared\nnoise band \u00B1" << fixed_text(comparison.noise * 100, 1)
-        << "%; ideal speedup " << ideal << "\n\n"
+        << " sizes compared\nnoise band \u00B1" << fixed_text(comparison.noise * 100, 1) << "%\n"
+        << ideal_statement(ideal) << "\n\n"
         << "              runs      change in speedup            time change\n"
         << "    size  base   log change [95% interval]    p Holm   seq.   par. verdict\n";
     for (const size_comparison& c : comparison.sizes) {

@@ -176,12 +176,15 @@ void declare(declarations& d, sortlog_options& options) {
     d.chart = add_value(
         d, "--svg", "CHART", options.chart_path, "the name of the chart file", not_empty,
         "also write an SVG chart to CHART: speedup against size on a logarithmic axis: the "
-        "median, marked at each size, with each run in its own colour and marker, its failed "
-        "trials marked (up to " +
+        "median, marked at each size, over a band of its " +
+            unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
+            " interval, with each run in its own colour and marker, its failed trials marked (up "
+            "to " +
             std::to_string(runs_drawn_one_by_one) +
-            " runs), or else the runs' spread as bands (interquartile range, min to max); a "
-            "dashed line at the ideal speedup (see --threads). The speedup axis fits the bulk of "
-            "the values: a value beyond it is marked on the top edge with its value.");
+            " runs), or else the runs' spread as bands (interquartile range, min to max); "
+            "suspect entries ringed; a dashed line at the ideal speedup (see --threads). The "
+            "speedup axis fits the bulk of the values: a value beyond it is marked on the top "
+            "edge with its value.");
     d.outputs.push_back(app.add_flag("--json")->description(
         "print the log as Google Benchmark JSON instead, for compare.py and CI trackers: per "
         "size, each passing entry as a repetition of std_sort/SIZE (sequential time) and of "
@@ -211,8 +214,9 @@ void declare(declarations& d, sortlog_options& options) {
             "miss; each log's share of suspect entries. With --csv, rows under:\n" +
             comparison_csv_header +
             "\n(runs: passing runs; changes: fractions; the last row, size 'all', the "
-            "headline). With --svg, a chart of both logs' medians and spread, with a legend "
-            "naming both."));
+            "headline). With --svg, a chart of both logs' medians and spread and, under them, "
+            "each size's change on its interval against the noise band, with its verdict, and a "
+            "legend naming both."));
     d.modifiers.emplace_back(
         add_value(
             d, "--threads", "N", options.threads,

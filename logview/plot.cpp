@@ -53,12 +53,6 @@ std::vector<std::size_t> character_starts(std::string_view text) {
     return starts;
 }
 
-svg_tag path(const std::string& d) {
-    svg_tag tag("path");
-    tag.set("d", d);
-    return tag;
-}
-
 // The pieces of consecutive sizes where has_value holds.
 template <typename item, typename predicate>
 std::vector<std::vector<const item*>> pieces(const std::vector<item>& items, predicate has_value) {
@@ -82,8 +76,8 @@ std::string point(const plot_scale& scale, double size, double value) {
 
 }  // namespace
 
-axis_range speedup_axis(double top) {
-    const double rough_step = top / 5;
+axis_range nice_axis(double low, double high, double steps) {
+    const double rough_step = (high - low) / steps;
     const double magnitude = std::pow(10.0, std::floor(std::log10(rough_step)));
     axis_range axis;
     axis.step = magnitude * 10;
@@ -93,11 +87,14 @@ axis_range speedup_axis(double top) {
             break;
         }
     }
-    // The tolerance keeps a top that is a whole step (2.4 / 0.2) from
+    // The tolerance keeps an end that is a whole step (2.4 / 0.2) from
     // growing a step by rounding.
-    axis.high = std::ceil(top / axis.step - 1e-9) * axis.step;
+    axis.low = std::floor(low / axis.step + 1e-9) * axis.step;
+    axis.high = std::ceil(high / axis.step - 1e-9) * axis.step;
     return axis;
 }
+
+axis_range speedup_axis(double top) { return nice_axis(0, top); }
 
 void speedup_axis_fit::add(const size_summary& size) {
     if (drawable(size.upper_quartile_speedup)) sizes_.push_back(size);
@@ -181,6 +178,12 @@ std::string shortened(std::string_view text, double width, double font_size) {
 svg_tag line(double x1, double y1, double x2, double y2) {
     svg_tag tag("line");
     tag.at("x1", x1).at("y1", y1).at("x2", x2).at("y2", y2);
+    return tag;
+}
+
+svg_tag path(const std::string& d) {
+    svg_tag tag("path");
+    tag.set("d", d);
     return tag;
 }
 
@@ -323,13 +326,19 @@ void write_axes(svg_writer& svg, const plot_scale& scale) {
     }
     svg.close("g");
 
-    svg.element(centred_text(centre(f), f.bottom + 74, 15), "elements sorted (logarithmic scale)");
+    svg.element(centred_text(centre(f), f.bottom + 80, 15), "elements sorted (logarithmic scale)");
+    write_vertical_title(svg, f, (f.top + f.bottom - f.strip) / 2,
+                         "speedup (sequential time / parallel time)");
+}
+
+void write_vertical_title(svg_writer& svg, const plot_frame& frame, double middle,
+                          const std::string& title) {
     svg.element(svg_tag("text")
-                    .set("transform", "translate(" + svg_number(f.left - 50) + ' ' +
-                                          svg_number((f.top + f.bottom) / 2) + ") rotate(-90)")
+                    .set("transform", "translate(" + svg_number(frame.left - 50) + ' ' +
+                                          svg_number(middle) + ") rotate(-90)")
                     .set("text-anchor", "middle")
                     .set("font-size", 15.0),
-                "speedup (sequential time / parallel time)");
+                title);
 }
 
 void write_ideal_line(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads) {

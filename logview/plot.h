@@ -40,8 +40,12 @@ struct axis_range {
     double step = 1;
 };
 
-// From 0 to at least top, in about five steps of 1, 2 or 5 times a power of
-// ten, so that the labels read well.
+// From low or below to high or above, in about steps steps of 1, 2 or 5
+// times a power of ten, so that the labels read well; 0, where it lies
+// between, is one of them.
+axis_range nice_axis(double low, double high, double steps = 5);
+
+// From 0 to at least top, as nice_axis.
 axis_range speedup_axis(double top);
 
 // How high the speedup axis reaches: to the bulk of the values, not to the
@@ -98,9 +102,10 @@ double text_width(std::string_view text, double font_size);
 // width: "results/2024/…/idle.txt" keeps both ends of a path.
 std::string shortened(std::string_view text, double width, double font_size);
 
-// A line from (x1, y1) to (x2, y2), a circle around (x, y) and a text centred
-// on x with its baseline at y: add their style.
+// A line from (x1, y1) to (x2, y2), a path, a circle around (x, y) and a text
+// centred on x with its baseline at y: add their style.
 svg_tag line(double x1, double y1, double x2, double y2);
+svg_tag path(const std::string& d);
 svg_tag dot(double x, double y, double radius);
 svg_tag centred_text(double x, double y, double font_size);
 
@@ -123,8 +128,13 @@ void open_chart(svg_writer& svg, const plot_frame& frame, const std::string& tit
 void write_grid(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads);
 
 // The frame, the labels of both axes and their titles, all outside the
-// frame. Written after the data, which so never covers the frame.
+// frame, the speedup's title centred on the speedup axis. Written after the
+// data, which so never covers the frame.
 void write_axes(svg_writer& svg, const plot_scale& scale);
+
+// An axis title left of the frame, upwards, centred on middle.
+void write_vertical_title(svg_writer& svg, const plot_frame& frame, double middle,
+                          const std::string& title);
 
 // The dashed line at the ideal speedup, and its sample for a legend.
 void write_ideal_line(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads);

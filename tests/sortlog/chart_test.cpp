@@ -19,11 +19,13 @@
 
 namespace {
 
+// The chart as sortlog draws it: the entries judged against the same ideal.
 std::string chart_of(const std::vector<log_record>& records, unsigned ideal_threads,
-                     bool from_option = false) {
+                     bool from_option = false, bool exclude_suspect = false,
+                     const std::string& name = "test log.txt") {
     std::ostringstream out;
-    const log_samples samples = samples_of(records);
-    write_chart(out, samples, summarise(samples), "test log.txt", {ideal_threads, from_option});
+    const log_samples samples = samples_of(records, {ideal_threads, exclude_suspect});
+    write_chart(out, samples, summarise(samples), name, {ideal_threads, from_option});
     return out.str();
 }
 
@@ -468,27 +470,178 @@ TEST(write_chart, counts_runs_and_failures_under_each_size_as_the_table_does) {
     EXPECT_TRUE(count_row(chart_of(series_runs(30), 2), "failure-counts").empty());
 }
 
-TEST(write_chart, rings_values_above_the_ideal) {
-    std::vector<log_record> records = series_runs(2);
-    records[4].speedup = 3.5;   // run 1, size 50625
-    records[22].speedup = 4.0;  // run 2, size 50625
-    const std::string few = chart_of(records, 3);
-    EXPECT_EQ(elements(few, "<circle", "above-ideal").size(), 2u);
-    EXPECT_EQ(elements(few, "<rect", "above-ideal-region").size(), 1u);
-    EXPECT_TRUE(has_text(few, "above the ideal: noise"));
-    EXPECT_TRUE(elements(chart_of(records, 4), "<circle", "above-ideal").empty());
-    EXPECT_TRUE(elements(chart_of(records, 0), "<circle", "above-ideal").empty());
+// The centres of the rings around suspect entries.
+std::vector<svg_point> rings_of(const std::string& svg) {
+    std::vector<svg_point> rings;
+    for (const std::string& ring : elements(svg, "<circle", "suspect")) {
+        rings.push_back({std::stod(attribute(ring, "cx")), std::stod(attribute(ring, "cy"))});
+    }
+    return rings;
+}
 
-    // Under bands, one ring a size, at its highest value.
+// Where each run's markers are, by size: NaN where it has none.
+std::vector<std::vector<svg_point>> run_markers(const std::string& svg, std::size_t sizes) {
+    std::vector<std::vector<svg_point>> runs;
+    std::vector<double> xs;
+    for (const std::string& m : elements(svg, "<path", "median-marker")) {
+        xs.push_back(markers_of(attribute(m, "d"))[0].at.first);
+    }
+    for (const std::string& element : elements(svg, "<path", "run-marker")) {
+        std::vector<svg_point> at(sizes, {std::nan(""), std::nan("")});
+        for (const svg_marker& m : markers_of(attribute(element, "d"))) {
+            for (std::size_t i = 0; i < xs.size() && i < sizes; ++i) {
+                if (std::abs(m.at.first - xs[i]) < 0.1) at[i] = m.at;
+            }
+        }
+        runs.push_back(at);
+    }
+    return runs;
+}
+
+TEST(write_chart, rings_each_suspect_entry_once_and_draws_none_left_out) {
+    // Six runs: at 50625 run 1 is above the ideal of 3, run 2 took twice the
+    // others' parallel time, run 3 both; the rest are steady.
+    std::vector<log_record> records = series_runs(6);
+    const std::size_t sizes = series_sizes().size();
+    records[4].parallel_seconds = records[4].sequential_seconds / 3.5;
+    records[4].speedup = 3.5;
+    records[sizes + 4].parallel_seconds = 2;
+    records[sizes + 4].speedup = records[sizes + 4].sequential_seconds / 2;
+    records[2 * sizes + 4].sequential_seconds = 4;
+    records[2 * sizes + 4].speedup = 4;
+    const std::string svg = chart_of(records, 3);
+    const std::vector<svg_point> rings = rings_of(svg);
+    ASSERT_EQ(rings.size(), 3u);  // run 3 is suspect twice over, and ringed once
+    const auto markers = run_markers(svg, sizes);
+    for (std::size_t run = 0; run < 3; ++run) {
+        EXPECT_NEAR(rings[run].first, markers[run][4].first, 0.1) << run;
+        EXPECT_NEAR(rings[run].second, markers[run][4].second, 0.1) << run;
+    }
+    // One mark for what lies above the ideal: the suspect ring.
+    EXPECT_TRUE(elements(svg, "<circle", "above-ideal").empty());
+    EXPECT_EQ(elements(svg, "<rect", "above-ideal-region").size(), 1u);
+    const std::string legend = group_text(svg, "<g class=\"legend\"");
+    EXPECT_NE(legend.find("suspect: a time over 1.5 \u00D7 the others' median, or a speedup "
+                          "above the ideal"),
+              std::string::npos)
+        << legend;
+    // Each ring is counted where the table counts it: no row for them.
+    EXPECT_TRUE(elements(svg, "<g", "suspect-counts").empty());
+
+    // Left out, they are not drawn, and the runs break there.
+    const std::string left_out = chart_of(records, 3, false, true);
+    EXPECT_TRUE(rings_of(left_out).empty());
+    EXPECT_EQ(group_text(left_out, "<g class=\"legend\"").find("suspect"), std::string::npos);
+    const auto kept = run_markers(left_out, sizes);
+    for (std::size_t run = 0; run < 6; ++run) {
+        EXPECT_EQ(std::isnan(kept[run][4].first), run < 3) << run;
+    }
+    EXPECT_EQ(pieces_of(attribute(elements(left_out, "<path", "run")[0], "d")).size(), 2u);
+    EXPECT_TRUE(has_text(left_out,
+                         "test log.txt: 6 runs, 0 failed trials, 3 suspect entries "
+                         "left out"));
+
+    // Unknown, the ideal makes nothing suspect; the slow sorts still are.
+    EXPECT_EQ(rings_of(chart_of(records, 0)).size(), 2u);
+}
+
+TEST(write_chart, rings_suspects_under_the_bands_and_counts_them_as_the_table_does) {
     std::vector<log_record> many = series_runs(20);
-    many[4].speedup = 3.5;
-    many[22].speedup = 4.0;
+    const std::size_t sizes = series_sizes().size();
+    many[4].speedup = 3.5;  // above the ideal
+    many[sizes + 4].speedup = 4.0;
+    many[2 * sizes + 9].parallel_seconds = 3;  // slow
+    many[2 * sizes + 9].speedup = 1 / 3.0;
+    many[3 * sizes + 9] = many[2 * sizes + 9];  // its twin: one ring for both
     const std::string banded = chart_of(many, 3);
-    const std::vector<std::string> rings = elements(banded, "<circle", "above-ideal");
-    ASSERT_EQ(rings.size(), 1u);
-    const std::string max_y = attribute(elements(banded, "<polygon", "range")[0], "points");
-    EXPECT_NE(max_y.find(attribute(rings[0], "cx") + ',' + attribute(rings[0], "cy")),
+    const std::vector<svg_point> rings = rings_of(banded);
+    ASSERT_EQ(rings.size(), 3u);
+    const std::string max_edge = attribute(elements(banded, "<polygon", "range")[0], "points");
+    EXPECT_NE(max_edge.find(svg_number(rings[1].first, 1) + ',' + svg_number(rings[1].second, 1)),
               std::string::npos);
+    const svg_area frame = frame_of(banded);
+    EXPECT_GT(rings[2].second, (frame.top + frame.bottom) / 2);  // 0.33, far under the rest
+
+    const log_summary summary = summarise(samples_of(many, {3, false}));
+    std::vector<std::string> suspects{"suspect"};
+    for (const size_summary& s : summary.sizes) suspects.push_back(std::to_string(s.suspects));
+    ASSERT_EQ(suspects[5], "2");
+    ASSERT_EQ(suspects[10], "2");
+    EXPECT_EQ(count_row(banded, "suspect-counts"), suspects);
+
+    // Left out, they are counted as left out, and not drawn.
+    const std::string left_out = chart_of(many, 3, false, true);
+    EXPECT_TRUE(rings_of(left_out).empty());
+    suspects[0] = "left out";
+    EXPECT_EQ(count_row(left_out, "suspect-counts"), suspects);
+}
+
+// Each size's y of the band's upper and lower edge, by x.
+std::vector<std::pair<double, std::pair<double, double>>> band_edges(const std::string& polygon) {
+    std::vector<svg_point> points;
+    std::istringstream in(attribute(polygon, "points"));
+    for (std::string point; in >> point;) points.push_back(point_of(point));
+    std::vector<std::pair<double, std::pair<double, double>>> edges;
+    for (std::size_t i = 0; i < points.size() / 2; ++i) {
+        const svg_point& lower = points[points.size() - 1 - i];
+        EXPECT_DOUBLE_EQ(points[i].first, lower.first);
+        edges.push_back({points[i].first, {points[i].second, lower.second}});
+    }
+    return edges;
+}
+
+TEST(write_chart, draws_the_median_interval_as_a_band_around_the_strongest_mark) {
+    // Seven runs, the last stopped after 6 sizes: from the seventh size on,
+    // six samples, still an interval, but at size 15, where run 2 failed.
+    std::vector<log_record> records = series_runs(6);
+    const std::size_t sizes = series_sizes().size();
+    for (std::size_t i = 0; i < 6; ++i) records.push_back(records[i]);
+    records[sizes + 15].kind = record_kind::serial_failure;
+    const log_summary summary = summarise(samples_of(records, {2, false}));
+    ASSERT_TRUE(summary.sizes[0].median_interval);
+    ASSERT_FALSE(summary.sizes[15].median_interval);
+    const std::string svg = chart_of(records, 2);
+
+    const std::vector<std::string> bands = elements(svg, "<polygon", "median-interval");
+    ASSERT_EQ(bands.size(), 2u);  // broken at size 15
+    const auto before = band_edges(bands[0]);
+    const auto after = band_edges(bands[1]);
+    ASSERT_EQ(before.size(), 15u);
+    ASSERT_EQ(after.size(), 2u);
+    // Its edges are the interval's; the median lies between them, drawn
+    // after them, wider than any run.
+    const axis_range axis{0, 2.5, 0.5};
+    const svg_area frame = frame_of(svg);
+    const auto y_of = [&](double speedup) {
+        const double zero = frame.bottom - chart_frame.strip;
+        return zero - speedup / axis.high * (zero - frame.top);
+    };
+    const auto median = pieces_of(attribute(elements(svg, "<path", "median")[0], "d"));
+    ASSERT_EQ(median.size(), 1u);
+    ASSERT_EQ(median[0].size(), sizes);
+    for (std::size_t i = 0; i < sizes; ++i) {
+        if (i == 15) continue;
+        const auto& edge = i < 15 ? before[i] : after[i - 16];
+        const interval& expected = *summary.sizes[i].median_interval;
+        EXPECT_NEAR(edge.second.first, y_of(expected.high), 0.06) << i;
+        EXPECT_NEAR(edge.second.second, y_of(expected.low), 0.06) << i;
+        const svg_point m = median[0][i];
+        EXPECT_NEAR(m.first, edge.first, 0.05);
+        EXPECT_LE(m.second, edge.second.second + 0.05);
+        EXPECT_GE(m.second, edge.second.first - 0.05);
+    }
+    EXPECT_LT(svg.find("class=\"median-interval\""), svg.find("class=\"median\""));
+    EXPECT_LT(svg.find("class=\"run\""), svg.find("class=\"median\""));
+    EXPECT_GT(std::stod(attribute(elements(svg, "<path", "median")[0], "stroke-width")),
+              std::stod(attribute(elements(svg, "<path", "run")[0], "stroke-width")));
+    EXPECT_NE(group_text(svg, "<g class=\"legend\"").find("95% interval of the median"),
+              std::string::npos);
+
+    // Five runs make no interval: no band, and no legend for it.
+    const std::string five = chart_of(series_runs(5), 2);
+    EXPECT_TRUE(elements(five, "<polygon", "median-interval").empty());
+    EXPECT_TRUE(elements(five, "<rect", "median-interval").empty());
+    EXPECT_EQ(group_text(five, "<g class=\"legend\"").find("interval"), std::string::npos);
 }
 
 TEST(write_chart, draws_no_label_over_the_data_nor_off_the_canvas) {
@@ -497,9 +650,27 @@ TEST(write_chart, draws_no_label_over_the_data_nor_off_the_canvas) {
     std::vector<log_record> outlier = series_runs(3);
     outlier[5].speedup = 9;
     outlier[6].kind = record_kind::serial_failure;
-    for (const std::vector<log_record>& records :
-         {series_runs(1), series_runs(8), varied, outlier}) {
-        const std::string svg = chart_of(records, 2);
+    // Every legend row at once: 8 runs, a median interval, a suspect, a
+    // value beyond the axis and a failure; under a long name, also with the
+    // suspects left out and counted under the axis.
+    std::vector<log_record> every_mark = series_runs(8);
+    every_mark[5].speedup = 9;
+    every_mark[6].kind = record_kind::serial_failure;
+    every_mark[30].parallel_seconds = 2;
+    const std::string long_name =
+        "results/" + std::string(150, 'W') + "/" + std::string(140, 'm') + "/test log.txt";
+    struct label_case {
+        std::vector<log_record> records;
+        bool exclude_suspect = false;
+        std::string name = "test log.txt";
+    };
+    for (const label_case& c : std::vector<label_case>{{series_runs(1)},
+                                                       {series_runs(8)},
+                                                       {varied},
+                                                       {outlier},
+                                                       {every_mark, false, long_name},
+                                                       {every_mark, true, long_name}}) {
+        const std::string svg = chart_of(c.records, 2, false, c.exclude_suspect, c.name);
         const svg_area frame = frame_of(svg);
         int labels = 0;
         for (const svg_text& t : texts_of(svg)) {
@@ -508,9 +679,17 @@ TEST(write_chart, draws_no_label_over_the_data_nor_off_the_canvas) {
                 << t.text << " at " << t.left << ", " << t.baseline;
             EXPECT_GE(t.left, 0) << t.text;
             EXPECT_LE(t.right, 1000) << t.text;
+            EXPECT_GE(t.baseline - t.font_size, 0) << t.text;
+            EXPECT_LE(t.baseline, 600) << t.text;
             ++labels;
         }
         EXPECT_GT(labels, 10);
+    }
+    const std::string legend =
+        group_text(chart_of(every_mark, 2, false, false, long_name), "<g class=\"legend\"");
+    for (const char* row : {"run 8", "interval of the median", "ideal 2",
+                            "suspect:", "beyond the axis", "failed trial"}) {
+        EXPECT_NE(legend.find(row), std::string::npos) << row << '\n' << legend;
     }
 }
 

@@ -242,7 +242,9 @@ TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
         ASSERT_EQ(run(arguments), sortlog_done);
         EXPECT_NE(read("chart.svg").find(": this machine's<"), std::string::npos);
     }
-    EXPECT_NE(out_.str().find("ideal speedup"), std::string::npos);  // the comparison's header
+    // The comparison's header states it as the table does.
+    EXPECT_NE(out_.str().find("%\nideal "), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find(": this machine's hardware threads\n\n"), std::string::npos);
 }
 
 TEST_F(sortlog_command, the_comparison_chart_names_both_files) {

@@ -314,7 +314,7 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
     for (const char* expected :
          {"Speedup in 'two.txt' against the baseline 'one.txt'\n",
           "p: two-sided Mann-Whitney U test, Holm-adjusted over the 1 sizes compared\n",
-          "noise band \u00B13.0%; ideal speedup 4 (--threads)\n",
+          "noise band \u00B13.0%\nideal 4: --threads\n\n",
           "   10000     1     1 +25.0% -                 1.0000   0.0% -20.0% too_few_runs\n",
           "   15000     0     0      - -                      -      -      - too_few_runs\n",
           "\n18 sizes: 18 too_few_runs\n",
@@ -338,18 +338,26 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
     c.outcome = verdict::within_noise;
     wide.sizes.assign(18, c);
     wide.headline = c;
-    std::ostringstream out;
-    write_comparison_table(out, wide, "baseline.txt", "log.txt", "2");
-    std::istringstream lines(out.str());
-    int table_lines = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(" 9852435", 0) == 0 || line.rfind("     all", 0) == 0 ||
-            line.rfind("    size", 0) == 0 || line.rfind("         ", 0) == 0) {
-            ++table_lines;
-            EXPECT_LE(line.size(), 80u) << line;
+    // Every line, the header's ideal too, whichever it is: the unknown one
+    // says the most.
+    for (const ideal_speedup& ideal : {ideal_speedup{2, false}, ideal_speedup{0, false}}) {
+        std::ostringstream out;
+        write_comparison_table(out, wide, "baseline.txt", "log.txt", ideal);
+        EXPECT_NE(out.str().find('\n' + ideal_statement(ideal) + '\n'), std::string::npos);
+        std::istringstream lines(out.str());
+        int table_lines = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const auto characters = std::count_if(line.begin(), line.end(), [](char b) {
+                return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+            });
+            EXPECT_LE(characters, 80) << line;
+            if (line.rfind(" 9852435", 0) == 0 || line.rfind("     all", 0) == 0 ||
+                line.rfind("    size", 0) == 0 || line.rfind("         ", 0) == 0) {
+                ++table_lines;
+            }
         }
+        EXPECT_EQ(table_lines, 2 + 18 + 1);
     }
-    EXPECT_EQ(table_lines, 2 + 18 + 1);
 }
 
 TEST_F(compare_two_logs, an_unreadable_baseline_is_named_as_the_baseline) {
