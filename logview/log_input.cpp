@@ -41,7 +41,13 @@ int read_all(std::FILE* file, std::string& text) {
 int read_file(const std::string& path, std::string& text) {
     if (path == standard_input_name) return read_all(stdin, text);
     const std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return last_error();
+    if (!file) {
+        const int error = last_error();
+        // Windows refuses to open a directory with "Permission denied", which
+        // would send the user looking at the file's rights.
+        std::error_code ignored;
+        return std::filesystem::is_directory(path, ignored) ? EISDIR : error;
+    }
     // Growing the string while reading would copy a large log many times.
     // (A directory opens too, and has no size; its read fails below.)
     std::error_code size_error;

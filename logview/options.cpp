@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "logview/csv.h"
 #include "logview/fixed_text.h"
 #include "logview/log_input.h"
+#include "logview/log_records.h"
 #include "logview/mann_whitney.h"
 #include "logview/run_list.h"
 #include "logview/statistics.h"
@@ -130,12 +130,12 @@ std::string joined(const names_type& names) {
 }
 
 // The band --noise names, a percentage, as a fraction; NaN when it is no
-// number from 0 to below 100.
+// number from 0 to below 100. Read by the log reader's own conversion: some
+// C++ libraries (libc++ before 20) have no floating-point from_chars, and
+// strtod follows the locale.
 double noise_band(const std::string& text) {
     double percent = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, percent);
-    if (text.empty() || error != std::errc() || stop != end || !(percent >= 0 && percent < 100)) {
+    if (read_fixed(text, 0, percent) != text.size() || !(percent >= 0 && percent < 100)) {
         return std::nan("");
     }
     return percent / 100;
@@ -165,6 +165,9 @@ void declare(declarations& d, sortlog_options& options) {
     CLI::App& app = d.app;
     // What CLI11 does not place is diagnosed in sortlog's words, after parsing.
     app.allow_extras();
+    // CLI11 would take "/name" for an option on Windows; there as here it is
+    // a path (the root of the drive), and the options are the same everywhere.
+    app.allow_windows_style_options(false);
     app.set_help_flag();  // declared again last, to come last in the help
 
     d.outputs.push_back(app.add_flag("--runs")->description(

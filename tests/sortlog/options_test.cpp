@@ -60,6 +60,8 @@ TEST(sortlog_options, take_a_value_as_the_next_argument_or_after_equals) {
         {{"--", "-5"}, "-5", "", "", 0},
         {{"--svg", "c.svg", "--", "--csv"}, "--csv", "c.svg", "", 0},
         {{"-"}, "-", "", "", 0},
+        // A name from the root is a path on Windows too, not an option.
+        {{"/logs/new.txt", "--compare", "/logs/old.txt"}, "/logs/new.txt", "", "/logs/old.txt", 0},
         // A value is the next argument, whatever it is.
         {{"--svg", "--csv", "log"}, "log", "--csv", "", 0},
         {{"--compare", "-", "log"}, "log", "", "-", 0},
@@ -85,6 +87,8 @@ TEST(sortlog_options, take_the_noise_band_in_percent_and_exclude_suspect_as_a_fl
     EXPECT_DOUBLE_EQ(options.noise, 0.025);
     ASSERT_EQ(parse_sortlog_options({"--compare=a", "--noise=0"}, options), "");
     EXPECT_DOUBLE_EQ(options.noise, 0.0);
+    ASSERT_EQ(parse_sortlog_options({"--compare=a", "--noise=.5"}, options), "");
+    EXPECT_DOUBLE_EQ(options.noise, 0.005);
     // The ideal decides which entries are suspect, so it reaches the CSV
     // once they are left out.
     sortlog_options csv;
@@ -203,7 +207,9 @@ TEST_F(sortlog_refusals, say_what_is_wrong_in_sortlog_words) {
           {"--compare", "a", "--noise=-1"},
           {"--compare", "a", "--noise", "100"},
           {"--compare", "a", "--noise", "2%"},
-          {"--compare", "a", "--noise", "nan"}}},
+          {"--compare", "a", "--noise", "nan"},
+          {"--compare", "a", "--noise", "inf"},
+          {"--compare", "a", "--noise", "1e1"}}},
         {"--noise has no effect on the output of the table", {{"--noise", "2"}}},
         {"--noise has no effect on the output of --json", {{"--json", "--svg", "c", "--noise=1"}}},
         {"--exclude-suspect takes no value", {{"--exclude-suspect=yes"}}},
