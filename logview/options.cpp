@@ -328,6 +328,9 @@ std::string second_log(const declarations& d) {
         // CLI11 leaves the "--" that ends the options among the rest.
         if (a == "--" && !options_ended) {
             options_ended = true;
+        } else if (d.log->results().empty()) {
+            // No log was taken, so this is no second one: say what it is.
+            return "unexpected argument '" + a + "'";
         } else {
             return "more than one log named ('" + d.log->results().front() + "', '" + a + "')";
         }
