@@ -269,12 +269,7 @@ void write_legend(svg_writer& svg, std::size_t run_count, bool one_by_one,
     } else {
         const auto sample_box = [&svg](const char* colour) {
             return [&svg, colour](double x, double y) {
-                svg.element(svg_tag("rect")
-                                .set("x", x)
-                                .set("y", y - 7)
-                                .set("width", legend_sample_width)
-                                .set("height", 14.0)
-                                .set("fill", colour));
+                svg.element(legend_box(x, y, 14).set("fill", colour));
             };
         };
         key.add("min to max", sample_box(range_colour));
@@ -285,12 +280,7 @@ void write_legend(svg_writer& svg, std::size_t run_count, bool one_by_one,
     if (marks.median_intervals) {
         key.add(std::to_string(std::lround(confidence_level * 100)) + "% interval of the median",
                 [&svg](double x, double y) {
-                    svg.element(svg_tag("rect")
-                                    .set(median_interval_style)
-                                    .set("x", x)
-                                    .set("y", y - 6)
-                                    .set("width", legend_sample_width)
-                                    .set("height", 12.0));
+                    svg.element(legend_box(x, y, 12).set(median_interval_style));
                     write_median_sample(svg, x, y, median_of_runs);
                 });
     }

@@ -300,12 +300,7 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
     plot_legend key(svg, frame);
     for (const auto& [l, look] : both(baseline, log)) {
         key.add(log_entry(key, *l, *look), [&svg, look = look](double x, double y) {
-            svg.element(svg_tag("rect")
-                            .set("x", x)
-                            .set("y", y - 7)
-                            .set("width", legend_sample_width)
-                            .set("height", 14.0)
-                            .set(spread_style(*look)));
+            svg.element(legend_box(x, y, 14).set(spread_style(*look)));
             write_median_sample(svg, x, y, look->median);
         });
     }
@@ -328,12 +323,7 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
             });
     if (comparison.noise > 0) {
         key.add("noise band " + noise_text(comparison.noise), [&svg](double x, double y) {
-            svg.element(svg_tag("rect")
-                            .set(noise_band_style)
-                            .set("x", x)
-                            .set("y", y - 5)
-                            .set("width", legend_sample_width)
-                            .set("height", 10.0));
+            svg.element(legend_box(x, y, 10).set(noise_band_style));
         });
     }
     key.add("verdicts: Holm-adjusted U test and the interval against the noise band",

@@ -193,6 +193,12 @@ svg_tag dot(double x, double y, double radius) {
     return tag;
 }
 
+svg_tag legend_box(double x, double y, double height) {
+    svg_tag tag("rect");
+    tag.set("x", x).set("y", y - height / 2).set("width", legend_sample_width).set("height", height);
+    return tag;
+}
+
 svg_tag centred_text(double x, double y, double font_size) {
     svg_tag tag("text");
     tag.set("x", x).set("y", y).set("text-anchor", "middle").set("font-size", font_size);

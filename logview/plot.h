@@ -186,6 +186,10 @@ void write_clipped(svg_writer& svg, const plot_scale& scale, double size,
                    const std::vector<clipped_value>& values, double label_offset = 0);
 void write_clipped_sample(svg_writer& svg, double x, double y);
 
+// A legend sample's box, legend_sample_width wide and height high, centred
+// on y: add its fill.
+svg_tag legend_box(double x, double y, double height);
+
 // A legend right of the frame: one entry a row, each a sample that the
 // caller draws in a box legend_sample_width wide at (x, middle of the row),
 // and its text, wrapped at blanks to the legend's width (a word wider than
