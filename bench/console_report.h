@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "bench/program.h"
+#include "common/program.h"
 
 // What tessik shows of each trial, in the console's default number format.
 void echo_result(int n, double sequential_seconds, double parallel_seconds, double speedup);

@@ -11,7 +11,7 @@
 #include "bench/log_report.h"
 #include "bench/memory.h"
 #include "bench/scheduler.h"
-#include "bench/series.h"
+#include "common/series.h"
 #include "bench/standard_descriptors.h"
 #include "bench/trial.h"
 #include "bench/write_signals.h"

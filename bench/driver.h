@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "bench/program.h"
+#include "common/program.h"
 
 // Runs trial(n) for every size. Returns 0 when all passed, else the code of the
 // most recent failing trial; stops early, with that status, when the log or

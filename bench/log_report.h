@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "bench/program.h"
-#include "bench/record_forms.h"
+#include "common/program.h"
+#include "common/record_forms.h"
 
 // The open log stream; set once by the driver before the first trial.
 extern std::FILE* log_file;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bench/program.h"
+#include "common/program.h"
 
 // The device that takes every write and gives end of input: /dev/null, NUL on
 // Windows.

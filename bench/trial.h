@@ -9,7 +9,7 @@
 
 #include "bench/exit_status.h"
 #include "bench/point.h"
-#include "bench/program.h"
+#include "common/program.h"
 #include "bench/scheduler.h"
 
 // Sorts n rand() values with std::sort and the same values with

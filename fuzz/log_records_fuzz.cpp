@@ -16,20 +16,20 @@
 #include <sstream>
 #include <string_view>
 
-#include "bench/series.h"
-#include "logview/chart.h"
-#include "logview/compare.h"
-#include "logview/compare_chart.h"
-#include "logview/compare_report.h"
-#include "logview/csv.h"
-#include "logview/json.h"
-#include "logview/log_records.h"
-#include "logview/run_list.h"
-#include "logview/runs.h"
-#include "logview/samples.h"
-#include "logview/statistics.h"
-#include "logview/table.h"
-#include "logview/version.h"
+#include "common/series.h"
+#include "libsortlog/chart/chart.h"
+#include "libsortlog/compare/compare.h"
+#include "libsortlog/chart/compare_chart.h"
+#include "libsortlog/text/compare_report.h"
+#include "libsortlog/text/csv.h"
+#include "libsortlog/text/json.h"
+#include "libsortlog/input/log_records.h"
+#include "libsortlog/text/runs_report.h"
+#include "libsortlog/input/run_placement.h"
+#include "libsortlog/model/suspects.h"
+#include "libsortlog/model/summary.h"
+#include "libsortlog/text/table.h"
+#include "common/version.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(placed_count == contents.records.size());
 
-    const log_samples samples = gather_samples(placed.runs, sizes, {2, false});
+    const log_samples samples = gather_judged_samples(placed.runs, sizes, {2, false});
     std::size_t gathered = 0;
     for (const size_samples& at : samples.sizes) {
         gathered += at.passing.size() + at.failures.size() + at.damaged.size();
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         placed.runs.begin(),
         placed.runs.begin() + static_cast<std::ptrdiff_t>(placed.runs.size() / 2));
     // The baseline leaves its suspects out, so both ways of judging them run.
-    const log_samples baseline = gather_samples(first_half, sizes, {2, true});
+    const log_samples baseline = gather_judged_samples(first_half, sizes, {2, true});
     const log_summary baseline_summary = summarise(baseline);
     const log_comparison comparison =
         compare_logs({baseline, baseline_summary}, {samples, summary});

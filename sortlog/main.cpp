@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "logview/command.h"
+#include "libsortlog/cli/command.h"
 
 int main(int argc, char* argv[]) {
     return run_sortlog(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);

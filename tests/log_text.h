@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/record_forms.h"
+#include "common/record_forms.h"
 
 // Log text as the programs write it, for tests that build logs or check them.
 

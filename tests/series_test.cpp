@@ -1,4 +1,4 @@
-#include "bench/series.h"
+#include "common/series.h"
 
 #include <new>
 #include <string>

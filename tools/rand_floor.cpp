@@ -7,7 +7,7 @@
 
 #include <oneapi/tbb/tick_count.h>
 
-#include "bench/series.h"
+#include "common/series.h"
 
 int main() {
     long long draws = 0;

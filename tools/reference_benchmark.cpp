@@ -20,7 +20,7 @@
 
 #include "bench/point.h"
 #include "bench/scheduler.h"
-#include "bench/series.h"
+#include "common/series.h"
 
 namespace {
 

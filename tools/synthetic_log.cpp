@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/log_report.h"
-#include "bench/series.h"
+#include "common/series.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "bench/series.h"
+#include "common/series.h"
 #include "tests/log_text.h"
 
 // Ten runs of the whole series with a spread like a real machine's (a few

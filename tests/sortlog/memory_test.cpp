@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "logview/command.h"
+#include "libsortlog/cli/command.h"
 #include "tests/log_text.h"
 #include "tests/scratch_directory.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/series.h"
-#include "logview/log_records.h"
-#include "logview/runs.h"
-#include "logview/samples.h"
+#include "common/series.h"
+#include "libsortlog/input/log_records.h"
+#include "libsortlog/input/run_placement.h"
+#include "libsortlog/model/suspects.h"
 
 // What a damaged log holds in place of a value.
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
@@ -51,7 +51,7 @@ inline log_record passed_record(int size, double sequential, double parallel) {
 // The records placed in runs of the series and gathered, as sortlog reads a log.
 inline log_samples samples_of(const std::vector<log_record>& records,
                               const sample_rules& rules = {}) {
-    return gather_samples(place_in_runs(records, series_sizes()).runs, series_sizes(), rules);
+    return gather_judged_samples(place_in_runs(records, series_sizes()).runs, series_sizes(), rules);
 }
 
 // Run 1: 10000 (2x), 15000 failed, 22500 (1.5x). Run 2: 10000 (4x), 15000 (3x).

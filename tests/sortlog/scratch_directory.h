@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "logview/command.h"
+#include "libsortlog/cli/command.h"
 #include "tests/scratch_directory.h"
 
 // A test that runs sortlog's whole command in a scratch directory, which is

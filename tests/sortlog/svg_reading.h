@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "logview/plot.h"
+#include "libsortlog/chart/plot.h"
 
 // The elements of one kind ("<path", "<circle", "<line") and class.
 inline std::vector<std::string> elements(const std::string& svg, const std::string& tag,

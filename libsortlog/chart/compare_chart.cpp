@@ -1,0 +1,382 @@
+#include "libsortlog/chart/compare_chart.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <ostream>
+#include <utility>
+
+#include "libsortlog/chart/plot.h"
+#include "libsortlog/chart/svg_writer.h"
+#include "libsortlog/format/fixed_text.h"
+#include "libsortlog/model/summary.h"
+#include "libsortlog/stats/descriptive.h"
+#include "libsortlog/text/compare_report.h"
+
+namespace {
+
+// The frame of the chart of one log, with a taller strip under speedup 0 for
+// the change at each size, against the noise band, and its verdict.
+constexpr plot_frame comparison_frame() {
+    plot_frame f = chart_frame;
+    f.strip = 124;
+    return f;
+}
+constexpr plot_frame frame = comparison_frame();
+
+constexpr const char* log_colour = "#c0392b";
+constexpr const char* unchanged_colour = "#333";
+constexpr const char* undecided_colour = "#777";
+
+// Each log's colour and median marker, so that the two can be told apart in
+// grey too.
+struct log_look {
+    const char* role;  // also the class of its group
+    median_look median;
+};
+const log_look baseline_look{"baseline", {"#7a7a7a", marker_shape::circle}};
+const log_look log_look_{"log", {log_colour, marker_shape::square}};
+
+// Both logs with their looks, the baseline first.
+std::array<std::pair<const charted_log*, const log_look*>, 2> both(const charted_log& baseline,
+                                                                   const charted_log& log) {
+    return {{{&baseline, &baseline_look}, {&log, &log_look_}}};
+}
+
+svg_attributes spread_style(const log_look& look) {
+    return {{"fill", look.median.colour},
+            {"fill-opacity", "0.18"},
+            {"stroke", look.median.colour},
+            {"stroke-opacity", "0.35"},
+            {"stroke-width", "1"}};
+}
+
+void write_log(svg_writer& svg, const plot_scale& scale, const charted_log& log,
+               const log_look& look) {
+    svg.open(svg_tag("g").set("class", look.role));
+    svg_attributes band = spread_style(look);
+    band.insert(band.begin(), {"class", "spread"});
+    write_band(
+        svg, scale,
+        size_ranges(log.summary.sizes, &size_summary::min_speedup, &size_summary::max_speedup),
+        band);
+    write_median(svg, scale, size_values(log.summary.sizes, &size_summary::median_speedup),
+                 look.median);
+    svg.close("g");
+}
+
+// The highest speedup of each log where it lies beyond the axis. Returns at
+// how many sizes.
+std::size_t write_beyond_axis(svg_writer& svg, const plot_scale& scale, const charted_log& baseline,
+                              const charted_log& log) {
+    std::size_t sizes = 0;
+    for (std::size_t i = 0; i < log.summary.sizes.size(); ++i) {
+        std::vector<clipped_value> beyond;
+        for (const auto& [l, look] : both(baseline, log)) {
+            if (i >= l->summary.sizes.size()) continue;
+            const double highest = l->summary.sizes[i].max_speedup;
+            if (drawable(highest) && scale.beyond(highest)) {
+                beyond.push_back({highest, look->median.colour});
+            }
+        }
+        if (beyond.empty()) continue;
+        write_clipped(svg, scale, log.summary.sizes[i].size, beyond);
+        ++sizes;
+    }
+    return sizes;
+}
+
+// How each verdict is marked: a sign in the strip's bottom row above its
+// size, and its change interval filled where a verdict was reached (higher,
+// lower, unchanged) and hollow where it was not. too_few_runs has no
+// interval and no sign.
+struct verdict_look {
+    verdict outcome;
+    const char* sign;  // nullptr: none
+    const char* colour;
+    bool reached;
+    bool tested;          // its p-value counts: the legend says how
+    const char* meaning;  // after its name (and the test), in the legend
+};
+constexpr verdict_look verdict_looks[] = {
+    {verdict::higher, "\xE2\x96\xB2", log_colour, true, true,  // ▲
+     "interval above the band"},
+    {verdict::lower, "\xE2\x96\xBC", log_colour, true, true,  // ▼
+     "interval below the band"},
+    {verdict::unchanged, "=", unchanged_colour, true, false, "interval inside the band"},
+    {verdict::within_noise, "\xE2\x89\x88", undecided_colour, false, false,  // ≈
+     "interval excludes 0, reaches into the band"},
+    {verdict::inconclusive, "?", undecided_colour, false, false, "anything else"},
+    {verdict::too_few_runs, nullptr, undecided_colour, false, false, "no interval, no mark"},
+};
+
+const verdict_look& look_of(verdict v) {
+    for (const verdict_look& look : verdict_looks) {
+        if (look.outcome == v) return look;
+    }
+    return verdict_looks[std::size(verdict_looks) - 1];
+}
+
+// The change axis in the strip, between speedup 0 and the row of signs.
+struct change_scale {
+    axis_range axis;
+    double top = frame.bottom - frame.strip + 16;
+    double bottom = frame.bottom - 24;
+
+    bool beyond(double change) const { return change < axis.low || change > axis.high; }
+    double y(double change) const {
+        const double value = std::clamp(change, axis.low, axis.high);
+        return bottom - (value - axis.low) / (axis.high - axis.low) * (bottom - top);
+    }
+};
+
+// A change with its interval, which the strip can draw: none of it NaN.
+bool charted(const size_comparison& c) {
+    return c.change_interval && !std::isnan(c.change) && !std::isnan(c.change_interval->low) &&
+           !std::isnan(c.change_interval->high);
+}
+
+// The axis reaches every estimate, the noise band, and the ends of the
+// intervals as far as the whiskers of all ends (the quartile of the lower
+// ends less 1.5 times their interquartile range, and so above): one wide
+// interval from a few scattered runs must not flatten the rest, as on the
+// speedup axis. An interval beyond is cut at the edge.
+change_scale fit_change_scale(const log_comparison& comparison) {
+    constexpr std::size_t fewest_for_quartiles = 4;
+    // A band of 0 and no estimate still make an axis around no change.
+    double low = std::min(-comparison.noise, -0.01);
+    double high = std::max(comparison.noise, 0.01);
+    std::vector<double> lows;
+    std::vector<double> highs;
+    // Only finite values: a speedup of 0 in a hand-edited log makes an
+    // infinite change, which is cut at the edge.
+    const auto add = [](std::vector<double>& values, double value) {
+        if (std::isfinite(value)) values.push_back(value);
+    };
+    for (const size_comparison& c : comparison.sizes) {
+        if (!charted(c)) continue;
+        // The estimate, or where it is infinite, the end of its interval
+        // nearest to no change: every interval shows.
+        const double shown = std::isfinite(c.change)                  ? c.change
+                             : std::isfinite(c.change_interval->low)  ? c.change_interval->low
+                             : std::isfinite(c.change_interval->high) ? c.change_interval->high
+                                                                      : 0.0;
+        low = std::min(low, shown);
+        high = std::max(high, shown);
+        add(lows, c.change_interval->low);
+        add(highs, c.change_interval->high);
+    }
+    double lowest = -std::numeric_limits<double>::infinity();
+    double highest = std::numeric_limits<double>::infinity();
+    if (lows.size() >= fewest_for_quartiles) {
+        const quartiles l = quartiles_of(lows);
+        const quartiles h = quartiles_of(highs);
+        lowest = l.lower - 1.5 * (l.upper - l.lower);
+        highest = h.upper + 1.5 * (h.upper - h.lower);
+    }
+    for (const double end : lows) low = std::min(low, std::max(end, lowest));
+    for (const double end : highs) high = std::max(high, std::min(end, highest));
+    change_scale scale;
+    scale.axis = nice_axis(low, high);
+    return scale;
+}
+
+constexpr double change_bar_width = 6;
+
+svg_attributes change_bar_style(const verdict_look& look) {
+    return {{"fill", look.reached ? look.colour : "white"},
+            {"stroke", look.colour},
+            {"stroke-width", "1.5"}};
+}
+
+svg_tag change_bar(double x, double top, double bottom, const verdict_look& look) {
+    return svg_tag("rect")
+        .set(change_bar_style(look))
+        .at("x", x - change_bar_width / 2)
+        .at("y", top)
+        .set("width", change_bar_width)
+        .at("height", std::max(bottom - top, 1.0));
+}
+
+svg_tag estimate_tick(double x, double y) {
+    return line(x - 6, y, x + 6, y).set("stroke", "#111").set("stroke-width", 2.0);
+}
+
+svg_tag sign_text(double x, double y, const verdict_look& look) {
+    return centred_text(x, y, 14).set("fill", look.colour);
+}
+
+const svg_attributes noise_band_style{{"fill", "#d6d6d6"}};
+
+// The change axis, its labels and title left of the frame, the noise band
+// and no change; at each size the estimate of the change on its interval;
+// and in the bottom row, each verdict's sign.
+void write_changes(svg_writer& svg, const plot_scale& scale, const log_comparison& comparison) {
+    const change_scale change = fit_change_scale(comparison);
+    const axis_range& axis = change.axis;
+    if (comparison.noise > 0) {
+        svg.element(svg_tag("rect")
+                        .set("class", "noise-band")
+                        .set(noise_band_style)
+                        .set("x", frame.left)
+                        .at("y", change.y(comparison.noise))
+                        .set("width", frame.right - frame.left)
+                        .at("height", change.y(-comparison.noise) - change.y(comparison.noise)));
+    }
+    svg.element(line(frame.left, change.y(0), frame.right, change.y(0))
+                    .set("class", "no-change")
+                    .set("stroke", "#888")
+                    .set("stroke-width", 1.0));
+
+    write_vertical_title(svg, frame, (change.top + change.bottom) / 2, "change");
+    svg.open(svg_tag("g")
+                 .set("class", "change-labels")
+                 .set("font-size", 10.0)
+                 .set("fill", "#333")
+                 .set("text-anchor", "end"));
+    const long first = std::lround(axis.low / axis.step);
+    const long steps = std::lround((axis.high - axis.low) / axis.step);
+    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(axis.step * 100))));
+    for (long i = 0; i <= steps; ++i) {
+        const double value = static_cast<double>(first + i) * axis.step;
+        const std::string number = svg_number(std::abs(value) * 100, decimals);
+        svg.element(svg_tag("text").set("x", frame.left - 8).at("y", change.y(value) + 3.5),
+                    (first + i > 0   ? "+"
+                     : first + i < 0 ? "-"
+                                     : "") +
+                        number + '%');
+    }
+    svg.close("g");
+
+    svg.open(svg_tag("g").set("class", "changes"));
+    for (const size_comparison& c : comparison.sizes) {
+        if (!charted(c)) continue;
+        const double x = scale.x(c.size);
+        const verdict_look& look = look_of(c.outcome);
+        svg.element(
+            change_bar(x, change.y(c.change_interval->high), change.y(c.change_interval->low), look)
+                .set("class", "change-interval"));
+        // An end cut at the edge points on.
+        for (const double end : {c.change_interval->low, c.change_interval->high}) {
+            if (!change.beyond(end)) continue;
+            const bool up = end > 0;
+            const double edge = change.y(end);
+            svg.element(path('M' + svg_number(x - 5, 1) + ',' + svg_number(edge, 1) + " h10 l-5," +
+                             (up ? "-6" : "6") + 'z')
+                            .set("class", "cut")
+                            .set("fill", look.colour));
+        }
+        svg.element(estimate_tick(x, change.y(c.change)).set("class", "change"));
+    }
+    svg.close("g");
+
+    svg.open(svg_tag("g").set("class", "verdicts"));
+    for (const size_comparison& c : comparison.sizes) {
+        const verdict_look& look = look_of(c.outcome);
+        if (look.sign == nullptr) continue;
+        svg.element(sign_text(scale.x(c.size), frame.bottom - 6, look)
+                        .set("class", verdict_name(c.outcome)),
+                    look.sign);
+    }
+    svg.close("g");
+}
+
+// The file's name on one line, shortened to fit after its role, and its runs
+// on the next: a long name never pushes the count away.
+std::vector<std::string> log_entry(const plot_legend& key, const charted_log& log,
+                                   const log_look& look) {
+    const std::string role = std::string(look.role) + ": ";
+    return {role + shortened(log.name, key.text_room() - text_width(role, legend_font_size),
+                             legend_font_size),
+            count_text(log.runs, "run", "runs")};
+}
+
+std::string noise_text(double noise) { return "\u00B1" + fixed_text(noise * 100, 1) + '%'; }
+
+void write_legend(svg_writer& svg, const charted_log& baseline, const charted_log& log,
+                  const log_comparison& comparison, const ideal_speedup& ideal,
+                  std::size_t beyond_axis) {
+    plot_legend key(svg, frame);
+    for (const auto& [l, look] : both(baseline, log)) {
+        key.add(log_entry(key, *l, *look), [&svg, look = look](double x, double y) {
+            svg.element(legend_box(x, y, 14).set(spread_style(*look)));
+            write_median_sample(svg, x, y, look->median);
+        });
+    }
+    key.add(std::vector<std::string>{"line: median", "band: lowest to highest"},
+            [](double, double) {});
+    if (ideal.threads > 0) {
+        key.add(ideal_statement(ideal),
+                [&svg](double x, double y) { write_ideal_sample(svg, x, y); });
+    }
+    if (beyond_axis > 0) {
+        key.add("highest beyond the axis (label: its value)",
+                [&svg](double x, double y) { write_clipped_sample(svg, x, y); });
+    }
+    const double middle = legend_sample_width / 2;
+    key.add("under speedup 0: the change in speedup and its " +
+                std::to_string(std::lround(confidence_level * 100)) + "% interval",
+            [&svg, middle](double x, double y) {
+                svg.element(change_bar(x + middle, y - 8, y + 8, look_of(verdict::lower)));
+                svg.element(estimate_tick(x + middle, y + 2));
+            });
+    if (comparison.noise > 0) {
+        key.add("noise band " + noise_text(comparison.noise), [&svg](double x, double y) {
+            svg.element(legend_box(x, y, 10).set(noise_band_style));
+        });
+    }
+    key.add("verdicts: Holm-adjusted U test and the interval against the noise band",
+            [](double, double) {});
+    for (const verdict_look& look : verdict_looks) {
+        const bool found =
+            std::any_of(comparison.sizes.begin(), comparison.sizes.end(),
+                        [&look](const size_comparison& c) { return c.outcome == look.outcome; });
+        if (!found) continue;
+        const std::string test =
+            look.tested ? "p < " + svg_number(significance_level, 2) + ", " : std::string();
+        key.add(std::string(verdict_name(look.outcome)) + ": " + test + look.meaning,
+                [&svg, &look](double x, double y) {
+                    if (look.sign == nullptr) return;
+                    svg.element(change_bar(x + 6, y - 7, y + 7, look));
+                    svg.element(sign_text(x + 20, y + 5, look), look.sign);
+                });
+    }
+    const size_comparison& all = comparison.headline;
+    key.add("all sizes: " + change_text(all.change) + ' ' +
+                change_interval_text(all.change_interval) + ' ' + verdict_name(all.outcome),
+            [](double, double) {});
+}
+
+// "idle.txt (baseline) against busy.txt", each name shortened to half the room.
+std::string subtitle(const std::string& baseline, const std::string& log) {
+    const std::string middle = " (baseline) against ";
+    const double room = (subtitle_room(frame) - text_width(middle, subtitle_font_size)) / 2;
+    return shortened(baseline, room, subtitle_font_size) + middle +
+           shortened(log, room, subtitle_font_size);
+}
+
+}  // namespace
+
+void write_comparison_chart(std::ostream& out, const charted_log& baseline, const charted_log& log,
+                            const log_comparison& comparison, const ideal_speedup& ideal) {
+    speedup_axis_fit fit(ideal.threads);
+    for (const charted_log* l : {&baseline, &log}) {
+        for (const size_summary& s : l->summary.sizes) fit.add(s);
+    }
+    const plot_scale scale = fit_scale(frame, log.summary.sizes, fit.axis());
+
+    svg_writer svg(out);
+    open_chart(svg, frame, "Speedup of tbb::parallel_sort over std::sort: two logs compared",
+               subtitle(baseline.name, log.name));
+    write_grid(svg, scale, ideal.threads);
+    write_log(svg, scale, baseline, baseline_look);
+    write_log(svg, scale, log, log_look_);
+    if (ideal.threads > 0) write_ideal_line(svg, scale, ideal.threads);
+    const std::size_t beyond_axis = write_beyond_axis(svg, scale, baseline, log);
+    write_changes(svg, scale, comparison);
+    write_axes(svg, scale);
+    write_legend(svg, baseline, log, comparison, ideal, beyond_axis);
+    svg.close("svg");
+}

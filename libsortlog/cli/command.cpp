@@ -1,0 +1,185 @@
+#include "libsortlog/cli/command.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "common/series.h"
+#include "libsortlog/chart/chart.h"
+#include "libsortlog/chart/chart_file.h"
+#include "libsortlog/compare/compare.h"
+#include "libsortlog/chart/compare_chart.h"
+#include "libsortlog/text/compare_report.h"
+#include "libsortlog/text/csv.h"
+#include "libsortlog/model/ideal.h"
+#include "libsortlog/text/json.h"
+#include "libsortlog/model/log_input.h"
+#include "libsortlog/cli/options.h"
+#include "libsortlog/text/runs_report.h"
+#include "libsortlog/model/samples.h"
+#include "libsortlog/model/summary.h"
+#include "libsortlog/text/table.h"
+#include "common/version.h"
+
+namespace {
+
+// The message for a log that holds no record, and the status.
+// role names the file: "" for the log, "the baseline " for the baseline.
+int holds_no_record(std::ostream& err, const std::string& role, const std::string& path,
+                    const log_reading& reading) {
+    err << "sortlog: " << role << '\'' << shown_name(path) << "' holds no log record";
+    if (reading.console) {
+        err << ": it is " << program_name(*reading.console) << "'s console output; the log is '"
+            << log_file_name << "' in the directory " << program_name(*reading.console)
+            << " ran in";
+    }
+    err << '\n';
+    return sortlog_no_records;
+}
+
+int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostream& out,
+                          std::ostream& err) {
+    sortlog_options options;
+    if (const std::string problem = parse_sortlog_options(arguments, options); !problem.empty()) {
+        err << "sortlog: " << problem << "\nTry 'sortlog --help'.\n";
+        return sortlog_usage_error;
+    }
+    if (options.help) {
+        out << sortlog_help();
+        return sortlog_done;
+    }
+    if (options.version) {
+        out << "sortlog " << project_version() << '\n';
+        return sortlog_done;
+    }
+
+    // Checked before anything is read or written: the chart would replace a
+    // log, and every run in it would be lost. The same file counts, by any
+    // name (a link, another spelling of the path, the file behind standard
+    // input), not only the same name.
+    for (const std::string* log : {&options.log_path, &options.baseline_path}) {
+        if (!options.chart_path.empty() && !log->empty() &&
+            same_file_as_log(options.chart_path, *log)) {
+            err << "sortlog: the chart '" << options.chart_path << "' would overwrite the log '"
+                << shown_name(*log) << "'\n";
+            return sortlog_usage_error;
+        }
+    }
+    chart_file chart;
+    if (!options.chart_path.empty()) {
+        if (const int error = chart.open(options.chart_path); error != 0) {
+            err << "sortlog: cannot write the chart '" << options.chart_path
+                << "': " << std::strerror(error) << '\n';
+            return sortlog_file_error;
+        }
+    }
+
+    // The ideal judges the entries as they are read: one above it is suspect.
+    const ideal_speedup ideal_source{
+        options.threads > 0 ? options.threads : std::thread::hardware_concurrency(),
+        options.threads > 0};
+    const unsigned ideal_threads = ideal_source.threads;
+    const sample_rules rules{ideal_threads, options.exclude_suspect};
+
+    const std::vector<int> sizes = series_sizes();
+    const std::string the_baseline = "the baseline ";
+    log_samples baseline;
+    log_reading baseline_reading{true, std::nullopt};
+    if (compares(options.mode)) {
+        baseline_reading =
+            load_log(options.baseline_path, sizes, err, baseline, rules, the_baseline);
+        if (!baseline_reading.readable) return sortlog_file_error;
+    }
+    log_samples samples;
+    const log_reading reading = load_log(options.log_path, sizes, err, samples, rules);
+    if (!reading.readable) return sortlog_file_error;
+    if (compares(options.mode) && baseline.run_count == 0) {
+        return holds_no_record(err, the_baseline, options.baseline_path, baseline_reading);
+    }
+    if (samples.run_count == 0) return holds_no_record(err, "", options.log_path, reading);
+
+    const log_summary summary = summarise(samples);
+    const log_summary baseline_summary = summarise(baseline);
+    log_comparison comparison;
+    if (compares(options.mode)) {
+        comparison = compare_logs({baseline, baseline_summary}, {samples, summary}, options.noise);
+    }
+    const std::string log_name = shown_name(options.log_path);
+    const std::string baseline_name = shown_name(options.baseline_path);
+
+    // The chart before the output: a failed chart leaves nothing printed, and
+    // a reader of the output that goes away early (sortlog | head) cannot cut
+    // the chart short.
+    if (!options.chart_path.empty()) {
+        std::ostringstream svg;
+        if (compares(options.mode)) {
+            write_comparison_chart(svg, {baseline_name, baseline.run_count, baseline_summary},
+                                   {log_name, samples.run_count, summary}, comparison,
+                                   ideal_source);
+        } else {
+            write_chart(svg, samples, summary, log_name, ideal_source);
+        }
+        // A string stream fails only when its memory runs out, and quietly.
+        if (!svg) throw std::bad_alloc();
+        if (const int error = chart.write(svg.str()); error != 0) {
+            err << "sortlog: cannot write the chart '" << options.chart_path
+                << "': " << std::strerror(error) << '\n';
+            return sortlog_file_error;
+        }
+    }
+
+    switch (options.mode) {
+        case output_mode::table:
+            write_table(out, summary, ideal_source);
+            write_runs_overview(out, summary);
+            break;
+        case output_mode::every_run:
+            write_table(out, summary, ideal_source);
+            write_every_run(out, summary);
+            break;
+        case output_mode::csv:
+            write_csv(out, samples);
+            break;
+        case output_mode::json:
+            write_json(
+                out, samples,
+                {json_date_now(), log_name, ideal_threads, json_build_type(), project_version()});
+            break;
+        case output_mode::comparison:
+            write_comparison_table(out, comparison, baseline_name, log_name, ideal_source);
+            break;
+        case output_mode::comparison_csv:
+            write_comparison_csv(out, comparison);
+            break;
+    }
+    return sortlog_done;
+}
+
+}  // namespace
+
+int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    // Cleared so that a failed write's reason is not mistaken for an older one.
+    errno = 0;
+    int status = sortlog_done;
+    try {
+        status = run_sortlog_unguarded(arguments, out, err);
+    } catch (const std::bad_alloc&) {
+        // A large log under an address-space limit; what was printed stays.
+        err << "sortlog: not enough memory to summarise the log\n";
+        status = sortlog_file_error;
+    }
+    // A pipe whose reader has gone ends sortlog by SIGPIPE, quietly, like
+    // other filters; any other failed write of the output is an error.
+    if (!out.flush()) {
+        const int error = errno;
+        err << "sortlog: cannot write to standard output";
+        if (error != 0) err << ": " << std::strerror(error);
+        err << '\n';
+        return sortlog_file_error;
+    }
+    return status;
+}

@@ -1,0 +1,697 @@
+#include "libsortlog/cli/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include "common/series.h"
+#include "libsortlog/chart/chart.h"
+#include "libsortlog/cli/exit_status.h"
+#include "libsortlog/compare/compare.h"
+#include "libsortlog/text/compare_report.h"
+#include "libsortlog/text/csv.h"
+#include "libsortlog/format/fixed_text.h"
+#include "libsortlog/model/log_input.h"
+#include "libsortlog/input/log_records.h"
+#include "libsortlog/stats/mann_whitney.h"
+#include "libsortlog/text/runs_report.h"
+#include "libsortlog/model/summary.h"
+#include "libsortlog/model/suspects.h"
+
+namespace {
+
+// ---- What goes together ----------------------------------------------------
+
+struct output_form {
+    output_mode mode;
+    std::array<std::string_view, 2> options;  // the output options that ask for it
+};
+
+// Every output on standard output with the options that ask for it: the
+// combinations that work. Any other mix of these options is refused. The
+// help's usage lines are made from this list.
+constexpr output_form output_forms[] = {
+    {output_mode::table, {}},
+    {output_mode::every_run, {"--runs"}},
+    {output_mode::csv, {"--csv"}},
+    {output_mode::json, {"--json"}},
+    {output_mode::comparison, {"--compare"}},
+    {output_mode::comparison_csv, {"--compare", "--csv"}},
+};
+
+// What an option such as --threads changes: some outputs on standard output,
+// and perhaps the chart, and every output when a modifier named in also is
+// given too. Given where it would change nothing, it is refused rather than
+// ignored.
+struct reach {
+    std::vector<output_mode> modes;
+    bool chart = false;
+    std::vector<std::string> also;
+};
+
+// sortlog's options, each declared once with its value, its check, its help
+// and what it goes with. CLI11 parses the command line by these declarations,
+// and the help is written from them.
+struct declarations {
+    CLI::App app{"", "sortlog"};
+    std::vector<const CLI::Option*> outputs;                      // what output is written
+    const CLI::Option* chart = nullptr;                           // --svg
+    std::vector<std::pair<const CLI::Option*, reach>> modifiers;  // what changes it
+    const CLI::Option* log = nullptr;                             // LOG
+    const CLI::Option* version = nullptr;                         // --version
+    // The message for the first value a check refused; CLI11 stops at it.
+    std::string refused;
+};
+
+// The count --threads names, 0 when it is no whole number from 1 to
+// most_threads. Decimal only: CLI11 would read 010 as octal.
+unsigned thread_count(const std::string& text) {
+    if (text.empty() || text.size() > 7) return 0;
+    unsigned count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        count = count * 10 + static_cast<unsigned>(c - '0');
+    }
+    return count <= most_threads ? count : 0;
+}
+
+// A check that CLI11 runs on a value before it stores it; accept may also
+// rewrite the value into the form to store. A refusal is kept as the message
+// the user sees.
+CLI::Validator value_check(std::string& refused, std::string message,
+                           std::function<bool(std::string&)> accept) {
+    return {[&refused, message = std::move(message),
+             accept = std::move(accept)](std::string& value) -> std::string {
+                if (accept(value)) return {};
+                if (refused.empty()) refused = message;
+                return message;
+            },
+            ""};
+}
+
+bool not_empty(const std::string& value) { return !value.empty(); }
+
+// An option with a value: its name, the value's name in the help, what the
+// value must be ("NAME needs WHAT" when it is missing or refused), its help.
+template <typename T>
+CLI::Option* add_value(declarations& d, const std::string& name, const std::string& value_name,
+                       T& target, const std::string& what, std::function<bool(std::string&)> accept,
+                       const std::string& help) {
+    return d.app.add_option(name, target, help)
+        ->type_name(value_name)
+        ->transform(value_check(d.refused, name + " needs " + what, std::move(accept)));
+}
+
+// In the help's text, a blank where its lines must not break.
+constexpr char no_break = '\x1f';
+
+// Words that the help's lines must not break apart, such as "10 %".
+std::string unbroken(std::string text) {
+    std::replace(text.begin(), text.end(), ' ', no_break);
+    return text;
+}
+
+// The names, such as an output form's options, one blank apart.
+template <typename names_type>
+std::string joined(const names_type& names) {
+    std::string text;
+    for (const std::string_view name : names) {
+        if (name.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += name;
+    }
+    return text;
+}
+
+// The band --noise names, a percentage, as a fraction; NaN when it is no
+// number from 0 to below 100. Read by the log reader's own conversion: some
+// C++ libraries (libc++ before 20) have no floating-point from_chars, and
+// strtod follows the locale.
+double noise_band(const std::string& text) {
+    double percent = 0.0;
+    if (read_fixed(text, 0, percent) != text.size() || !(percent >= 0 && percent < 100)) {
+        return std::nan("");
+    }
+    return percent / 100;
+}
+
+// The help's lines for the verdicts of --compare, each a name and its rule.
+std::string verdict_rules() {
+    const std::pair<std::string, std::string> rules[] = {
+        {"higher, lower",
+         "Holm's p < " + fixed_text(significance_level, 2) + ", the interval beyond the band"},
+        {verdict_name(verdict::unchanged), "the interval inside the band"},
+        {verdict_name(verdict::within_noise), "the interval excludes 0 but reaches the band"},
+        {verdict_name(verdict::inconclusive), "anything else"},
+        {verdict_name(verdict::too_few_runs), "no interval from these run counts"},
+    };
+    std::string text;
+    for (const auto& [name, rule] : rules) {
+        std::string line = "  " + name;
+        line.append(16 - name.size(), ' ');
+        line += rule;
+        text += '\n' + unbroken(line);
+    }
+    return text;
+}
+
+void declare(declarations& d, sortlog_options& options) {
+    CLI::App& app = d.app;
+    // What CLI11 does not place is diagnosed in sortlog's words, after parsing.
+    app.allow_extras();
+    // CLI11 would take "/name" for an option on Windows; there as here it is
+    // a path (the root of the drive), and the options are the same everywhere.
+    app.allow_windows_style_options(false);
+    app.set_help_flag();  // declared again last, to come last in the help
+
+    d.outputs.push_back(app.add_flag("--runs")->description(
+        "list every run and every suspect entry after the table"));
+    d.outputs.push_back(app.add_flag("--csv")->description(
+        std::string("print one row per entry instead, after a header:\n") + csv_header +
+        "\n(status: passed, serial_failure or parallel_failure; location: the first misplaced "
+        "element of a failure)"));
+    d.chart = add_value(
+        d, "--svg", "CHART", options.chart_path, "the name of the chart file", not_empty,
+        "also write an SVG chart to CHART: speedup against size on a logarithmic axis: the "
+        "median, marked at each size, over a band of its " +
+            unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
+            " interval, with each run in its own colour and marker, its failed trials marked (up "
+            "to " +
+            std::to_string(runs_drawn_one_by_one) +
+            " runs), or else the runs' spread as bands (interquartile range, min to max); "
+            "suspect entries ringed; a dashed line at the ideal speedup (see --threads). The "
+            "speedup axis fits the bulk of the values: a value beyond it is marked on the top "
+            "edge with its value.");
+    d.outputs.push_back(app.add_flag("--json")->description(
+        "print the log as Google Benchmark JSON instead, for compare.py and CI trackers: per "
+        "size, each passing entry as a repetition of std_sort/SIZE (sequential time) and of "
+        "tbb_parallel_sort/SIZE (parallel time, speedup as a counter), in microseconds, then "
+        "their mean, median, stddev and cv where a size has two or more. Failed trials are left "
+        "out of the JSON (compare.py 1.7.1 would read Google Benchmark's error_occurred form as "
+        "a timing); the table, the CSV and --compare count them. num_cpus and the tbb entries' "
+        "threads are the ideal thread count; executable names the log."));
+    const std::size_t sizes = series_sizes().size();
+    d.outputs.push_back(add_value(
+        d, "--compare", "BASELINE", options.baseline_path, "the baseline log", not_empty,
+        "has the speedup changed from the log BASELINE to LOG, or is that noise? Per size, from "
+        "the runs' speedups: the change's Hodges-Lehmann estimate (the median of ln b - ln a "
+        "over all pairs of runs) with its distribution-free " +
+            unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
+            " interval; a two-sided Mann-Whitney U test (the exact distribution of U without "
+            "ties while it is quick to compute: up to 200 runs against 200, or a few against "
+            "thousands; else the normal approximation with tie correction), its p-value "
+            "adjusted by Holm over the sizes compared; and the change of the sequential and of "
+            "the parallel time. The verdict, against the noise band (see --noise):" +
+            verdict_rules() + "\nAn interval needs this many passing runs at the size: " +
+            fewest_runs_for_an_interval() + "; higher or lower, with all " + std::to_string(sizes) +
+            " sizes compared and no ties: " + fewest_runs_for_a_change(sizes) +
+            ". Then a count of the verdicts; the headline: the same for each run's "
+            "geometric-mean speedup over the sizes every compared run passed, without Holm, the "
+            "answer to 'did the speedup change?'; the change at a size these runs would likely "
+            "miss; each log's share of suspect entries. With --csv, rows under:\n" +
+            comparison_csv_header +
+            "\n(runs: passing runs; changes: fractions; the last row, size 'all', the "
+            "headline). With --svg, a chart of both logs' medians and spread and, under them, "
+            "each size's change on its interval against the noise band, with its verdict, and a "
+            "legend naming both."));
+    d.modifiers.emplace_back(
+        add_value(
+            d, "--threads", "N", options.threads,
+            "a number of threads from 1 to " + std::to_string(most_threads),
+            [](std::string& value) {
+                const unsigned count = thread_count(value);
+                value = std::to_string(count);
+                return count > 0;
+            },
+            "the ideal speedup of the table, the charts and the comparison, and the "
+            "JSON's thread count, for a log from another machine; by default this "
+            "machine's hardware threads. An entry above it is suspect. The chart says which it "
+            "used. The CSV has no ideal: with --csv, --threads needs --svg or "
+            "--exclude-suspect."),
+        reach{{output_mode::table, output_mode::every_run, output_mode::json,
+               output_mode::comparison},
+              true,
+              {"--exclude-suspect"}});
+    d.modifiers.emplace_back(
+        add_value(
+            d, "--noise", "PCT", options.noise, "a percentage from 0 to below 100",
+            [](std::string& value) {
+                const double band = noise_band(value);
+                if (std::isnan(band)) return false;
+                char fraction[32];
+                std::snprintf(fraction, sizeof fraction, "%.17g", band);
+                value = fraction;
+                return true;
+            },
+            "the noise band of --compare: a change whose interval lies within " +
+                unbroken("+-PCT %") + " is taken for noise (default " +
+                fixed_text(default_noise_band * 100, 0) + ")"),
+        reach{{output_mode::comparison, output_mode::comparison_csv}, false, {}});
+    d.modifiers.emplace_back(
+        app.add_flag("--exclude-suspect", options.exclude_suspect)
+            ->description("leave suspect entries out of every figure: the table, the runs, the "
+                          "CSV, the JSON, the charts and the comparison"),
+        reach{{output_mode::table, output_mode::every_run, output_mode::csv, output_mode::json,
+               output_mode::comparison, output_mode::comparison_csv},
+              true,
+              {}});
+    d.log = app.add_option("LOG", options.log_path)
+                ->transform(value_check(d.refused, "the log's name is empty", not_empty));
+    app.set_help_flag("-h,--help", "show this text");
+    d.version = app.add_flag("--version", "print sortlog's version");
+}
+
+// ---- Parsing ---------------------------------------------------------------
+
+// The declared option that name (such as "--svg" or "-h") names, if any.
+const CLI::Option* declared_option(const declarations& d, const std::string& name) {
+    if (name.size() < 2 || name[0] != '-') return nullptr;
+    for (const CLI::Option* option : d.app.get_options()) {
+        if (option->nonpositional() && option->check_name(name)) return option;
+    }
+    return nullptr;
+}
+
+bool takes_value(const CLI::Option* option) { return option->get_expected_max() != 0; }
+
+// The arguments as CLI11 is to read them (last first). An option's value is
+// the next argument, whatever it is, as CLI11 takes it. But CLI11 reads
+// "--svg=" as "--svg" alone and would take the next argument for its value:
+// here it gets the empty value it was given. An option last on the line,
+// without its value, gets an empty one too, so that its own check names it.
+// unknown is the first word before "--" that starts with '-' and names no
+// option: CLI11 would take "-5" or "---x" for a log's name, and "-hx" for -h
+// and -x.
+std::vector<std::string> for_cli11(const declarations& d, const std::vector<std::string>& arguments,
+                                   std::string& unknown) {
+    std::vector<std::string> read;
+    bool value_next = false;
+    for (auto a = arguments.begin(); a != arguments.end(); ++a) {
+        if (value_next) {
+            value_next = false;
+        } else if (*a == "--") {
+            read.insert(read.end(), a, arguments.end());
+            break;
+        } else {
+            const std::size_t equals = a->rfind("--", 0) == 0 ? a->find('=') : std::string::npos;
+            const CLI::Option* option = declared_option(d, a->substr(0, equals));
+            if (option == nullptr && a->size() > 1 && a->front() == '-' && unknown.empty()) {
+                unknown = "unknown option '" + *a + "'";
+            }
+            if (option != nullptr && takes_value(option)) {
+                if (equals == std::string::npos) {
+                    value_next = true;
+                } else if (equals + 1 == a->size()) {
+                    read.push_back(a->substr(0, equals));
+                    read.emplace_back();
+                    continue;
+                }
+            }
+        }
+        read.push_back(*a);
+    }
+    if (value_next) read.emplace_back();
+    std::reverse(read.begin(), read.end());
+    return read;
+}
+
+// What CLI11 left over, unknown options told apart before: a second log.
+std::string second_log(const declarations& d) {
+    bool options_ended = false;
+    for (const std::string& a : d.app.remaining()) {
+        // CLI11 leaves the "--" that ends the options among the rest.
+        if (a == "--" && !options_ended) {
+            options_ended = true;
+        } else if (d.log->results().empty()) {
+            // No log was taken, so this is no second one: say what it is.
+            return "unexpected argument '" + a + "'";
+        } else {
+            return "more than one log named ('" + d.log->results().front() + "', '" + a + "')";
+        }
+    }
+    return "";
+}
+
+// A flag such as --csv=no: CLI11 would take it for --csv.
+std::string flag_with_a_value(const declarations& d) {
+    for (const CLI::Option* option : d.app.get_options()) {
+        if (!option->nonpositional() || takes_value(option)) continue;
+        for (const std::string& result : option->results()) {
+            if (result != "true") return option->get_name() + " takes no value";
+        }
+    }
+    return "";
+}
+
+std::string given_twice(const declarations& d) {
+    for (const CLI::Option* option : d.app.get_options()) {
+        if (option->nonpositional() && takes_value(option) && option->count() > 1) {
+            return option->get_name() + " is given more than once";
+        }
+    }
+    return "";
+}
+
+bool in_form(const output_form& form, const std::string& name) {
+    return std::find(form.options.begin(), form.options.end(), name) != form.options.end();
+}
+
+// The output the given output options ask for, or why they do not go
+// together: the first two of them, in the order given, that no form has both of.
+std::string output_mode_of(const declarations& d, output_mode& mode) {
+    std::vector<std::string> given;
+    for (const CLI::Option* option : d.app.parse_order()) {
+        const std::string name = option->get_name();
+        if (std::find(d.outputs.begin(), d.outputs.end(), option) != d.outputs.end() &&
+            std::find(given.begin(), given.end(), name) == given.end()) {
+            given.push_back(name);
+        }
+    }
+    for (const output_form& form : output_forms) {
+        const auto named = static_cast<std::size_t>(
+            std::count_if(form.options.begin(), form.options.end(),
+                          [](std::string_view name) { return !name.empty(); }));
+        if (named == given.size() &&
+            std::all_of(given.begin(), given.end(),
+                        [&form](const std::string& name) { return in_form(form, name); })) {
+            mode = form.mode;
+            return "";
+        }
+    }
+    for (auto first = given.begin(); first != given.end(); ++first) {
+        for (auto second = first + 1; second != given.end(); ++second) {
+            if (std::none_of(std::begin(output_forms), std::end(output_forms),
+                             [&](const output_form& form) {
+                                 return in_form(form, *first) && in_form(form, *second);
+                             })) {
+                return *first + " and " + *second + " exclude each other";
+            }
+        }
+    }
+    return joined(given) + " do not go together";
+}
+
+const output_form& form_of(output_mode mode) {
+    return *std::find_if(std::begin(output_forms), std::end(output_forms),
+                         [mode](const output_form& form) { return form.mode == mode; });
+}
+
+bool reaches(const reach& r, output_mode mode) {
+    return std::find(r.modes.begin(), r.modes.end(), mode) != r.modes.end();
+}
+
+// Whether a modifier that r names in also was given.
+bool widened(const declarations& d, const reach& r) {
+    return std::any_of(d.modifiers.begin(), d.modifiers.end(), [&r](const auto& modifier) {
+        return modifier.first->count() > 0 &&
+               std::find(r.also.begin(), r.also.end(), modifier.first->get_name()) != r.also.end();
+    });
+}
+
+// An option such as --threads given where it changes nothing.
+std::string out_of_reach(const declarations& d, output_mode mode) {
+    for (const auto& [option, r] : d.modifiers) {
+        if (option->count() == 0 || reaches(r, mode) || (r.chart && d.chart->count() > 0) ||
+            widened(d, r)) {
+            continue;
+        }
+        const std::string output = joined(form_of(mode).options);
+        std::string without = r.chart ? " without --svg" : "";
+        for (const std::string& other : r.also)
+            without += (without.empty() ? " without " : " or ") + other;
+        return option->get_name() + " has no effect on the output of " +
+               (output.empty() ? "the table" : output) + without;
+    }
+    return "";
+}
+
+// Standard input holds one log at most, and standard output holds the
+// output, not the chart.
+std::string standard_streams_misused(const sortlog_options& options) {
+    if (compares(options.mode) && options.baseline_path == standard_input_name &&
+        options.log_path == standard_input_name) {
+        return "the log and the baseline cannot both be standard input ('-')";
+    }
+    if (options.chart_path == standard_input_name) {
+        return "--svg - would put the chart into the output on standard output; name a file "
+               "(./- for one called '-')";
+    }
+    return "";
+}
+
+// ---- Help ------------------------------------------------------------------
+
+constexpr std::size_t help_width = 80;
+constexpr std::size_t option_column = 16;  // where an option's text starts
+constexpr std::size_t status_column = 5;   // where an exit status's text starts
+
+// text in lines that end by help_width, each after the first indented by
+// indent blanks. A '\n' in text starts a new line; a word longer than a line
+// (a CSV header) is broken after its commas.
+std::string wrapped(const std::string& text, std::size_t indent) {
+    const std::size_t room = help_width - indent;
+    std::string out;
+    std::size_t used = 0;
+    const auto place = [&](const std::string& word) {
+        if (used > 0 && used + 1 + word.size() > room) {
+            out += '\n' + std::string(indent, ' ');
+            used = 0;
+        } else if (used > 0) {
+            out += ' ';
+            ++used;
+        }
+        out += word;
+        used += word.size();
+    };
+    std::size_t line_start = 0;
+    while (line_start <= text.size()) {
+        const std::size_t line_end = std::min(text.find('\n', line_start), text.size());
+        if (line_start > 0) {
+            out += '\n' + std::string(indent, ' ');
+            used = 0;
+        }
+        std::size_t word_start = line_start;
+        while (word_start < line_end) {
+            std::size_t word_end = std::min(text.find(' ', word_start), line_end);
+            std::string word = text.substr(word_start, word_end - word_start);
+            while (word.size() > room && word.find(',') < word.size() - 1) {
+                std::size_t cut = word.rfind(',', room - 1);
+                if (cut == std::string::npos) cut = word.find(',');
+                place(word.substr(0, cut + 1));
+                word.erase(0, cut + 1);
+                out += '\n' + std::string(indent, ' ');
+                used = 0;
+            }
+            if (!word.empty()) place(word);
+            word_start = word_end + 1;
+        }
+        line_start = line_end + 1;
+    }
+    std::replace(out.begin(), out.end(), no_break, ' ');
+    return out;
+}
+
+// "  LABEL   text", the text from column, under a label too long for it on
+// the next line.
+std::string entry(const std::string& label, const std::string& text, std::size_t column) {
+    std::string line = "  " + label;
+    line += line.size() < column ? std::string(column - line.size(), ' ')
+                                 : '\n' + std::string(column, ' ');
+    return line + wrapped(text, column) + '\n';
+}
+
+std::string with_value(const CLI::Option* option) {
+    return option->get_name() + (takes_value(option) ? " " + option->get_type_name() : "");
+}
+
+const CLI::Option* output_option(const declarations& d, std::string_view name) {
+    return *std::find_if(d.outputs.begin(), d.outputs.end(),
+                         [name](const CLI::Option* option) { return option->get_name() == name; });
+}
+
+// One line for each form of output, with what may go beside it.
+// The column where a usage line that is too long goes on: under the options.
+constexpr std::size_t usage_column = 15;
+
+// One entry for each form of output, with what may go beside it; a long one
+// goes on in lines under its options.
+std::string usage(const declarations& d) {
+    std::string text;
+    for (const output_form& form : output_forms) {
+        std::vector<std::string> words{"sortlog"};
+        for (const std::string_view name : form.options) {
+            if (!name.empty()) words.push_back(with_value(output_option(d, name)));
+        }
+        std::string chart = "[" + with_value(d.chart);
+        std::vector<std::string> beside;
+        for (const auto& [option, r] : d.modifiers) {
+            if (reaches(r, form.mode)) {
+                beside.push_back("[" + with_value(option) + "]");
+            } else if (r.chart) {
+                chart += " [" + with_value(option) + "]";
+            }
+        }
+        words.push_back(chart + ']');
+        words.insert(words.end(), beside.begin(), beside.end());
+        words.push_back("[" + d.log->get_name(true) + "]");
+        std::string line = text.empty() ? "Usage:" : "      ";
+        std::size_t column = line.size();
+        for (const std::string& word : words) {
+            if (column + 1 + word.size() > help_width) {
+                line += '\n' + std::string(usage_column - 1, ' ');
+                column = usage_column - 1;
+            }
+            line += ' ' + word;
+            column += 1 + word.size();
+        }
+        text += line + '\n';
+    }
+    return text;
+}
+
+std::string options_section(const declarations& d) {
+    std::string text = "Options:\n";
+    for (const CLI::Option* option : d.app.get_options()) {
+        if (!option->nonpositional()) continue;
+        std::string names;
+        for (const std::string& name : option->get_snames()) names += "-" + name + ", ";
+        for (const std::string& name : option->get_lnames()) names += "--" + name + ", ";
+        names.resize(names.size() - 2);
+        if (takes_value(option)) names += " " + option->get_type_name();
+        text += entry(names, option->get_description(), option_column);
+    }
+    return text + entry("--", "take what follows as the log's name, even if it starts with '-'",
+                        option_column);
+}
+
+std::string prose(const std::string& paragraph) { return wrapped(paragraph, 0) + '\n'; }
+
+std::string help_text(const declarations& d) {
+    const std::vector<int> sizes = series_sizes();
+    std::string text = usage(d) + '\n';
+    text += prose(
+        "Summarises the log that velmora and tessik append to: LOG, by default " +
+        unbroken("'" + std::string(log_file_name) + "'") + " in the working directory; " +
+        unbroken("'-'") +
+        " reads it from standard input (as it does BASELINE). Both programs' records are read: "
+        "passing trials and serial or parallel sort failures.");
+    text += '\n' + prose("The log holds runs of the size series " + std::to_string(sizes.front()) +
+                         ", " + std::to_string(sizes[1]) + ", ... " + std::to_string(sizes.back()) +
+                         " (" + std::to_string(sizes.size()) +
+                         " sizes), one entry per size; a run that was stopped has fewer. A "
+                         "passing record's size fixes its place in the series. A failure record "
+                         "carries no size: it takes the place after the entry before it. A new "
+                         "run starts where an entry's place is not after the previous one's, or "
+                         "where a failure would fall past the last size.");
+    text += '\n' +
+            prose(
+                "Output, by default: a table with one row per size: runs, failures, median "
+                "sequential and parallel seconds, the median speedup with its " +
+                unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
+                " interval [x(k), x(n+1-k)] of the sorted speedups (distribution-free; '-' below " +
+                std::to_string(fewest_for_a_median_interval()) +
+                " runs), the spread of the speedups (interquartile range over median, in %) and "
+                "the suspect entries. An entry is suspect when, at a size with at least " +
+                std::to_string(fewest_runs_to_judge_times) +
+                " passing runs, its sequential or parallel time is over " +
+                fixed_text(slow_time_ratio, 1) +
+                " times the median of the other runs' same time (that sort lost its CPU part-way), "
+                "or when its speedup is above the ideal (see --threads). A size is noisy when its "
+                "spread is over " +
+                unbroken(std::to_string(std::lround(noisy_variation * 100)) + " %") +
+                " or it has suspect entries; a line under the table says when any is, and a "
+                "warning when over " +
+                unbroken(std::to_string(std::lround(suspect_share_warning * 100)) + " %") +
+                " of the entries are suspect. Then the runs (entries, failures, speedup at the "
+                "largest size each passed) and the suspect entries, each with what makes it "
+                "suspect: all of them for a log of up to " +
+                std::to_string(runs_listed_in_full) + " runs, otherwise the count, the " +
+                std::to_string(runs_named_at_each_end) + " runs with the lowest and the " +
+                std::to_string(runs_named_at_each_end) +
+                " with the highest speedup at the largest size, the first " +
+                std::to_string(failed_runs_named) + " runs with failures and the first " +
+                std::to_string(suspect_entries_named) + " suspect entries.");
+    text += '\n' + options_section(d);
+    text += '\n' + prose(
+                       "Text that is no record (a damaged line, another file) is named by its "
+                       "line numbers on standard error and skipped; the rest is still "
+                       "summarised. So is a passing record whose values are no measurement (a "
+                       "time or speedup that is NaN, infinite, negative or absurdly large): every "
+                       "output leaves it out.");
+    const std::pair<int, const char*> statuses[] = {
+        {sortlog_done, "the log was read (text that is no record does not change this)"},
+        {sortlog_file_error,
+         "the log (or the baseline) cannot be read, the chart or standard output cannot be "
+         "written, or memory runs out"},
+        {sortlog_usage_error, "a wrong command line, or a chart that would overwrite a log"},
+        {sortlog_no_records,
+         "the log (or the baseline) holds no record: it is empty, or another file (a program's "
+         "captured console output is named as one)"},
+    };
+    text += "\nExit status:\n";
+    for (const auto& [status, meaning] : statuses)
+        text += entry(std::to_string(status), meaning, status_column);
+    return text;
+}
+
+}  // namespace
+
+std::string parse_sortlog_options(const std::vector<std::string>& arguments,
+                                  sortlog_options& options) {
+    declarations d;
+    declare(d, options);
+    // CLI11 throws at the first problem it meets; what is wrong, and in what
+    // order it is told, is decided below from what it parsed.
+    std::string parse_error;
+    std::string unknown;
+    try {
+        d.app.parse(for_cli11(d, arguments, unknown));
+    } catch (const CLI::CallForHelp&) {
+    } catch (const CLI::ParseError& e) {
+        parse_error = e.what();
+    }
+    // A command line of unknown words is wrong even with --help.
+    if (!unknown.empty()) return unknown;
+    if (std::string problem = second_log(d); !problem.empty()) return problem;
+    if (std::string problem = flag_with_a_value(d); !problem.empty()) return problem;
+    if (d.app.get_help_ptr()->count() > 0) {
+        options.help = true;
+        return "";
+    }
+    if (d.version->count() > 0) {
+        options.version = true;
+        return "";
+    }
+    if (!d.refused.empty()) return d.refused;
+    if (std::string problem = given_twice(d); !problem.empty()) return problem;
+    if (std::string problem = output_mode_of(d, options.mode); !problem.empty()) return problem;
+    if (std::string problem = out_of_reach(d, options.mode); !problem.empty()) return problem;
+    if (std::string problem = standard_streams_misused(options); !problem.empty()) return problem;
+    // Anything else CLI11 refused, in its own words.
+    return parse_error;
+}
+
+std::string sortlog_help() {
+    sortlog_options unused;
+    declarations d;
+    declare(d, unused);
+    return help_text(d);
+}
+
+std::vector<std::string> sortlog_option_names() {
+    sortlog_options unused;
+    declarations d;
+    declare(d, unused);
+    std::vector<std::string> names;
+    for (const CLI::Option* option : d.app.get_options()) {
+        for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+    return names;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/record_forms.h"
+#include "libsortlog/compare/compare.h"
+
+// What sortlog writes to standard output. A chart (--svg) can go beside each.
+enum class output_mode {
+    table,           // the default: the table, then the runs as a screenful
+    every_run,       // --runs: the table, then every run
+    csv,             // --csv: one row per entry
+    json,            // --json: Google Benchmark's JSON
+    comparison,      // --compare BASELINE: the comparison's table
+    comparison_csv,  // --compare BASELINE --csv
+};
+
+inline bool compares(output_mode mode) {
+    return mode == output_mode::comparison || mode == output_mode::comparison_csv;
+}
+
+struct sortlog_options {
+    std::string log_path = log_file_name;
+    output_mode mode = output_mode::table;
+    std::string baseline_path;          // the comparison's; empty unless compares(mode)
+    std::string chart_path;             // empty: no chart
+    unsigned threads = 0;               // the ideal speedup; 0: this machine's hardware threads
+    double noise = default_noise_band;  // --noise, a fraction
+    bool exclude_suspect = false;
+    bool help = false;
+    bool version = false;  // --version
+};
+
+// The largest --threads accepted.
+constexpr unsigned most_threads = 1U << 20;
+
+// Fills options from the arguments (without the program name); returns an
+// error message, empty when the arguments are good. --help, and after it
+// --version, win over every error but a word that is none of sortlog's: an
+// unknown option, a second log, a value given to an option that takes none.
+std::string parse_sortlog_options(const std::vector<std::string>& arguments,
+                                  sortlog_options& options);
+
+std::string sortlog_help();
+
+// The name of every option the parser takes ("--csv", "-h", "--help", ...),
+// from the declarations that make both the parser and the help.
+std::vector<std::string> sortlog_option_names();

@@ -1,0 +1,436 @@
+// sortlog's dispatch: the logs the options name are read, and the outputs
+// they ask for written; what goes wrong meanwhile is told with its status.
+#include "libsortlog/cli/command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bench/console_report.h"
+#include "common/program.h"
+#include "libsortlog/text/compare_report.h"
+#include "libsortlog/text/csv.h"
+#include "libsortlog/cli/options.h"
+#include "common/version.h"
+#include "tests/log_text.h"
+#include "tests/refusing_buffer.h"
+#include "tests/sortlog/scratch_directory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using sortlog_command = sortlog_in_scratch_directory;
+
+TEST_F(sortlog_command, says_when_the_log_holds_no_record) {
+    write("empty.txt", "");
+    write("other.txt", "#include <cstdio>\nint main() {}\n");
+    write("outside the series.txt", passing_record(12345));
+    for (const std::string options : {"", "--csv", "--runs", "--svg"}) {
+        SCOPED_TRACE(options);
+        std::vector<std::string> arguments{"empty.txt"};
+        if (options == "--svg") {
+            arguments.insert(arguments.begin(), {"--svg", "chart.svg"});
+        } else if (!options.empty()) {
+            arguments.insert(arguments.begin(), options);
+        }
+        EXPECT_EQ(run(arguments), sortlog_no_records);
+        EXPECT_EQ(err_.str(), "sortlog: 'empty.txt' holds no log record\n");
+        EXPECT_EQ(out_.str(), "");
+        EXPECT_FALSE(fs::exists("chart.svg"));
+    }
+    EXPECT_EQ(run({"other.txt"}), sortlog_no_records);
+    EXPECT_EQ(err_.str(),
+              "sortlog: other.txt:1-2: not a log record; skipped\n"
+              "sortlog: 'other.txt' holds no log record\n");
+    EXPECT_EQ(run({"outside the series.txt"}), sortlog_no_records);
+    EXPECT_NE(err_.str().find("holds no log record"), std::string::npos);
+    EXPECT_EQ(out_.str(), "");
+
+    // No record is not the same as a record that failed.
+    write("failed.txt", failure_record(velmora_failure_forms.serial, 17));
+    EXPECT_EQ(run({"failed.txt"}), sortlog_done);
+    EXPECT_NE(out_.str().find("run 1: 1 entry, 1 failure, no passing trial"), std::string::npos);
+}
+
+TEST_F(sortlog_command, lists_every_run_with_runs_and_a_screenful_by_default) {
+    std::string log;
+    for (int i = 0; i < 40; ++i) log += passing_record(10000) + passing_record(15000);
+    write("log", log);
+    EXPECT_EQ(run({"log"}), sortlog_done);
+    const std::string overview = out_.str();
+    EXPECT_NE(overview.find("\n40 runs (sortlog --runs lists every one)\n"), std::string::npos)
+        << overview;
+    EXPECT_EQ(overview.find("run 20:"), std::string::npos);
+    EXPECT_LE(std::count(overview.begin(), overview.end(), '\n'), 45);
+
+    EXPECT_EQ(run({"--runs", "log"}), sortlog_done);
+    const std::string every = out_.str();
+    EXPECT_EQ(every.substr(0, every.find("\n\n")), overview.substr(0, overview.find("\n\n")));
+    EXPECT_NE(every.find("\n40 runs\nrun 1: 2 entries"), std::string::npos);
+    EXPECT_NE(every.find("\nrun 40: 2 entries, 0 failures, speedup 2.00 at size 15000\n"),
+              std::string::npos);
+}
+
+TEST_F(sortlog_command, reads_the_log_in_the_working_directory_by_default) {
+    // No log in the working directory: the default name is the one missing.
+    EXPECT_EQ(run({}), sortlog_file_error);
+    EXPECT_EQ(err_.str(), "sortlog: cannot read 'test log.txt': No such file or directory\n");
+    EXPECT_EQ(out_.str(), "");
+
+    write("test log.txt", passing_record(10000) + passing_record(15000) + passing_record(10000));
+    EXPECT_EQ(run({}), sortlog_done);
+    EXPECT_NE(out_.str().find("\n2 runs\n"), std::string::npos) << out_.str();
+    EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(sortlog_command, writes_the_output_the_options_ask_for) {
+    write("log", passing_record(10000) + passing_record(15000) + passing_record(10000));
+    write("base", passing_record(10000));
+    struct case_ {
+        std::vector<std::string> arguments;
+        std::string start;  // how the output starts
+        std::string also;   // and something it holds
+    };
+    const case_ cases[] = {
+        {{"log"}, "ideal ", "\n2 runs\nrun 1: 2 entries"},
+        {{"--csv", "log"},
+         std::string(csv_header) + "\n1,1,10000,passed,0.500000,0.250000,2.000000,\n",
+         "\n2,1,10000,passed,"},
+        {{"--json", "log"}, "{\n  \"context\": {", "\"name\": \"std_sort/10000\""},
+        {{"--compare", "base", "log"},
+         "Speedup in 'log' against the baseline 'base'",
+         "too_few_runs"},
+        {{"--compare", "base", "--csv", "log"},
+         std::string(comparison_csv_header) + "\n10000,1,",
+         "\n15000,0,,1,"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(run(c.arguments), sortlog_done);
+        EXPECT_EQ(out_.str().rfind(c.start, 0), 0U) << out_.str();
+        EXPECT_NE(out_.str().find(c.also), std::string::npos) << out_.str();
+        EXPECT_EQ(err_.str(), "");
+    }
+}
+
+TEST_F(sortlog_command, help_goes_to_standard_output) {
+    for (const char* option : {"--help", "-h"}) {
+        EXPECT_EQ(run({option}), sortlog_done);
+        EXPECT_EQ(out_.str(), sortlog_help());
+        EXPECT_EQ(err_.str(), "");
+    }
+}
+
+TEST_F(sortlog_command, writes_the_chart_beside_the_table) {
+    write("log", passing_record(10000) + passing_record(15000));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--svg", "chart.svg", "log"},
+          std::vector<std::string>{"log", "--svg=chart.svg"}}) {
+        fs::remove("chart.svg");
+        EXPECT_EQ(run(arguments), sortlog_done);
+        const std::string chart = read("chart.svg");
+        EXPECT_EQ(chart.rfind("<svg", 0), 0u);
+        EXPECT_NE(chart.find("</svg>"), std::string::npos);
+        EXPECT_NE(out_.str().find("1 run\n"), std::string::npos);
+    }
+
+    EXPECT_EQ(run({"--svg", "no such dir/chart.svg", "log"}), sortlog_file_error);
+    EXPECT_NE(err_.str().find("cannot write the chart 'no such dir/chart.svg'"), std::string::npos)
+        << err_.str();
+}
+
+TEST_F(sortlog_command, refuses_a_chart_that_would_overwrite_the_log) {
+    const std::string log = passing_record(10000) + passing_record(15000);
+    write("test log.txt", log);
+    fs::create_directory("sub");
+    fs::create_symlink("test log.txt", "link.txt");
+    fs::create_hard_link("test log.txt", "hard.txt");
+    struct attempt {
+        std::vector<std::string> arguments;
+        std::string chart;  // as named in the message
+        std::string log;
+    };
+    const attempt attempts[] = {
+        {{"--svg", "test log.txt"}, "test log.txt", "test log.txt"},
+        {{"--svg=./test log.txt"}, "./test log.txt", "test log.txt"},
+        {{"--svg", "sub/../test log.txt", "test log.txt"}, "sub/../test log.txt", "test log.txt"},
+        {{"--svg", (fs::current_path() / "test log.txt").string()},
+         (fs::current_path() / "test log.txt").string(),
+         "test log.txt"},
+        {{"--svg", "link.txt"}, "link.txt", "test log.txt"},
+        {{"--svg", "test log.txt", "link.txt"}, "test log.txt", "link.txt"},
+        {{"--csv", "--svg", "hard.txt"}, "hard.txt", "test log.txt"},
+    };
+    for (const attempt& a : attempts) {
+        SCOPED_TRACE(a.chart + " over " + a.log);
+        EXPECT_EQ(run(a.arguments), sortlog_usage_error);
+        EXPECT_EQ(err_.str(),
+                  "sortlog: the chart '" + a.chart + "' would overwrite the log '" + a.log + "'\n");
+        EXPECT_EQ(out_.str(), "") << "refused before anything is written";
+        EXPECT_EQ(read("test log.txt"), log);
+        EXPECT_TRUE(fs::is_symlink("link.txt"));
+    }
+
+    // A chart of another name, or a copy of the log, is no threat.
+    fs::copy_file("test log.txt", "copy.txt");
+    EXPECT_EQ(run({"--svg", "copy.txt"}), sortlog_done);
+    EXPECT_EQ(read("test log.txt"), log);
+    EXPECT_EQ(read("copy.txt").rfind("<svg", 0), 0U);
+}
+
+TEST_F(sortlog_command, output_that_cannot_be_written_is_an_error) {
+    write("test log.txt", passing_record(10000));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"--csv"},
+          std::vector<std::string>{"--help"}}) {
+        SCOPED_TRACE(arguments.empty() ? "table" : arguments.front());
+        refusing_buffer full(ENOSPC);
+        std::ostream out(&full);
+        err_.str("");
+        EXPECT_EQ(run_sortlog(arguments, out, err_), sortlog_file_error);
+        EXPECT_EQ(err_.str(),
+                  "sortlog: cannot write to standard output: No space left on device\n");
+    }
+
+    // The chart is written all the same; only the status tells of the output.
+    refusing_buffer closed(EBADF);
+    std::ostream out(&closed);
+    err_.str("");
+    EXPECT_EQ(run_sortlog({"--svg", "chart.svg"}, out, err_), sortlog_file_error);
+    EXPECT_EQ(err_.str(), "sortlog: cannot write to standard output: Bad file descriptor\n");
+    EXPECT_NE(read("chart.svg").find("</svg>"), std::string::npos);
+}
+
+TEST_F(sortlog_command, json_goes_to_standard_output_with_the_ideal_threads) {
+    write("log", passing_record(10000) + failure_record(velmora_failure_forms.serial, 4) +
+                     passing_record(10000));
+    ASSERT_EQ(run({"--json", "--threads", "8", "log"}), sortlog_done) << err_.str();
+    const std::string json = out_.str();
+    EXPECT_EQ(json.rfind("{\n  \"context\": {\n    \"date\": \"", 0), 0u) << json;
+    EXPECT_NE(json.find("\"executable\": \"log\",\n    \"num_cpus\": 8,\n"), std::string::npos);
+    EXPECT_NE(json.find("\"threads\": 8,"), std::string::npos);
+    EXPECT_NE(json.find("\"name\": \"tbb_parallel_sort/10000_cv\""), std::string::npos);
+    // The failure at 15000 is no timing.
+    EXPECT_EQ(json.find("/15000"), std::string::npos);
+    EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
+    write("log", passing_record(10000) + passing_record(15000));
+    ASSERT_EQ(run({"--threads", "8", "--svg", "chart.svg", "log"}), sortlog_done);
+    EXPECT_NE(read("chart.svg").find(">ideal 8: --threads<"), std::string::npos);
+    EXPECT_EQ(out_.str().rfind("ideal 8: --threads\n", 0), 0u) << out_.str();
+
+    ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "--threads=3", "log"}),
+              sortlog_done);
+    const std::string svg = read("compare.svg");
+    EXPECT_NE(svg.find(">ideal 3: --threads<"), std::string::npos) << svg;
+
+    // This machine's threads, in a legend entry wrapped over two lines.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--svg", "chart.svg", "log"},
+          std::vector<std::string>{"--compare", "log", "--svg", "chart.svg", "log"}}) {
+        ASSERT_EQ(run(arguments), sortlog_done);
+        EXPECT_NE(read("chart.svg").find(": this machine's<"), std::string::npos);
+    }
+    // The comparison's header states it as the table does.
+    EXPECT_NE(out_.str().find("%\nideal "), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find(": this machine's hardware threads\n\n"), std::string::npos);
+}
+
+TEST_F(sortlog_command, the_comparison_chart_names_both_files) {
+    write("before <1>.txt", passing_record(10000) + passing_record(15000) + passing_record(10000));
+    write("after.txt", passing_record(10000));
+    ASSERT_EQ(run({"--compare", "before <1>.txt", "--svg", "c.svg", "after.txt"}), sortlog_done);
+    const std::string svg = read("c.svg");
+    EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    // Each name with its runs on the line under it.
+    EXPECT_TRUE(std::regex_search(
+        svg, std::regex(">baseline: before &lt;1&gt;.txt</text>\n<text [^>]*>2 runs</text>")))
+        << svg;
+    EXPECT_TRUE(
+        std::regex_search(svg, std::regex(">log: after.txt</text>\n<text [^>]*>1 run</text>")));
+    EXPECT_NE(svg.find(">before &lt;1&gt;.txt (baseline) against after.txt<"), std::string::npos);
+    // Both logs drawn: the baseline's medians as a line, the log's single size as a marker.
+    const std::size_t baseline = svg.find("<g class=\"baseline\">\n<polygon class=\"spread\"");
+    const std::size_t log = svg.find("<g class=\"log\">\n<rect class=\"spread\"");
+    ASSERT_NE(baseline, std::string::npos);
+    ASSERT_NE(log, std::string::npos);
+    EXPECT_NE(svg.substr(baseline, log - baseline).find("<path class=\"median\""),
+              std::string::npos);
+    EXPECT_EQ(svg.substr(log).find("<path class=\"median\""), std::string::npos);
+    EXPECT_NE(svg.substr(log).find("<path class=\"median-marker\""), std::string::npos);
+    // The table still goes to standard output.
+    EXPECT_NE(out_.str().find("Speedup in 'after.txt'"), std::string::npos);
+}
+
+TEST_F(sortlog_command, an_unreadable_baseline_fails_like_an_unreadable_log) {
+    write("log", passing_record(10000));
+    EXPECT_EQ(run({"--compare", "missing.txt", "log"}), sortlog_file_error);
+    EXPECT_EQ(err_.str(),
+              "sortlog: cannot read the baseline 'missing.txt': No such file or directory\n");
+    EXPECT_EQ(out_.str(), "");
+
+    // Damage in either log is named with its own file.
+    write("damaged", passing_record(10000) + "\n#### torn");
+    EXPECT_EQ(run({"--compare", "damaged", "log"}), sortlog_done);
+    EXPECT_EQ(err_.str(), "sortlog: damaged:6: not a log record; skipped\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(sortlog_command, version_wins_like_help_over_all_but_unknown_words) {
+    const std::string version = std::string("sortlog ") + project_version() + "\n";
+    EXPECT_EQ(std::string(project_version()).find_first_not_of("0123456789."), std::string::npos);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--version"},
+                                                      {"--csv", "--runs", "--version"},
+                                                      {"--version", "missing.txt"}}) {
+        EXPECT_EQ(run(arguments), sortlog_done);
+        EXPECT_EQ(out_.str(), version);
+        EXPECT_EQ(err_.str(), "");
+    }
+    EXPECT_EQ(run({"--version", "--help"}), sortlog_done);
+    EXPECT_EQ(out_.str(), sortlog_help());
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--version", "--bogus"}, {"--version=1"}}) {
+        EXPECT_EQ(run(arguments), sortlog_usage_error);
+        EXPECT_EQ(out_.str(), "");
+    }
+}
+
+TEST_F(sortlog_command, standard_input_holds_one_log_and_no_chart) {
+    struct refusal {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const refusal refusals[] = {
+        {{"--compare", "-", "-"}, "the log and the baseline cannot both be standard input ('-')"},
+        {{"--compare", "-", "--csv", "--", "-"},
+         "the log and the baseline cannot both be standard input ('-')"},
+        {{"--svg", "-"},
+         "--svg - would put the chart into the output on standard output; name a file (./- for "
+         "one called '-')"},
+    };
+    for (const refusal& r : refusals) {
+        EXPECT_EQ(run(r.arguments), sortlog_usage_error);
+        EXPECT_EQ(err_.str(), "sortlog: " + r.message + "\nTry 'sortlog --help'.\n");
+        EXPECT_EQ(out_.str(), "");
+    }
+    EXPECT_FALSE(fs::exists("-"));
+
+    // A file called '-' is reached by another spelling, as a chart too.
+    write("-", passing_record(10000));
+    EXPECT_EQ(run({"--svg", "./-.svg", "./-"}), sortlog_done) << err_.str();
+    EXPECT_NE(out_.str().find("1 run\n"), std::string::npos);
+    EXPECT_EQ(read("./-.svg").rfind("<svg", 0), 0U);
+}
+
+TEST_F(sortlog_command, a_chart_that_cannot_be_written_fails_before_any_log_is_read) {
+    write("log", passing_record(10000));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--svg", "no such dir/chart.svg", "log"},
+          {"--json", "--svg", "no such dir/chart.svg", "log"},
+          {"--svg", "no such dir/chart.svg", "missing.txt"}}) {
+        EXPECT_EQ(run(arguments), sortlog_file_error);
+        EXPECT_EQ(err_.str(),
+                  "sortlog: cannot write the chart 'no such dir/chart.svg': No such file or "
+                  "directory\n");
+        EXPECT_EQ(out_.str(), "");
+    }
+}
+
+TEST_F(sortlog_command, a_failed_run_leaves_no_new_chart_and_an_old_one_as_it_was) {
+    write("empty.txt", "");
+    write("old.svg", "an earlier chart");
+    for (const std::string log : {"missing.txt", "empty.txt"}) {
+        SCOPED_TRACE(log);
+        EXPECT_NE(run({"--svg", "new.svg", log}), sortlog_done);
+        EXPECT_FALSE(fs::exists("new.svg"));
+        EXPECT_NE(run({"--compare", log, "--svg", "old.svg", "empty.txt"}), sortlog_done);
+        EXPECT_EQ(read("old.svg"), "an earlier chart");
+    }
+
+    // A run that succeeds replaces the whole of a longer old chart.
+    write("log", passing_record(10000));
+    write("old.svg", std::string(100000, 'x'));
+    ASSERT_EQ(run({"--svg", "old.svg", "log"}), sortlog_done);
+    const std::string chart = read("old.svg");
+    EXPECT_EQ(chart.rfind("<svg", 0), 0U);
+    EXPECT_EQ(chart.find('x' + std::string(20, 'x')), std::string::npos);
+    EXPECT_EQ(chart.substr(chart.size() - 7), "</svg>\n");
+}
+
+TEST_F(sortlog_command, the_charts_and_the_json_carry_the_version) {
+    write("log", passing_record(10000) + passing_record(10000));
+    const std::string metadata =
+        std::string("\n<metadata>sortlog ") + project_version() + "</metadata>\n";
+    ASSERT_EQ(run({"--svg", "chart.svg", "log"}), sortlog_done);
+    EXPECT_NE(read("chart.svg").find(metadata), std::string::npos);
+    ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "log"}), sortlog_done);
+    EXPECT_NE(read("compare.svg").find(metadata), std::string::npos);
+    ASSERT_EQ(run({"--json", "log"}), sortlog_done);
+    EXPECT_NE(
+        out_.str().find(std::string("\n    \"sortlog_version\": \"") + project_version() + "\",\n"),
+        std::string::npos);
+}
+
+// What tessik shows on its console, as its own writers show it.
+std::string tessik_console(bool with_closing_line) {
+    std::ostringstream console;
+    std::streambuf* const saved = std::cout.rdbuf(console.rdbuf());
+    echo_result(10000, 0.000661482, 0.000363569, 1.81941);
+    echo_serial_failure(17);
+    echo_result(22500, 0.0021, 0.0009, 2.33333);
+    std::cout.rdbuf(saved);
+    return console.str() + (with_closing_line ? closing_line(program::tessik) : "");
+}
+
+TEST_F(sortlog_command, names_a_captured_console_and_where_the_log_is) {
+    const std::string tessik_says =
+        ": it is tessik's console output; the log is 'test log.txt' in the directory tessik ran "
+        "in\n";
+    struct console {
+        std::string name;
+        std::string text;
+        std::string message;
+    };
+    const console consoles[] = {
+        {"tessik.txt", tessik_console(true), tessik_says},
+        {"stopped.txt", tessik_console(false), tessik_says},
+        {"windows.txt", with_crlf(tessik_console(false)), tessik_says},
+        {"velmora.txt", closing_line(program::velmora),
+         ": it is velmora's console output; the log is 'test log.txt' in the directory velmora "
+         "ran in\n"},
+        // Text that only looks like a block is another file.
+        {"other.txt", "Size = 10000 elements\nSequential time = long", "\n"},
+    };
+    for (const console& c : consoles) {
+        SCOPED_TRACE(c.name);
+        write(c.name, c.text);
+        EXPECT_EQ(run({c.name}), sortlog_no_records);
+        const std::string no_record = "sortlog: '" + c.name + "' holds no log record" + c.message;
+        EXPECT_EQ(err_.str().substr(err_.str().find("sortlog: '")), no_record);
+        EXPECT_EQ(out_.str(), "");
+    }
+    EXPECT_EQ(run({"tessik.txt"}), sortlog_no_records);
+    EXPECT_EQ(err_.str().find("not a log record"), std::string::npos) << err_.str();
+
+    // The console beside records is only text that is no record.
+    write("mixed.txt", passing_record(10000) + tessik_console(true));
+    EXPECT_EQ(run({"mixed.txt"}), sortlog_done);
+    EXPECT_NE(err_.str().find("mixed.txt:6-"), std::string::npos) << err_.str();
+}
+
+}  // namespace

@@ -1,0 +1,368 @@
+#include "libsortlog/compare/compare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <utility>
+
+#include "libsortlog/stats/descriptive.h"
+#include "libsortlog/stats/hodges_lehmann.h"
+#include "libsortlog/stats/mann_whitney.h"
+
+namespace {
+
+constexpr double none = std::numeric_limits<double>::quiet_NaN();
+
+// The logarithms of one value of the size's samples: changes of speedups and
+// times are ratios, which logarithms turn into differences.
+std::vector<double> logarithms_of(const size_samples& at, double log_record::*value) {
+    std::vector<double> logs;
+    logs.reserve(at.passing.size());
+    for (const log_entry& e : at.passing) logs.push_back(std::log(e.record.*value));
+    return logs;
+}
+
+double relative(double log_change) { return std::exp(log_change) - 1; }
+
+// The change from before to after, both logarithms: its estimate and
+// interval, relative, and the U test's p-value.
+void test_change(const std::vector<double>& before, const std::vector<double>& after,
+                 size_comparison& c) {
+    c.change = none;
+    c.p_value = none;
+    if (before.empty() || after.empty()) return;
+    const u_test test = mann_whitney_u(before, after);
+    const shift_estimate shift = hodges_lehmann(before, after, test.interval_rank);
+    c.change = relative(shift.estimate);
+    if (shift.range) {
+        c.change_interval = interval{relative(shift.range->low), relative(shift.range->high)};
+    }
+    c.p_value = test.p_value;
+}
+
+// The Hodges-Lehmann change from before to after, both logarithms, relative.
+double estimated_change(const std::vector<double>& before, const std::vector<double>& after) {
+    if (before.empty() || after.empty()) return none;
+    return relative(hodges_lehmann(before, after, 0).estimate);
+}
+
+// A standard deviation of the logarithms that wild values cannot inflate:
+// the interquartile range over its size for normal data, 2 Phi^-1(3/4). The
+// sample's range falls short of that by about n / (n + 1.5) at n values
+// (simulated for normal samples of 8 to 100, within 0.5 %), which is undone.
+double robust_deviation(const std::vector<double>& logs) {
+    const quartiles q = quartiles_of(logs);
+    const double n = static_cast<double>(logs.size());
+    return (q.upper - q.lower) / (2 * normal_quantile(0.75)) * (n + 1.5) / n;
+}
+
+// Per run, the logarithms of its speedup and times at each size (NaN where
+// it has no sample).
+struct run_values {
+    std::vector<double> speedup;
+    std::vector<double> sequential;
+    std::vector<double> parallel;
+};
+
+std::vector<run_values> values_by_run(const log_samples& samples) {
+    const std::size_t sizes = samples.sizes.size();
+    std::vector<run_values> runs(
+        samples.run_count, {std::vector<double>(sizes, none), std::vector<double>(sizes, none),
+                            std::vector<double>(sizes, none)});
+    for (std::size_t s = 0; s < sizes; ++s) {
+        for (const log_entry& e : samples.sizes[s].passing) {
+            run_values& r = runs[e.run];
+            r.speedup[s] = std::log(e.record.speedup);
+            r.sequential[s] = std::log(e.record.sequential_seconds);
+            r.parallel[s] = std::log(e.record.parallel_seconds);
+        }
+    }
+    return runs;
+}
+
+// The sizes of the headline: a run's geometric mean is comparable with
+// another's only over the same sizes, and a run is compared only if it
+// passed them all. Taking the sizes most runs passed first, the number of
+// sizes j is the one that keeps the most of j times the runs of the log
+// with fewer (so a stopped run or a failure costs that run, not a size of
+// every run), the more sizes on a tie.
+std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseline,
+                                           const std::vector<run_values>& log, std::size_t sizes) {
+    std::vector<std::size_t> passed(sizes, 0);
+    for (const auto* runs : {&baseline, &log}) {
+        for (const run_values& r : *runs) {
+            for (std::size_t s = 0; s < sizes; ++s) {
+                if (!std::isnan(r.speedup[s])) ++passed[s];
+            }
+        }
+    }
+    std::vector<std::size_t> order(sizes);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&passed](std::size_t a, std::size_t b) { return passed[a] > passed[b]; });
+
+    // complete[j]: the runs that passed the first j sizes of the order.
+    const auto complete_runs = [&order, sizes](const std::vector<run_values>& runs) {
+        std::vector<std::size_t> complete(sizes + 1, 0);
+        for (const run_values& r : runs) {
+            std::size_t reach = 0;
+            while (reach < sizes && !std::isnan(r.speedup[order[reach]])) ++reach;
+            for (std::size_t j = 0; j <= reach; ++j) ++complete[j];
+        }
+        return complete;
+    };
+    const std::vector<std::size_t> baseline_complete = complete_runs(baseline);
+    const std::vector<std::size_t> log_complete = complete_runs(log);
+    std::size_t best = 0;
+    std::size_t best_score = 0;
+    for (std::size_t j = 1; j <= sizes; ++j) {
+        const std::size_t score = j * std::min(baseline_complete[j], log_complete[j]);
+        if (score > 0 && score >= best_score) {
+            best = j;
+            best_score = score;
+        }
+    }
+    std::vector<std::size_t> chosen(order.begin(),
+                                    order.begin() + static_cast<std::ptrdiff_t>(best));
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
+}
+
+// Per run that passed every chosen size, the mean of one of its logarithms
+// over them: the logarithm of its geometric mean.
+std::vector<double> geometric_means(const std::vector<run_values>& runs,
+                                    const std::vector<std::size_t>& sizes,
+                                    std::vector<double> run_values::*value) {
+    std::vector<double> means;
+    for (const run_values& r : runs) {
+        double sum = 0.0;
+        for (const std::size_t s : sizes) sum += (r.*value)[s];
+        if (!std::isnan(sum)) means.push_back(sum / static_cast<double>(sizes.size()));
+    }
+    return means;
+}
+
+size_comparison compare_headline(const std::vector<run_values>& before,
+                                 const std::vector<run_values>& after,
+                                 const std::vector<std::size_t>& sizes) {
+    size_comparison c;
+    const std::vector<double> before_speedups =
+        geometric_means(before, sizes, &run_values::speedup);
+    const std::vector<double> after_speedups = geometric_means(after, sizes, &run_values::speedup);
+    c.baseline_runs = static_cast<int>(before_speedups.size());
+    c.runs = static_cast<int>(after_speedups.size());
+    c.baseline_median_speedup = std::exp(median(before_speedups));
+    c.median_speedup = std::exp(median(after_speedups));
+    test_change(before_speedups, after_speedups, c);
+    c.p_holm = none;
+    c.sequential_change = estimated_change(geometric_means(before, sizes, &run_values::sequential),
+                                           geometric_means(after, sizes, &run_values::sequential));
+    c.parallel_change = estimated_change(geometric_means(before, sizes, &run_values::parallel),
+                                         geometric_means(after, sizes, &run_values::parallel));
+    return c;
+}
+
+}  // namespace
+
+const char* verdict_name(verdict v) {
+    switch (v) {
+        case verdict::higher:
+            return "higher";
+        case verdict::lower:
+            return "lower";
+        case verdict::unchanged:
+            return "unchanged";
+        case verdict::within_noise:
+            return "within_noise";
+        case verdict::inconclusive:
+            return "inconclusive";
+        case verdict::too_few_runs:
+            return "too_few_runs";
+    }
+    return "";
+}
+
+verdict judge_change(const std::optional<interval>& change, double p_value, double noise) {
+    if (!change) return verdict::too_few_runs;
+    const bool above_band = change->low > noise;
+    const bool below_band = change->high < -noise;
+    if (p_value < significance_level && (above_band || below_band)) {
+        return above_band ? verdict::higher : verdict::lower;
+    }
+    if (change->low >= -noise && change->high <= noise) return verdict::unchanged;
+    if ((change->low > 0 && change->low <= noise) || (change->high < 0 && change->high >= -noise)) {
+        return verdict::within_noise;
+    }
+    return verdict::inconclusive;
+}
+
+std::vector<double> holm_adjusted(const std::vector<double>& p_values) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < p_values.size(); ++i) {
+        if (!std::isnan(p_values[i])) order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&p_values](std::size_t a, std::size_t b) {
+        return p_values[a] < p_values[b];
+    });
+    std::vector<double> adjusted(p_values.size(), none);
+    double running = 0.0;
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        const double factor = static_cast<double>(order.size() - rank);
+        running = std::max(running, std::min(1.0, p_values[order[rank]] * factor));
+        adjusted[order[rank]] = running;
+    }
+    return adjusted;
+}
+
+double detectable_change(std::size_t baseline_runs, std::size_t runs, double spread,
+                         std::size_t family, double noise) {
+    // A formula, not a simulation. A change is called higher or lower when
+    // its interval [D(k), D(mn + 1 - k)] clears the band and the U test's
+    // p-value survives Holm, which at worst (one size changed) asks
+    // U <= c - 1, c from the exact distribution of U as for the interval.
+    // Both are counts of the m * n differences D = ln b - ln a: the interval
+    // clears the band -T when at most k - 1 differences lie above -T, and U
+    // counts those above 0. For normal samples of deviation sd and a true
+    // change d, a count of differences above x has its median near
+    // mn Phi((d - x) / (sd sqrt 2)); a verdict is as likely as not where that
+    // median meets the bound, at
+    //   |d| = T - sd sqrt 2 Phi^-1((k - 1/2) / mn)    (the band), and
+    //   |d| = -sd sqrt 2 Phi^-1((c - 1/2) / mn)        (Holm),
+    // whichever is larger; smaller changes are more likely missed than found.
+    // Down and up differ by the band's logarithm; the smaller of the two
+    // relative changes is given. Infinite where the test cannot reach
+    // Holm's level at all.
+    const std::size_t k = lower_tail_count(baseline_runs, runs, (1 - confidence_level) / 2);
+    const std::size_t c = lower_tail_count(baseline_runs, runs,
+                                           significance_level / (2 * static_cast<double>(family)));
+    if (k == 0 || c == 0) return std::numeric_limits<double>::infinity();
+    const double pairs = static_cast<double>(baseline_runs) * static_cast<double>(runs);
+    const double scale = spread * std::sqrt(2.0);
+    const double beyond_band = -scale * normal_quantile((static_cast<double>(k) - 0.5) / pairs);
+    const double significant = -scale * normal_quantile((static_cast<double>(c) - 0.5) / pairs);
+    const double down = std::max(-std::log(1 - noise) + beyond_band, significant);
+    const double up = std::max(std::log(1 + noise) + beyond_band, significant);
+    return std::min(1 - std::exp(-down), std::exp(up) - 1);
+}
+
+log_comparison compare_logs(const compared_log& baseline, const compared_log& log, double noise) {
+    log_comparison result;
+    result.noise = noise;
+    std::vector<double> p_values;
+    std::vector<double> spreads;  // per size, the pooled robust deviation of the logarithms
+    for (std::size_t i = 0; i < log.samples.sizes.size(); ++i) {
+        const size_samples& before = baseline.samples.sizes[i];
+        const size_samples& after = log.samples.sizes[i];
+        const size_summary& baseline_at = baseline.summary.sizes[i];
+        const size_summary& at = log.summary.sizes[i];
+        size_comparison c;
+        c.size = at.size;
+        c.baseline_runs = static_cast<int>(before.passing.size());
+        c.baseline_failures = baseline_at.failures;
+        c.baseline_median_speedup = baseline_at.median_speedup;
+        c.runs = static_cast<int>(after.passing.size());
+        c.failures = at.failures;
+        c.median_speedup = at.median_speedup;
+        const std::vector<double> before_speedups = logarithms_of(before, &log_record::speedup);
+        const std::vector<double> after_speedups = logarithms_of(after, &log_record::speedup);
+        test_change(before_speedups, after_speedups, c);
+        for (const auto& [time, change] :
+             {std::pair{&log_record::sequential_seconds, &size_comparison::sequential_change},
+              std::pair{&log_record::parallel_seconds, &size_comparison::parallel_change}}) {
+            c.*change = estimated_change(logarithms_of(before, time), logarithms_of(after, time));
+        }
+        const double m = static_cast<double>(before_speedups.size());
+        const double n = static_cast<double>(after_speedups.size());
+        spreads.push_back(std::sqrt(((m - 1) * std::pow(robust_deviation(before_speedups), 2) +
+                                     (n - 1) * std::pow(robust_deviation(after_speedups), 2)) /
+                                    (m + n - 2)));
+        p_values.push_back(c.p_value);
+        result.sizes.push_back(c);
+    }
+
+    const std::vector<double> adjusted = holm_adjusted(p_values);
+    const auto family = static_cast<std::size_t>(
+        std::count_if(p_values.begin(), p_values.end(), [](double p) { return !std::isnan(p); }));
+    result.sizes_compared = family;
+    result.largest_detectable_change = none;
+    std::vector<double> detectable;
+    for (std::size_t i = 0; i < result.sizes.size(); ++i) {
+        size_comparison& c = result.sizes[i];
+        c.p_holm = adjusted[i];
+        c.outcome = judge_change(c.change_interval, c.p_holm, noise);
+        if (!c.change_interval) continue;
+        const double x =
+            detectable_change(static_cast<std::size_t>(c.baseline_runs),
+                              static_cast<std::size_t>(c.runs), spreads[i], family, noise);
+        detectable.push_back(x);
+        if (!(x <= result.largest_detectable_change)) {
+            result.largest_detectable_change = x;
+            result.least_sensitive_size = c.size;
+        }
+    }
+
+    result.detectable_change = median(detectable);
+
+    const std::vector<run_values> before = values_by_run(baseline.samples);
+    const std::vector<run_values> after = values_by_run(log.samples);
+    const std::vector<std::size_t> sizes =
+        headline_sizes_of(before, after, log.samples.sizes.size());
+    for (const std::size_t s : sizes) result.headline_sizes.push_back(log.samples.sizes[s].size);
+    result.headline = compare_headline(before, after, sizes);
+    result.headline.outcome =
+        judge_change(result.headline.change_interval, result.headline.p_value, noise);
+    result.baseline_suspects = share_of_suspects(baseline.samples);
+    result.log_suspects = share_of_suspects(log.samples);
+    return result;
+}
+
+comparison_totals total_comparison(const std::vector<size_comparison>& comparisons) {
+    comparison_totals t;
+    for (const size_comparison& c : comparisons) {
+        switch (c.outcome) {
+            case verdict::higher:
+                ++t.higher;
+                break;
+            case verdict::lower:
+                ++t.lower;
+                break;
+            case verdict::unchanged:
+                ++t.unchanged;
+                break;
+            case verdict::within_noise:
+                ++t.within_noise;
+                break;
+            case verdict::inconclusive:
+                ++t.inconclusive;
+                break;
+            case verdict::too_few_runs:
+                ++t.too_few_runs;
+                break;
+        }
+    }
+    return t;
+}
+
+std::string fewest_runs(const std::function<bool(std::size_t, std::size_t)>& possible) {
+    std::size_t each = 1;
+    while (!possible(each, each)) ++each;
+    std::string text = std::to_string(each) + " in each log";
+    for (std::size_t few = each - 1; few >= 1; --few) {
+        std::size_t other = each;
+        while (!possible(few, other)) ++other;
+        text += ", " + std::string(few == 1 ? "or " : "") + std::to_string(few) + " against " +
+                std::to_string(other);
+    }
+    return text;
+}
+
+std::string fewest_runs_for_an_interval() {
+    return fewest_runs([](std::size_t m, std::size_t n) { return shift_interval_possible(m, n); });
+}
+
+std::string fewest_runs_for_a_change(std::size_t sizes) {
+    const double alpha = significance_level / static_cast<double>(sizes);
+    return fewest_runs(
+        [alpha](std::size_t m, std::size_t n) { return u_test_can_reject(m, n, alpha); });
+}

@@ -1,0 +1,375 @@
+#include "libsortlog/compare/compare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/series.h"
+#include "libsortlog/text/compare_report.h"
+#include "libsortlog/stats/mann_whitney.h"
+#include "tests/log_text.h"
+#include "tests/sortlog/made_up_logs.h"
+#include "tests/sortlog/records.h"
+#include "tests/sortlog/scratch_directory.h"
+
+namespace {
+
+// Runs of one entry each at size 10000, one per speedup.
+log_samples runs_with_speedups(const std::vector<double>& speedups) {
+    std::vector<log_record> records;
+    records.reserve(speedups.size());
+    for (const double s : speedups) records.push_back(passed_record(10000, s, 1.0));
+    return samples_of(records);
+}
+
+log_comparison compare(const log_samples& baseline, const log_samples& log) {
+    return compare_logs({baseline, summarise(baseline)}, {log, summarise(log)});
+}
+
+std::vector<double> speedups_from(double start, int count, double step = 0.01) {
+    std::vector<double> speedups;
+    for (int i = 0; i < count; ++i) speedups.push_back(start + step * i);
+    return speedups;
+}
+
+TEST(judge_change, follows_the_interval_against_the_band_and_holms_p) {
+    struct judge_case {
+        const char* name;
+        std::optional<interval> change;
+        double p;
+        verdict expected;
+    };
+    const std::vector<judge_case> cases{
+        {"beyond the band, significant", interval{0.03, 0.10}, 0.01, verdict::higher},
+        {"below the band, significant", interval{-0.2, -0.05}, 0.001, verdict::lower},
+        {"beyond the band, not significant after Holm", interval{0.03, 0.10}, 0.06,
+         verdict::inconclusive},
+        {"inside the band, whatever p says", interval{-0.015, 0.019}, 0.0001, verdict::unchanged},
+        {"the band's edges are inside", interval{-0.02, 0.02}, 0.5, verdict::unchanged},
+        {"excludes 0, reaches into the band", interval{0.01, 0.08}, 0.001, verdict::within_noise},
+        {"below 0, reaches into the band", interval{-0.3, -0.019}, 0.2, verdict::within_noise},
+        {"holds 0 and more than the band", interval{-0.05, 0.04}, 0.8, verdict::inconclusive},
+        {"no interval", std::nullopt, 0.001, verdict::too_few_runs},
+    };
+    for (const judge_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(judge_change(c.change, c.p, 0.02), c.expected)
+            << verdict_name(judge_change(c.change, c.p, 0.02));
+    }
+    // A wider band takes the same interval for noise.
+    EXPECT_EQ(judge_change(interval{0.03, 0.10}, 0.01, 0.05), verdict::within_noise);
+}
+
+TEST(holm_adjusted, matches_numpy_and_leaves_out_sizes_without_a_p_value) {
+    // /usr/bin/python3 -c "import numpy as np; p = np.array([0.01, 0.04, 0.03,
+    //   0.005, 0.2, 0.0001, 0.6]); o = np.argsort(p, kind='stable'); a =
+    //   np.minimum(1, np.maximum.accumulate(p[o] * (len(p) - np.arange(len(p)))));
+    //   r = np.empty_like(a); r[o] = a; print(r)"
+    const double none = std::nan("");
+    const std::vector<double> adjusted =
+        holm_adjusted({0.01, none, 0.04, 0.03, 0.005, 0.2, none, 0.0001, 0.6});
+    const std::vector<double> numpy{0.05, none, 0.12, 0.12, 0.03, 0.4, none, 0.0007, 0.6};
+    ASSERT_EQ(adjusted.size(), numpy.size());
+    for (std::size_t i = 0; i < numpy.size(); ++i) {
+        if (std::isnan(numpy[i])) {
+            EXPECT_TRUE(std::isnan(adjusted[i])) << i;
+        } else {
+            EXPECT_NEAR(adjusted[i], numpy[i], 1e-15) << i;
+        }
+    }
+    EXPECT_DOUBLE_EQ(holm_adjusted({0.6, 0.7})[0], 1.0);  // capped
+}
+
+TEST(compare_logs, forms_a_verdict_exactly_where_an_interval_can_be_formed) {
+    // Every pair of run counts up to 8 against 60 at one size, the log's
+    // speedups twice the baseline's: too_few_runs exactly where no interval
+    // exists (fewer than 40 arrangements of the two samples), never
+    // unchanged, and the verdict the rules give for the interval and p.
+    for (int m = 1; m <= 8; ++m) {
+        for (int n = 1; n <= 60; ++n) {
+            SCOPED_TRACE(std::to_string(m) + " against " + std::to_string(n));
+            const size_comparison c = compare(runs_with_speedups(speedups_from(1.0, m)),
+                                              runs_with_speedups(speedups_from(2.0, n)))
+                                          .sizes[0];
+            const bool possible =
+                shift_interval_possible(static_cast<std::size_t>(m), static_cast<std::size_t>(n));
+            ASSERT_EQ(c.outcome == verdict::too_few_runs, !possible) << verdict_name(c.outcome);
+            ASSERT_EQ(c.change_interval.has_value(), possible);
+            ASSERT_NE(c.outcome, verdict::unchanged);
+            ASSERT_EQ(c.outcome, judge_change(c.change_interval, c.p_holm, default_noise_band));
+            ASSERT_DOUBLE_EQ(c.p_holm, c.p_value);  // one size compared
+        }
+    }
+    EXPECT_EQ(fewest_runs_for_an_interval(),
+              "4 in each log, 3 against 5, 2 against 8, or 1 against 39");
+    // Holm multiplies the smallest of 18 p-values by 18.
+    EXPECT_EQ(fewest_runs_for_a_change(18),
+              "6 in each log, 5 against 7, 4 against 10, 3 against 15, 2 against 37, or 1 "
+              "against 720");
+}
+
+TEST(compare_logs, counts_failures_apart_from_the_tested_runs) {
+    std::vector<log_record> records = records_of("10000 s 10000 10000");
+    records.insert(records.begin() + 1, records_of("p")[0]);
+    // run 1: 10000, then two failures (15000, 22500); runs 2, 3: 10000.
+    const log_samples runs = samples_of(records);
+    const log_comparison c = compare(runs, runs);
+    EXPECT_EQ(c.sizes[0].baseline_runs, 3);
+    EXPECT_EQ(c.sizes[0].baseline_failures, 0);
+    EXPECT_EQ(c.sizes[1].runs, 0);
+    EXPECT_EQ(c.sizes[1].failures, 1);
+    EXPECT_EQ(c.sizes[2].baseline_failures, 1);
+    EXPECT_DOUBLE_EQ(c.sizes[0].median_speedup, 2.0);
+    EXPECT_DOUBLE_EQ(c.sizes[0].change, 0.0);
+    EXPECT_EQ(c.sizes_compared, 1u);
+}
+
+TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
+    EXPECT_NEAR(detectable_change(10, 10, 0.0, 18, 0.02), 0.02, 1e-15);
+    // 10 against 10 runs, 18 sizes: 8.1 % at a deviation of 5 %, 15.6 % at
+    // 10 %. A simulation of sortlog's verdicts on 2000 pairs of made-up normal
+    // logs, one size changed, called a change of 7.9 % (deviation 5 %) in 50 %
+    // of them and one of 15.8 % (deviation 10 %) in 56 %.
+    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.081, 0.002);
+    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.156, 0.002);
+    const double ten = detectable_change(10, 10, 0.1, 18, 0.02);
+    const double forty = detectable_change(40, 40, 0.1, 18, 0.02);
+    EXPECT_GT(ten, forty);
+    EXPECT_GT(forty, 0.02);
+    // Holm's factor makes one size of many harder to call than a lone one.
+    EXPECT_GT(ten, detectable_change(10, 10, 0.1, 1, 0.02));
+    // 4 against 4 has an interval, but no p-value that survives 18 sizes.
+    EXPECT_TRUE(std::isinf(detectable_change(4, 4, 0.1, 18, 0.02)));
+}
+
+TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fixed_header) {
+    log_comparison comparison;
+    size_comparison first;
+    first.size = 10000;
+    first.baseline_runs = 10;
+    first.baseline_median_speedup = 1.8;
+    first.runs = 12;
+    first.median_speedup = 1.5;
+    first.change = -0.15;
+    first.change_interval = interval{-0.2, -0.1};
+    first.p_value = 1.0825e-05;
+    first.p_holm = 1.9485e-04;
+    first.sequential_change = 0.001;
+    first.parallel_change = 0.2;
+    first.outcome = verdict::lower;
+    size_comparison empty;
+    empty.size = 15000;
+    for (double size_comparison::*value :
+         {&size_comparison::baseline_median_speedup, &size_comparison::median_speedup,
+          &size_comparison::change, &size_comparison::p_value, &size_comparison::p_holm,
+          &size_comparison::sequential_change, &size_comparison::parallel_change}) {
+        empty.*value = std::nan("");
+    }
+    comparison.sizes = {first, empty};
+    comparison.headline = first;
+    comparison.headline.p_holm = std::nan("");
+    std::ostringstream out;
+    write_comparison_csv(out, comparison);
+    EXPECT_EQ(out.str(),
+              "size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,change_low,"
+              "change_high,p_value,p_holm,sequential_change,parallel_change,verdict\n"
+              "10000,10,1.800000,12,1.500000,-0.150000,-0.200000,-0.100000,1.0825e-05,"
+              "0.00019485,0.001000,0.200000,lower\n"
+              "15000,0,,0,,,,,,,,,too_few_runs\n"
+              "all,10,1.800000,12,1.500000,-0.150000,-0.200000,-0.100000,1.0825e-05,,0.001000,"
+              "0.200000,lower\n");
+}
+
+struct csv_row {
+    std::string size;
+    int runs = 0;
+    double change = 0;
+    double low = 0;
+    double high = 0;
+    std::string verdict;
+};
+
+std::vector<csv_row> rows_of(const std::string& csv) {
+    std::vector<csv_row> rows;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        if (fields.size() != 13) ADD_FAILURE() << line;
+        if (fields.size() != 13) continue;
+        const auto number = [](const std::string& f) {
+            return f.empty() ? std::nan("") : std::stod(f);
+        };
+        rows.push_back({fields[0], std::stoi(fields[3]), number(fields[5]), number(fields[6]),
+                        number(fields[7]), fields[12]});
+    }
+    return rows;
+}
+
+using compare_two_logs = sortlog_in_scratch_directory;
+
+TEST_F(compare_two_logs, a_log_against_itself_shows_no_change_anywhere) {
+    write("log.txt", make_ten_runs().log);
+    ASSERT_EQ(run({"--compare", "log.txt", "--csv", "log.txt"}), sortlog_done) << err_.str();
+    const std::vector<csv_row> rows = rows_of(out_.str());
+    ASSERT_EQ(rows.size(), series_sizes().size() + 1);
+    EXPECT_EQ(rows.back().size, "all");
+    for (const csv_row& row : rows) {
+        EXPECT_NE(row.verdict, "higher") << row.size;
+        EXPECT_NE(row.verdict, "lower") << row.size;
+        // The differences of a log with itself are symmetric about 0.
+        EXPECT_NEAR(row.change, 0.0, 1e-12) << row.size;
+        EXPECT_LE(row.low, 0.0) << row.size;
+        EXPECT_GE(row.high, 0.0) << row.size;
+    }
+}
+
+TEST_F(compare_two_logs, a_parallel_sort_thirty_percent_slower_is_lower_overall) {
+    const ten_runs logs = make_ten_runs();
+    write("before.txt", logs.log);
+    write("after.txt", logs.log_parallel_slower);
+    ASSERT_EQ(run({"--compare", "before.txt", "--csv", "after.txt"}), sortlog_done) << err_.str();
+    const std::vector<csv_row> rows = rows_of(out_.str());
+    ASSERT_EQ(rows.size(), series_sizes().size() + 1);
+    // Every run's speedup is 1/1.3 of what it was: -23.1 %.
+    const double change = 1 / 1.3 - 1;
+    const csv_row& headline = rows.back();
+    EXPECT_EQ(headline.size, "all");
+    EXPECT_EQ(headline.verdict, "lower");
+    EXPECT_EQ(headline.runs, 10);
+    EXPECT_NEAR(headline.change, change, 1e-5);
+    EXPECT_LT(headline.low, change);
+    EXPECT_GT(headline.high, change);
+    EXPECT_LT(headline.high, -default_noise_band);
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        EXPECT_LT(rows[i].low, change) << rows[i].size;
+        EXPECT_GT(rows[i].high, change) << rows[i].size;
+        EXPECT_NE(rows[i].verdict, "higher") << rows[i].size;
+    }
+
+    // The other way round it is higher; the table shows which sort moved.
+    ASSERT_EQ(run({"--compare", "after.txt", "before.txt"}), sortlog_done);
+    EXPECT_NE(out_.str().find("     all    10    10 +30.0% ["), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("   0.0% -23.1% higher\n"), std::string::npos) << out_.str();
+}
+
+TEST_F(compare_two_logs, one_run_against_sixty_is_never_unchanged) {
+    // As synthetic_log 1 0 against synthetic_log 60 0 0.5: every speedup of
+    // the log twice the baseline's, give or take a few percent.
+    std::string one;
+    std::string sixty;
+    for (const int n : series_sizes()) one += passing_record(n, 0.5, 0.25, 2.0);
+    for (int run = 0; run < 60; ++run) {
+        for (const int n : series_sizes()) {
+            const double parallel = 0.125 * (0.97 + 0.001 * ((run * 7 + n) % 61));
+            sixty += passing_record(n, 0.5, parallel, 0.5 / parallel);
+        }
+    }
+    write("one.txt", one);
+    write("sixty.txt", sixty);
+    ASSERT_EQ(run({"--compare", "one.txt", "--csv", "sixty.txt"}), sortlog_done) << err_.str();
+    const std::vector<csv_row> rows = rows_of(out_.str());
+    ASSERT_EQ(rows.size(), series_sizes().size() + 1);
+    for (const csv_row& row : rows) {
+        // An interval exists (1 against 60 has 61 arrangements) and lies
+        // beyond the band; with 18 sizes Holm keeps p above 0.05.
+        EXPECT_NE(row.verdict, "unchanged") << row.size;
+        EXPECT_GT(row.low, default_noise_band) << row.size;
+        if (row.size != "all") {
+            EXPECT_EQ(row.verdict, "inconclusive") << row.size;
+        }
+    }
+    // The headline, unadjusted, has p = 2/61 < 0.05.
+    EXPECT_EQ(rows.back().verdict, "higher");
+}
+
+TEST_F(compare_two_logs, a_stopped_run_costs_that_run_not_a_size_of_the_headline) {
+    const ten_runs logs = make_ten_runs();
+    std::string stopped;
+    for (int i = 0; i < 5; ++i)
+        stopped += passing_record(series_sizes()[static_cast<std::size_t>(i)]);
+    write("before.txt", logs.log + stopped);
+    write("after.txt", logs.log_parallel_slower);
+    ASSERT_EQ(run({"--compare", "before.txt", "after.txt"}), sortlog_done) << err_.str();
+    EXPECT_NE(out_.str().find("\nall: each run's geometric mean over the 18 sizes,\n"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("     all    10    10 "), std::string::npos) << out_.str();
+}
+
+TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
+    write("one.txt", passing_record(10000, 0.5, 0.25, 2.0));
+    write("two.txt",
+          passing_record(10000, 0.5, 0.2, 2.5) + failure_record(tessik_failure_forms.serial, 3));
+    ASSERT_EQ(run({"--compare", "one.txt", "--threads", "4", "--noise", "3", "two.txt"}),
+              sortlog_done);
+    const std::string text = out_.str();
+    for (const char* expected :
+         {"Speedup in 'two.txt' against the baseline 'one.txt'\n",
+          "p: two-sided Mann-Whitney U test, Holm-adjusted over the 1 sizes compared\n",
+          "noise band \u00B13.0%\nideal 4: --threads\n\n",
+          "   10000     1     1 +25.0% -                 1.0000   0.0% -20.0% too_few_runs\n",
+          "   15000     0     0      - -                      -      -      - too_few_runs\n",
+          "\n18 sizes: 18 too_few_runs\n",
+          "too_few_runs: an interval needs this many passing runs at the size: 4 in each log, 3 "
+          "against 5, 2 against 8, or 1 against 39\n"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+
+    // Long logs and wide changes still fit: every line of the table.
+    log_comparison wide;
+    size_comparison c;
+    c.size = 9852435;
+    c.baseline_runs = 10000;
+    c.runs = 10000;
+    c.change = -0.999;
+    c.change_interval = interval{-0.999, -0.995};
+    c.p_value = 1e-9;
+    c.p_holm = 0.0123;
+    c.sequential_change = -0.999;
+    c.parallel_change = 0.999;
+    c.outcome = verdict::within_noise;
+    wide.sizes.assign(18, c);
+    wide.headline = c;
+    // Every line, the header's ideal too, whichever it is: the unknown one
+    // says the most.
+    for (const ideal_speedup& ideal : {ideal_speedup{2, false}, ideal_speedup{0, false}}) {
+        std::ostringstream out;
+        write_comparison_table(out, wide, "baseline.txt", "log.txt", ideal);
+        EXPECT_NE(out.str().find('\n' + ideal_statement(ideal) + '\n'), std::string::npos);
+        std::istringstream lines(out.str());
+        int table_lines = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const auto characters = std::count_if(line.begin(), line.end(), [](char b) {
+                return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+            });
+            EXPECT_LE(characters, 80) << line;
+            if (line.rfind(" 9852435", 0) == 0 || line.rfind("     all", 0) == 0 ||
+                line.rfind("    size", 0) == 0 || line.rfind("         ", 0) == 0) {
+                ++table_lines;
+            }
+        }
+        EXPECT_EQ(table_lines, 2 + 18 + 1);
+    }
+}
+
+TEST_F(compare_two_logs, an_unreadable_baseline_is_named_as_the_baseline) {
+    write("log.txt", passing_record(10000));
+    write("empty.txt", "");
+    EXPECT_EQ(run({"--compare", "missing.txt", "log.txt"}), sortlog_file_error);
+    EXPECT_EQ(err_.str(),
+              "sortlog: cannot read the baseline 'missing.txt': No such file or directory\n");
+    EXPECT_EQ(run({"--compare", "empty.txt", "log.txt"}), sortlog_no_records);
+    EXPECT_EQ(err_.str(), "sortlog: the baseline 'empty.txt' holds no log record\n");
+    EXPECT_EQ(run({"--compare", "log.txt", "missing.txt"}), sortlog_file_error);
+    EXPECT_EQ(err_.str(), "sortlog: cannot read 'missing.txt': No such file or directory\n");
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/program.h"
+#include "libsortlog/model/samples.h"
+
+// The log's name that stands for standard input, as filters take it: a file
+// called "-" is still reached as "./-".
+constexpr const char* standard_input_name = "-";
+
+// How a log is named in messages and outputs: its path, or
+// "(standard input)".
+std::string shown_name(const std::string& path);
+
+// Whether path is the very file the log log_path is ("-": the file behind
+// standard input), by any name: a link, another spelling of the path.
+bool same_file_as_log(const std::string& path, const std::string& log_path);
+
+// What load_log found.
+struct log_reading {
+    bool readable = false;  // false: the log cannot be read, and err says why
+    // Set when the file holds no record but is this program's console output,
+    // which looks like the log and is not.
+    std::optional<program> console;
+};
+
+// Reads the log at path ("-": standard input), places its records in runs
+// (sizes is the series) and gathers their samples by the rules. Text that is no record,
+// records outside the series and records whose values are no measurement are
+// named on err by their lines, in file order, and skipped; a console output
+// (see log_reading) is not named line by line. Not readable, with the reason
+// on err, when the log cannot be read; running out of memory while reading is
+// such a reason. role names the file in that reason: "" for the log, "the
+// baseline " for the baseline.
+log_reading load_log(const std::string& path, const std::vector<int>& sizes, std::ostream& err,
+                     log_samples& samples, const sample_rules& rules = {},
+                     const std::string& role = "");

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "libsortlog/input/run_placement.h"
+#include "libsortlog/model/entry.h"
+
+// The entries of the log as every output counts them, gathered once from the
+// placed runs: per size of the series, the samples (passing entries that are
+// measurements), the failures and the damaged entries. Which entries count is
+// decided here and nowhere else, so the table, the runs, the CSV, the JSON,
+// the comparison and both charts cannot disagree about them.
+//
+// A damaged entry is a passing record whose values are no measurement: a
+// time or a speedup that is NaN, infinite or negative, or past the largest
+// plausible value below. Only a damaged or hand-edited log holds one. It is
+// left out of every output alike, and named on standard error; it still
+// holds its run's position, so run boundaries are the same with it or
+// without it.
+
+// A sort of these sizes takes seconds; past this (about 32 years) a time is
+// damage. It also keeps every time finite in microseconds, as the JSON has it.
+constexpr double largest_plausible_seconds = 1e9;
+// No machine's thread count comes near this; drawing such a value would also
+// squash every real line flat against a chart's axis.
+constexpr double largest_plausible_speedup = 1e9;
+
+struct size_samples {
+    int size = 0;
+    std::vector<log_entry> passing;   // the samples, in log order
+    std::vector<log_entry> failures;  // the runs that failed here, in log order
+    std::vector<log_entry> damaged;   // in log order
+    // Suspect entries that sample_rules::exclude_suspect left out, in log order.
+    std::vector<log_entry> set_aside;
+};
+
+// How the samples are judged.
+struct sample_rules {
+    // The best speedup the hardware allows (its thread count); 0 when unknown,
+    // and then no speedup is above it.
+    unsigned ideal_threads = 0;
+    // Suspect entries leave the samples for set_aside (--exclude-suspect).
+    bool exclude_suspect = false;
+};
+
+struct log_samples {
+    std::vector<size_samples> sizes;  // one per size of the series, in order
+    // Every run of the log, also one whose every entry is damaged.
+    std::size_t run_count = 0;
+    sample_rules rules;
+};
+
+// What makes a passing record's values no measurement, as its note names it
+// ("speedup inf", "sequential time -0.5, parallel time nan"); empty for a
+// measurement. Failure records carry no values and are never damaged.
+std::string damage_of(const log_record& record);
+
+// sizes is the series the runs were placed in. The entries are not judged
+// yet: judge_samples (suspects.h) does that, and gather_judged_samples does
+// both.
+log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes,
+                           const sample_rules& rules = {});
+
+// The entries each run keeps, passing and failed, in log order: the runs as
+// the outputs show them. One list per run, empty for a run of damaged or
+// set-aside entries only.
+std::vector<std::vector<log_entry>> entries_by_run(const log_samples& samples);
+
+// Every damaged entry, in file order.
+std::vector<log_entry> damaged_entries(const log_samples& samples);
+
+// Puts entries of one log in the order of its lines.
+void sort_in_file_order(std::vector<log_entry>& entries);

@@ -1,0 +1,55 @@
+#include "libsortlog/model/summary.h"
+
+#include <algorithm>
+
+#include "libsortlog/stats/descriptive.h"
+
+bool noisy(const size_summary& s) { return s.speedup_spread > noisy_variation || s.suspects > 0; }
+
+log_summary summarise(const log_samples& samples) {
+    log_summary summary;
+    summary.rules = samples.rules;
+    summary.suspects = suspect_entries(samples);
+    summary.suspects_share = share_of_suspects(samples);
+    summary.runs.resize(samples.run_count);
+    for (const size_samples& at : samples.sizes) {
+        std::vector<double> sequential;
+        std::vector<double> parallel;
+        std::vector<double> speedups;
+        for (const log_entry& e : at.passing) {
+            sequential.push_back(e.record.sequential_seconds);
+            parallel.push_back(e.record.parallel_seconds);
+            speedups.push_back(e.record.speedup);
+            // Sizes come in increasing order, so the last one passed wins.
+            run_summary& run = summary.runs[e.run];
+            ++run.entries;
+            run.largest_size = at.size;
+            run.speedup_at_largest = e.record.speedup;
+        }
+        for (const log_entry& e : at.failures) {
+            ++summary.runs[e.run].entries;
+            ++summary.runs[e.run].failures;
+        }
+
+        size_summary s;
+        s.size = at.size;
+        s.runs = static_cast<int>(at.passing.size() + at.failures.size());
+        s.failures = static_cast<int>(at.failures.size());
+        s.median_sequential_seconds = median(sequential);
+        s.median_parallel_seconds = median(parallel);
+        // Sorted once for the quartiles and the interval alike.
+        std::sort(speedups.begin(), speedups.end());
+        const quartiles q = quartiles_of(speedups);
+        s.min_speedup = q.min;
+        s.lower_quartile_speedup = q.lower;
+        s.median_speedup = q.median;
+        s.upper_quartile_speedup = q.upper;
+        s.max_speedup = q.max;
+        s.speedup_variation = coefficient_of_variation(speedups);
+        s.speedup_spread = spread_of(q);
+        s.median_interval = median_interval(speedups);
+        s.suspects = static_cast<int>(suspects_at(at));
+        summary.sizes.push_back(s);
+    }
+    return summary;
+}

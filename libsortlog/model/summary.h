@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "libsortlog/model/samples.h"
+#include "libsortlog/model/suspects.h"
+#include "libsortlog/stats/intervals.h"
+
+// A size is noisy when the middle half of its speedups spreads over more than
+// this of their median (robust_spread), or when it has suspect entries.
+constexpr double noisy_variation = 0.10;
+
+// Statistics of one size over all runs. The times and speedups come from the
+// samples; each is NaN when the size has none.
+struct size_summary {
+    int size = 0;
+    int runs = 0;  // runs with a sample or a failure at this size
+    int failures = 0;
+    double median_sequential_seconds = 0.0;
+    double median_parallel_seconds = 0.0;
+    double min_speedup = 0.0;
+    double median_speedup = 0.0;
+    double max_speedup = 0.0;
+    double lower_quartile_speedup = 0.0;
+    double upper_quartile_speedup = 0.0;
+    double speedup_variation = 0.0;  // coefficient_of_variation of the speedups
+    double speedup_spread = 0.0;     // robust_spread of the speedups
+    // Where the median speedup lies, with confidence_level; none below 6 samples.
+    std::optional<interval> median_interval;
+    // Suspect entries (suspects.h), also those --exclude-suspect set aside.
+    int suspects = 0;
+};
+
+bool noisy(const size_summary& s);
+
+struct run_summary {
+    std::size_t entries = 0;  // samples and failures
+    std::size_t failures = 0;
+    // The largest size the run passed at and its speedup; size 0 when none.
+    int largest_size = 0;
+    double speedup_at_largest = 0.0;
+};
+
+struct log_summary {
+    std::vector<size_summary> sizes;  // one per size of the series, in order
+    std::vector<run_summary> runs;    // in log order
+    // Every suspect entry, kept or set aside, in file order, and the rules
+    // that judged them.
+    std::vector<log_entry> suspects;
+    suspect_share suspects_share;
+    sample_rules rules;
+};
+
+log_summary summarise(const log_samples& samples);

@@ -1,0 +1,152 @@
+#include "libsortlog/model/suspects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "libsortlog/format/fixed_text.h"
+
+namespace {
+
+// The median of the sorted values with the one at index left out.
+double median_without(const std::vector<double>& sorted, std::size_t index) {
+    const std::size_t others = sorted.size() - 1;
+    // The others' t-th value is the sorted t-th below index, the next above.
+    const auto other = [&sorted, index](std::size_t t) { return sorted[t < index ? t : t + 1]; };
+    if (others % 2 == 1) return other(others / 2);
+    return other(others / 2 - 1) / 2 + other(others / 2) / 2;
+}
+
+// Each entry's time over the median of the other entries' same time; NaN
+// where the others' median is 0 (a time under the log's resolution), which
+// makes no ratio.
+void judge_times(size_samples& at, double log_record::*time, double suspicion::*ratio) {
+    std::vector<std::size_t> order(at.passing.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&at, time](std::size_t a, std::size_t b) {
+        return at.passing[a].record.*time < at.passing[b].record.*time;
+    });
+    std::vector<double> sorted;
+    sorted.reserve(order.size());
+    for (const std::size_t i : order) sorted.push_back(at.passing[i].record.*time);
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        log_entry& e = at.passing[order[rank]];
+        const double others = median_without(sorted, rank);
+        if (others > 0) e.suspect.*ratio = e.record.*time / others;
+    }
+}
+
+// The value with two decimals, or as many more (up to the log's six) as
+// show it above the bound it exceeds: 2.0004 is "2.0004", not "2.00", above 2.
+std::string above(double value, double bound) {
+    int decimals = 2;
+    while (decimals < 6 && !(std::strtod(fixed_text(value, decimals).c_str(), nullptr) > bound)) {
+        ++decimals;
+    }
+    return fixed_text(value, decimals);
+}
+
+}  // namespace
+
+void judge_entries(size_samples& at, unsigned ideal_threads) {
+    for (log_entry& e : at.passing) {
+        e.suspect = suspicion{};
+        e.suspect.above_ideal = ideal_threads > 0 && e.record.speedup > ideal_threads;
+    }
+    if (at.passing.size() < fewest_runs_to_judge_times) return;
+    judge_times(at, &log_record::sequential_seconds, &suspicion::sequential_ratio);
+    judge_times(at, &log_record::parallel_seconds, &suspicion::parallel_ratio);
+}
+
+void judge_samples(log_samples& samples) {
+    for (size_samples& at : samples.sizes) {
+        judge_entries(at, samples.rules.ideal_threads);
+        if (!samples.rules.exclude_suspect) continue;
+        const auto kept =
+            std::stable_partition(at.passing.begin(), at.passing.end(),
+                                  [](const log_entry& e) { return !is_suspect(e.suspect); });
+        at.set_aside.assign(kept, at.passing.end());
+        at.passing.erase(kept, at.passing.end());
+    }
+}
+
+log_samples gather_judged_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes,
+                                  const sample_rules& rules) {
+    log_samples samples = gather_samples(runs, sizes, rules);
+    judge_samples(samples);
+    return samples;
+}
+
+std::vector<log_entry> suspect_entries(const log_samples& samples) {
+    std::vector<log_entry> suspects;
+    for (const size_samples& at : samples.sizes) {
+        for (const log_entry& e : at.passing) {
+            if (is_suspect(e.suspect)) suspects.push_back(e);
+        }
+        suspects.insert(suspects.end(), at.set_aside.begin(), at.set_aside.end());
+    }
+    sort_in_file_order(suspects);
+    return suspects;
+}
+
+bool is_suspect(const suspicion& s) {
+    // NaN compares false: no ratio, no suspicion.
+    return s.sequential_ratio > slow_time_ratio || s.parallel_ratio > slow_time_ratio ||
+           s.above_ideal;
+}
+
+std::string suspicion_text(const log_entry& entry, unsigned ideal_threads) {
+    std::string text;
+    const auto add = [&text](const std::string& reason) {
+        text += (text.empty() ? "" : "; ") + reason;
+    };
+    for (const auto& [name, ratio] : {std::pair{"sequential", entry.suspect.sequential_ratio},
+                                      std::pair{"parallel", entry.suspect.parallel_ratio}}) {
+        if (ratio > slow_time_ratio) {
+            add(std::string(name) + " time " + above(ratio, slow_time_ratio) +
+                " \u00D7 the others' median");
+        }
+    }
+    if (entry.suspect.above_ideal) {
+        add("speedup " + above(entry.record.speedup, ideal_threads) + " above the ideal " +
+            std::to_string(ideal_threads));
+    }
+    return text;
+}
+
+std::size_t suspects_at(const size_samples& at) {
+    return at.set_aside.size() + static_cast<std::size_t>(std::count_if(
+                                     at.passing.begin(), at.passing.end(),
+                                     [](const log_entry& e) { return is_suspect(e.suspect); }));
+}
+
+suspect_share share_of_suspects(const log_samples& samples) {
+    suspect_share share;
+    for (const size_samples& at : samples.sizes) {
+        share.entries += at.passing.size() + at.set_aside.size();
+        share.suspects += suspects_at(at);
+    }
+    return share;
+}
+
+bool worth_a_warning(const suspect_share& share) {
+    return static_cast<double>(share.suspects) >
+           suspect_share_warning * static_cast<double>(share.entries);
+}
+
+std::string suspect_share_text(const suspect_share& share) {
+    const double percent = share.entries == 0 ? 0.0
+                                              : 100.0 * static_cast<double>(share.suspects) /
+                                                    static_cast<double>(share.entries);
+    std::string text = std::to_string(share.suspects) + " of " + std::to_string(share.entries) +
+                       (share.entries == 1 ? " entry (" : " entries (") + fixed_text(percent, 1) +
+                       " %) " + (share.suspects == 1 || share.entries == 1 ? "is" : "are") +
+                       " suspect";
+    if (worth_a_warning(share)) {
+        text += ", over " + std::to_string(std::lround(suspect_share_warning * 100)) +
+                " %: a busy machine";
+    }
+    return text;
+}

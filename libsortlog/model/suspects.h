@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "libsortlog/model/samples.h"
+
+// An entry is suspect when it cannot be a fair measurement of the two sorts:
+// - at a size with at least fewest_runs_to_judge_times passing runs, its
+//   sequential or its parallel time is more than slow_time_ratio times the
+//   median of the other runs' same time: that sort lost its CPU part-way, and
+//   a lost serial sort makes a speedup no machine could give;
+// - its speedup is above the ideal (the hardware thread count), which only
+//   such noise produces, at any number of runs.
+// The threshold was tuned on real logs of 10 runs made on a shared 2-CPU
+// machine (see the README): idle, it flags about 2 % of the entries; with
+// the other CPU kept busy, every entry above the ideal and most of those
+// whose parallel sort ran on one CPU.
+
+// Four other runs make the first median that one slow run cannot move far.
+constexpr std::size_t fewest_runs_to_judge_times = 5;
+constexpr double slow_time_ratio = 1.5;
+
+// More than this share of suspect entries makes a warning under the table.
+constexpr double suspect_share_warning = 0.10;
+
+// Judges every passing entry of the size, filling its suspicion.
+// ideal_threads 0: unknown, nothing is above it.
+void judge_entries(size_samples& at, unsigned ideal_threads);
+
+bool is_suspect(const suspicion& s);
+
+// Judges every size by the samples' rules: fills each passing entry's
+// suspicion and, with exclude_suspect, sets the suspect ones aside.
+void judge_samples(log_samples& samples);
+
+// gather_samples, then judge_samples: the samples as every output takes them.
+log_samples gather_judged_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes,
+                                  const sample_rules& rules = {});
+
+// Every suspect entry, kept or set aside, in file order.
+std::vector<log_entry> suspect_entries(const log_samples& samples);
+
+// What makes the entry suspect, as the runs section names it: "sequential
+// time 3.25 × the others' median", "speedup 2.82 above the ideal 2", joined
+// by "; ". Empty for an entry that is not suspect.
+std::string suspicion_text(const log_entry& entry, unsigned ideal_threads);
+
+// The suspect entries at the size, set-aside ones included.
+std::size_t suspects_at(const size_samples& at);
+
+// The share of suspect entries among the passing ones, set-aside suspects
+// included, as the warning says it: "17 of 180 entries (9.4 %) are suspect".
+struct suspect_share {
+    std::size_t suspects = 0;
+    std::size_t entries = 0;  // passing entries, suspects included
+};
+suspect_share share_of_suspects(const log_samples& samples);
+bool worth_a_warning(const suspect_share& share);
+
+// "4 of 180 entries (2.2 %) are suspect", and where that is worth a warning,
+// what it means.
+std::string suspect_share_text(const suspect_share& share);

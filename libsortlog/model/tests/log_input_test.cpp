@@ -1,0 +1,95 @@
+// sortlog's log input: reading a log, naming what is skipped, placing the rest.
+#include "libsortlog/model/log_input.h"
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/series.h"
+#include "libsortlog/text/csv.h"
+#include "tests/log_text.h"
+#include "tests/scratch_directory.h"
+
+namespace {
+
+struct loaded {
+    bool read = false;
+    std::string err;
+    log_samples samples;
+    std::string csv;  // the runs, one row an entry
+};
+
+loaded load(const std::string& path) {
+    loaded result;
+    std::ostringstream err;
+    result.read = load_log(path, series_sizes(), err, result.samples).readable;
+    result.err = err.str();
+    std::ostringstream csv;
+    write_csv(csv, result.samples);
+    result.csv = csv.str();
+    return result;
+}
+
+class sortlog_log_input : public testing::Test {
+    scratch_directory dir_{scratch_directory::entering::enter};
+};
+
+TEST_F(sortlog_log_input, says_why_a_log_cannot_be_read) {
+    std::filesystem::create_directory("a directory");
+    for (const auto& [path, message] :
+         {std::pair<std::string, std::string>{"missing.txt", "No such file or directory"},
+          {"a directory", "Is a directory"}}) {
+        const loaded l = load(path);
+        EXPECT_FALSE(l.read);
+        EXPECT_EQ(l.err, "sortlog: cannot read '" + path + "': " + message + "\n");
+        EXPECT_EQ(l.samples.run_count, 0U);
+    }
+}
+
+TEST_F(sortlog_log_input, names_skipped_text_by_its_lines_and_places_the_rest) {
+    // Lines 2-5: a record; 6: damage; 7-10: a record; 11-14: a size outside
+    // the series; 15-16: damage.
+    write_file("damaged.txt", passing_record(10000) + "\n#### torn line" + passing_record(15000) +
+                                  passing_record(12345) + "\nmore junk\nand more");
+    const loaded l = load("damaged.txt");
+    EXPECT_TRUE(l.read);
+    EXPECT_EQ(l.err,
+              "sortlog: damaged.txt:6: not a log record; skipped\n"
+              "sortlog: damaged.txt:11: size 12345 is not one of the series; skipped\n"
+              "sortlog: damaged.txt:15-16: not a log record; skipped\n");
+    EXPECT_EQ(l.csv, std::string(csv_header) +
+                         "\n1,1,10000,passed,0.500000,0.250000,2.000000,\n"
+                         "1,2,15000,passed,0.500000,0.250000,2.000000,\n");
+
+    // Another file altogether is read, and holds no record.
+    write_file("other.txt", "#include <cstdio>\nint main() {}\n");
+    const loaded other = load("other.txt");
+    EXPECT_TRUE(other.read);
+    EXPECT_EQ(other.err, "sortlog: other.txt:1-2: not a log record; skipped\n");
+    EXPECT_EQ(other.samples.run_count, 0U);
+}
+
+TEST_F(sortlog_log_input, reads_a_crlf_log_exactly_like_its_lf_form) {
+    const std::string log = passing_record(10000) +
+                            failure_record(velmora_failure_forms.serial, 4) +
+                            passing_record(22500) + "\n#### torn line" + passing_record(10000) +
+                            failure_record(tessik_failure_forms.parallel, 77) +
+                            passing_record(22500) + passing_record(12345) + "\n";
+    write_file("lf", log);
+    write_file("crlf", with_crlf(log));
+    const loaded lf = load("lf");
+    const loaded crlf = load("crlf");
+    EXPECT_EQ(crlf.csv, lf.csv);
+    EXPECT_EQ(crlf.samples.run_count, 2U);
+    EXPECT_EQ(crlf.err,
+              "sortlog: crlf:18: not a log record; skipped\n"
+              "sortlog: crlf:30: size 12345 is not one of the series; skipped\n");
+    EXPECT_EQ(lf.err,
+              "sortlog: lf:18: not a log record; skipped\n"
+              "sortlog: lf:30: size 12345 is not one of the series; skipped\n");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+// Descriptive statistics of plain values. Nothing here knows of a log.
+
+
+// The middle of the values (the mean of the two middle ones for an even
+// count), leaving out NaN, which has no place in an order; NaN when nothing
+// is left.
+double median(std::vector<double> values);
+
+// The quartiles of the values, NaN left out, by linear interpolation between
+// the sorted values (R's and NumPy's default): the lower quartile sits a
+// quarter of the way from the smallest to the largest. All NaN when nothing
+// is left.
+struct quartiles {
+    double min = 0.0;
+    double lower = 0.0;
+    double median = 0.0;
+    double upper = 0.0;
+    double max = 0.0;
+};
+quartiles quartiles_of(std::vector<double> values);
+
+// Moments of finite values, as the samples are. None overflows where its
+// result is in range, however large the values.
+
+// The arithmetic mean; NaN for no values.
+double mean(const std::vector<double>& values);
+
+// The sample standard deviation (divided by n - 1); NaN for fewer than two.
+double standard_deviation(const std::vector<double>& values);
+
+// The standard deviation over the size of the mean: how far the values
+// stray from each other, in proportion. NaN for fewer than two.
+double coefficient_of_variation(const std::vector<double>& values);
+
+// The interquartile range over the median: how far the middle half of the
+// values spreads, in proportion. Unlike the coefficient of variation, one
+// wild value cannot inflate it. NaN for no values.
+double robust_spread(const std::vector<double>& values);
+
+// The interquartile range over the median of quartiles already found.
+double spread_of(const quartiles& q);

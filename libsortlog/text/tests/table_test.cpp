@@ -1,0 +1,113 @@
+#include "libsortlog/text/table.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/series.h"
+#include "libsortlog/model/summary.h"
+#include "tests/sortlog/records.h"
+
+namespace {
+
+std::string table_of(const log_samples& samples) {
+    std::ostringstream out;
+    write_table(out, summarise(samples), {samples.rules.ideal_threads, false});
+    return out.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(write_table, prints_a_row_per_size_within_80_columns) {
+    const std::string text = table_of(two_runs());
+    const std::vector<std::string> expected_lines{
+        "ideal unknown: this machine does not report its hardware threads (see --threads)\n",
+        "    size  runs fails  sequential  parallel   and 95% interval     iqr %  entries\n",
+        "   10000     2     0    0.300000  0.100000   3.00 -              33.3        0\n",
+        "   15000     2     1    0.300000  0.100000   3.00 -               0.0        0\n",
+        "   33750     0     0           -         -      - -                 -        0\n",
+        " 9852435     0     0           -         -      - -                 -        0\n",
+    };
+    for (const std::string& line : expected_lines) {
+        EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
+    }
+    // The ideal, two header lines, 18 rows and the line that says 10000 is noisy.
+    EXPECT_EQ(text.rfind("ideal unknown", 0), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 2 + 18 + 1);
+    EXPECT_NE(text.find("\nNoisy at 1 of 3 sizes: spread over 10 % or suspect entries.\n"),
+              std::string::npos)
+        << text;
+    for (const std::string& line : lines_of(text)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// Ten runs of two sizes: speedups 1.90 to 1.99 at 10000; at 15000 the same,
+// but run 10's serial sort took three times as long (speedup 5.97).
+std::vector<log_record> ten_runs_one_slow() {
+    std::vector<log_record> records;
+    for (int run = 0; run < 10; ++run) {
+        const double parallel = 0.5 / (1.9 + run / 100.0);
+        records.push_back(passed_record(10000, 0.5, parallel));
+        records.push_back(passed_record(15000, run == 9 ? 1.5 : 0.5, parallel));
+    }
+    return records;
+}
+
+TEST(write_table, gives_the_interval_beside_the_median_and_counts_suspects) {
+    const std::string text = table_of(samples_of(ten_runs_one_slow(), {4, false}));
+    // [x(2), x(9)] of the ten speedups; the wild one moves neither the
+    // interval nor the spread.
+    for (const char* row : {"   10000    10     0    0.500000  0.257071   1.94 [1.91, 1.98]    2.3"
+                            "        0\n",
+                            "   15000    10     0    0.500000  0.257071   1.94 [1.91, 1.98]    2.3"
+                            "        1\n"}) {
+        EXPECT_NE(text.find(row), std::string::npos) << row << text;
+    }
+    EXPECT_NE(text.find("Noisy at 1 of 2 sizes"), std::string::npos) << text;
+    // 1 of 20 is under the warning's 10 %; set aside, the entry leaves the figures.
+    EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
+    const std::string excluded = table_of(samples_of(ten_runs_one_slow(), {4, true}));
+    EXPECT_NE(excluded.find("   15000     9     0    0.500000  0.257732   1.94 [1.91, 1.97]"),
+              std::string::npos)
+        << excluded;
+    EXPECT_NE(
+        excluded.find("\nSuspect entries are left out of every figure (--exclude-suspect).\n"),
+        std::string::npos)
+        << excluded;
+}
+
+TEST(write_table, warns_when_over_a_tenth_of_the_entries_are_suspect) {
+    // Three runs of one size, one above an ideal of 2: a third suspect.
+    std::vector<log_record> records;
+    for (const double parallel : {0.25, 0.26, 0.2})
+        records.push_back(passed_record(10000, 0.5, parallel));
+    const std::string text = table_of(samples_of(records, {2, false}));
+    EXPECT_NE(text.find("\nWarning: 1 of 3 entries (33.3 %) is suspect, over 10 %: a busy "
+                        "machine.\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(write_table, says_nothing_of_noise_when_the_runs_agree) {
+    // Three runs of two sizes with speedups within a few percent of each other.
+    std::vector<log_record> records;
+    for (const double parallel : {0.25, 0.26, 0.24}) {
+        records.push_back(passed_record(10000, 0.5, parallel));
+        records.push_back(passed_record(15000, 0.5, parallel));
+    }
+    const std::string text = table_of(samples_of(records, {4, false}));
+    EXPECT_EQ(text.find("Noisy"), std::string::npos) << text;
+    EXPECT_NE(text.find("   10000     3     0    0.500000  0.250000   2.00 -               4.0"
+                        "        0\n"),
+              std::string::npos)
+        << text;
+}
+
+}  // namespace

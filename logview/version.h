@@ -1,6 +1,0 @@
-#pragma once
-
-// The project's version, as project(... VERSION ...) in CMakeLists.txt sets
-// it: "0.1.0". Defined in a source that CMake generates from
-// logview/version.cpp.in.
-const char* project_version();
