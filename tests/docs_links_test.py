@@ -4,13 +4,19 @@ it names a heading of a Markdown page (page.md#heading, #heading), a heading
 of that page, by the anchor GitHub gives it.
   docs_links_test.py SOURCE_DIR
 First the checker itself is tried on a small made-up tree with known faults,
-so that a checker that finds nothing cannot pass."""
+so that a checker that finds nothing cannot pass. Where cmark-gfm, GitHub's
+Markdown parser, is installed (always in CI), the links read here must be the
+links it finds."""
 
+import html
 import os
 import re
+import shutil
+import subprocess
 import sys
 import tempfile
 import unicodedata
+import urllib.parse
 
 FENCE = re.compile(r"^\s*(```|~~~)")
 CODE_SPAN = re.compile(r"(`+)(.+?)\1")
@@ -59,28 +65,46 @@ def anchors(path):
     return found
 
 
-def broken_links(root):
-    """'page:line: target (why)' for each relative link that does not resolve."""
+def pages_of(root):
     docs = os.path.join(root, "docs")
     pages = [os.path.join(root, "README.md")]
     if os.path.isdir(docs):
         pages += sorted(os.path.join(docs, n) for n in os.listdir(docs) if n.endswith(".md"))
+    return pages
+
+
+def relative(target):
+    return target and not re.match(r"^[a-zA-Z][a-zA-Z0-9+.-]*:|^//", target)
+
+
+def links(page):
+    """(line number, target) of each relative link of a page."""
+    with open(page, encoding="utf-8") as f:
+        text = f.read()
+    return [(number, urllib.parse.unquote(link.group(1)))
+            for number, line in prose_lines(text)
+            for link in LINK.finditer(line) if relative(link.group(1))]
+
+
+def parser_links(page):
+    """The relative links cmark-gfm finds in a page."""
+    rendered = subprocess.run(["cmark-gfm", page], stdout=subprocess.PIPE, check=True).stdout
+    targets = re.findall(r'(?:href|src)="([^"]*)"', rendered.decode("utf-8"))
+    return [urllib.parse.unquote(html.unescape(t)) for t in targets if relative(html.unescape(t))]
+
+
+def broken_links(root):
+    """'page:line: target (why)' for each relative link that does not resolve."""
     broken = []
-    for page in pages:
-        with open(page, encoding="utf-8") as f:
-            text = f.read()
-        for number, line in prose_lines(text):
-            for link in LINK.finditer(line):
-                target = link.group(1)
-                if not target or re.match(r"^[a-zA-Z][a-zA-Z0-9+.-]*:|^//", target):
-                    continue
-                path, _, fragment = target.partition("#")
-                where = os.path.normpath(os.path.join(os.path.dirname(page), path)) if path else page
-                name = f"{os.path.relpath(page, root)}:{number}: {target}"
-                if not os.path.exists(where):
-                    broken.append(f"{name} (no such file)")
-                elif fragment and where.endswith(".md") and fragment not in anchors(where):
-                    broken.append(f"{name} (no such heading)")
+    for page in pages_of(root):
+        for number, target in links(page):
+            path, _, fragment = target.partition("#")
+            where = os.path.normpath(os.path.join(os.path.dirname(page), path)) if path else page
+            name = f"{os.path.relpath(page, root)}:{number}: {target}"
+            if not os.path.exists(where):
+                broken.append(f"{name} (no such file)")
+            elif fragment and where.endswith(".md") and fragment not in anchors(where):
+                broken.append(f"{name} (no such heading)")
     return broken
 
 
@@ -98,6 +122,16 @@ def made_up_tree(root):
 
 def main():
     failures = 0
+    if shutil.which("cmark-gfm"):
+        for page in pages_of(sys.argv[1]):
+            mine = sorted(target for _, target in links(page))
+            theirs = sorted(parser_links(page))
+            if mine != theirs:
+                print(f"FAILED: {page}: the links read here {mine} are not cmark-gfm's {theirs}")
+                failures += 1
+    elif os.environ.get("CI"):
+        print("FAILED: cmark-gfm is missing; install cmark-gfm")
+        failures += 1
     with tempfile.TemporaryDirectory() as scratch:
         made_up_tree(scratch)
         found = broken_links(scratch)
