@@ -58,6 +58,17 @@ printf '<!-- sample: true -->\ntext\n' >malformed.md
 status=$?
 [ "$status" -eq 2 ] || fail "a sample without its block: status $status, not 2"
 
+# Asked for help it shows its usage; an option it does not know is refused
+# with its usage, before any page is read or written.
+"${samples[@]}" --help >out 2>err || fail "--help exited $?"
+grep -q '^usage: scripts/readme-samples' out || fail "--help shows no usage: $(cat out)"
+cp wrong.md before.md
+"${samples[@]}" --chekc "$scratch/wrong.md" >out 2>err
+status=$?
+[ "$status" -eq 2 ] || fail "an unknown option: status $status, not 2"
+grep -q '^usage: scripts/readme-samples' err || fail "an unknown option: no usage: $(cat err)"
+cmp -s wrong.md before.md || fail "an unknown option: the page was rewritten"
+
 # The real pages.
 "${samples[@]}" --check || fail "the README's samples differ from what the programs print (scripts/readme-samples rewrites them)"
 
