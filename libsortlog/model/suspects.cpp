@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "libsortlog/format/fixed_text.h"
+#include "libsortlog/format/labels.h"
 
 namespace {
 
@@ -140,9 +141,9 @@ std::string suspect_share_text(const suspect_share& share) {
     const double percent = share.entries == 0 ? 0.0
                                               : 100.0 * static_cast<double>(share.suspects) /
                                                     static_cast<double>(share.entries);
-    std::string text = std::to_string(share.suspects) + " of " + std::to_string(share.entries) +
-                       (share.entries == 1 ? " entry (" : " entries (") + fixed_text(percent, 1) +
-                       " %) " + (share.suspects == 1 || share.entries == 1 ? "is" : "are") +
+    std::string text = std::to_string(share.suspects) + " of " +
+                       count_text(share.entries, "entry", "entries") + " (" +
+                       fixed_text(percent, 1) + " %) " + (share.suspects == 1 || share.entries == 1 ? "is" : "are") +
                        " suspect";
     if (worth_a_warning(share)) {
         text += ", over " + std::to_string(std::lround(suspect_share_warning * 100)) +
