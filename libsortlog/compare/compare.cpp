@@ -27,8 +27,7 @@ double relative(double log_change) { return std::exp(log_change) - 1; }
 
 // The change from before to after, both logarithms: its estimate and
 // interval, relative, and the U test's p-value.
-void test_change(const std::vector<double>& before, const std::vector<double>& after,
-                 size_comparison& c) {
+void test_change(const sample& before, const sample& after, size_comparison& c) {
     c.change = none;
     c.p_value = none;
     if (before.empty() || after.empty()) return;
@@ -42,7 +41,7 @@ void test_change(const std::vector<double>& before, const std::vector<double>& a
 }
 
 // The Hodges-Lehmann change from before to after, both logarithms, relative.
-double estimated_change(const std::vector<double>& before, const std::vector<double>& after) {
+double estimated_change(const sample& before, const sample& after) {
     if (before.empty() || after.empty()) return none;
     return relative(hodges_lehmann(before, after, 0).estimate);
 }
@@ -302,7 +301,9 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
         }
     }
 
-    result.detectable_change = median(detectable);
+    // A size whose runs' spread is no number (its quartiles both infinite)
+    // has no such change; the others' median still stands.
+    result.detectable_change = median(sample::numbers_among(detectable));
 
     const std::vector<run_values> before = values_by_run(baseline.samples);
     const std::vector<run_values> after = values_by_run(log.samples);

@@ -15,7 +15,7 @@
 
 namespace {
 
-TEST(median, takes_the_middle_and_leaves_out_nan) {
+TEST(median, takes_the_middle) {
     struct median_case {
         const char* name;
         std::vector<double> values;
@@ -25,7 +25,6 @@ TEST(median, takes_the_middle_and_leaves_out_nan) {
         {"one value", {3}, 3},
         {"odd count, unsorted", {5, 1, 3}, 3},
         {"even count: mean of the middle two", {4, 1, 3, 2}, 2.5},
-        {"nan left out", {nan_value, 1, 3}, 2},
         {"infinity is a value", {inf, 1, 2}, 2},
         {"mean of huge values does not overflow", {1e308, 1.5e308}, 1.25e308},
     };
@@ -34,7 +33,6 @@ TEST(median, takes_the_middle_and_leaves_out_nan) {
         EXPECT_DOUBLE_EQ(median(c.values), c.expected);
     }
     EXPECT_TRUE(std::isnan(median({})));
-    EXPECT_TRUE(std::isnan(median({nan_value, nan_value})));
 }
 
 TEST(quartiles_of, interpolates_between_the_sorted_values) {
@@ -48,7 +46,6 @@ TEST(quartiles_of, interpolates_between_the_sorted_values) {
         {"two values", {4, 2}, {2, 2.5, 3, 3.5, 4}},
         {"five values, unsorted", {5, 1, 4, 2, 3}, {1, 2, 3, 4, 5}},
         {"four values", {1, 2, 3, 4}, {1, 1.75, 2.5, 3.25, 4}},
-        {"nan left out", {nan_value, 4, 2}, {2, 2.5, 3, 3.5, 4}},
         {"infinity stays a value", {1, 2, 3, inf, inf}, {1, 2, 3, inf, inf}},
         {"huge values do not overflow",
          {1e308, 1.6e308},
@@ -63,7 +60,6 @@ TEST(quartiles_of, interpolates_between_the_sorted_values) {
         EXPECT_DOUBLE_EQ(q.upper, c.expected.upper);
         EXPECT_DOUBLE_EQ(q.max, c.expected.max);
     }
-    EXPECT_TRUE(std::isnan(quartiles_of({nan_value}).lower));
     EXPECT_TRUE(std::isnan(quartiles_of({}).max));
 }
 
@@ -173,12 +169,11 @@ TEST(median_interval, takes_the_order_statistics_of_the_rank) {
     EXPECT_DOUBLE_EQ(of_20->low, 0.6);   // x(6)
     EXPECT_DOUBLE_EQ(of_20->high, 1.5);  // x(15)
     const std::optional<interval> of_10 =
-        median_interval({1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, nan_value, 1.9});
+        median_interval({1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9});
     ASSERT_TRUE(of_10);
     EXPECT_DOUBLE_EQ(of_10->low, 1.1);   // x(2)
     EXPECT_DOUBLE_EQ(of_10->high, 1.8);  // x(9)
     EXPECT_FALSE(median_interval({1, 2, 3, 4, 5}));
-    EXPECT_FALSE(median_interval({1, 2, 3, 4, 5, nan_value}));
 }
 
 TEST(summarise, gives_each_size_its_spread_interval_and_suspects) {
