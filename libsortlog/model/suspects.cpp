@@ -41,7 +41,7 @@ void judge_times(size_samples& at, double log_record::*time, double suspicion::*
 
 // The value with two decimals, or as many more (up to the log's six) as
 // show it above the bound it exceeds: 2.0004 is "2.0004", not "2.00", above 2.
-std::string above(double value, double bound) {
+std::string text_above(double value, double bound) {
     int decimals = 2;
     while (decimals < 6 && !(std::strtod(fixed_text(value, decimals).c_str(), nullptr) > bound)) {
         ++decimals;
@@ -106,12 +106,12 @@ std::string suspicion_text(const log_entry& entry, unsigned ideal_threads) {
     for (const auto& [name, ratio] : {std::pair{"sequential", entry.suspect.sequential_ratio},
                                       std::pair{"parallel", entry.suspect.parallel_ratio}}) {
         if (ratio > slow_time_ratio) {
-            add(std::string(name) + " time " + above(ratio, slow_time_ratio) +
+            add(std::string(name) + " time " + text_above(ratio, slow_time_ratio) +
                 " \u00D7 the others' median");
         }
     }
     if (entry.suspect.above_ideal) {
-        add("speedup " + above(entry.record.speedup, ideal_threads) + " above the ideal " +
+        add("speedup " + text_above(entry.record.speedup, ideal_threads) + " above the ideal " +
             std::to_string(ideal_threads));
     }
     return text;
