@@ -316,8 +316,8 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
                 [&svg](double x, double y) { write_clipped_sample(svg, x, y); });
     }
     const double middle = legend_sample_width / 2;
-    key.add("under speedup 0: the change in speedup and its " +
-                percent_label(confidence_level) + " interval",
+    key.add("under speedup 0: the change in speedup and its " + percent_label(confidence_level) +
+                " interval",
             [&svg, middle](double x, double y) {
                 svg.element(change_bar(x + middle, y - 8, y + 8, look_of(verdict::lower)));
                 svg.element(estimate_tick(x + middle, y + 2));

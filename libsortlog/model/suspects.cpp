@@ -143,8 +143,8 @@ std::string suspect_share_text(const suspect_share& share) {
                                                     static_cast<double>(share.entries);
     std::string text = std::to_string(share.suspects) + " of " +
                        count_text(share.entries, "entry", "entries") + " (" +
-                       fixed_text(percent, 1) + " %) " + (share.suspects == 1 || share.entries == 1 ? "is" : "are") +
-                       " suspect";
+                       fixed_text(percent, 1) + " %) " +
+                       (share.suspects == 1 || share.entries == 1 ? "is" : "are") + " suspect";
     if (worth_a_warning(share)) {
         text += ", over " + std::to_string(std::lround(suspect_share_warning * 100)) +
                 " %: a busy machine";
