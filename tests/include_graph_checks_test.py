@@ -26,6 +26,7 @@ SOUND = {
     "libsortlog/input/tests/records_test.cpp": ["bench/writer.h", "tests/helper.h",
                                                 "libsortlog/cli/options.h"],
     "libsortlog/cli/options.h": [],
+    "sortlog/main.cpp": ["libsortlog/cli/options.h"],
     "tests/helper.h": [],
 }
 
@@ -80,6 +81,8 @@ class IncludeGraph(unittest.TestCase):
              ["libsortlog/ includes only itself and common/"]),
             ({"common/series.h": ["libsortlog/stats/intervals.h"]},
              ["common/ is below everything"]),
+            ({"sortlog/main.cpp": ["bench/writer.h"]},
+             ["sortlog/main.cpp:4", "sortlog/ includes only libsortlog/ and common/"]),
             ({"libsortlog/views/page.h": ["libsortlog/model/samples.h"]},
              ["libsortlog/views/ has no place"]),
             ({"libsortlog/model/samples.h": ["samples_detail.h"]},

@@ -10,7 +10,7 @@ the includes at fault, on:
   - an include cycle between modules (a module is a .h/.cpp pair);
   - a folder of libsortlog/ including one above it in the order below;
     common/ is below every one and includes only itself, bench/ is never
-    included by libsortlog/;
+    included by libsortlog/ nor by the program sortlog/ (which links no TBB);
   - libsortlog/stats/ including any project header outside itself: the
     statistics are a leaf that knows nothing of the log.
 The unit tests in libsortlog/*/tests/ may use the shared test helpers and
@@ -134,6 +134,8 @@ def layering_fault(path, target):
     target_top = target.split("/")[0]
     if top == "common" and target_top != "common":
         return "common/ is below everything and includes only itself"
+    if top == "sortlog" and target_top not in ("libsortlog", "common"):
+        return "sortlog/ includes only libsortlog/ and common/"
     folder = library_folder(path)
     if folder is None:
         return None

@@ -18,7 +18,7 @@ public:
     sample() = default;
     // Implicit, so that any list of values passes this door on its way to
     // a statistic. Throws std::invalid_argument on NaN.
-    sample(std::vector<double> values);  // NOLINT(google-explicit-constructor)
+    sample(std::vector<double> values);
     sample(std::initializer_list<double> values);
 
     // The numbers among the values, for lists in which NaN stands for no
