@@ -199,10 +199,7 @@ void declare(declarations& d, sortlog_options& options) {
 // The declared option that name (such as "--svg" or "-h") names, if any.
 const CLI::Option* declared_option(const declarations& d, const std::string& name) {
     if (name.size() < 2 || name[0] != '-') return nullptr;
-    for (const CLI::Option* option : d.app.get_options()) {
-        if (option->nonpositional() && option->check_name(name)) return option;
-    }
-    return nullptr;
+    return d.app.get_option_no_throw(name);
 }
 
 bool takes_value(const CLI::Option* option) { return option->get_expected_max() != 0; }
