@@ -509,11 +509,11 @@ std::string prose(const std::string& paragraph) { return wrapped(paragraph, 0) +
 
 std::string help_text(const declarations& d) {
     std::string text = usage(d) + '\n';
-    text += prose("Summarises the log that velmora and tessik append to: LOG, by default " +
+    text += prose("Summarises, exports or compares the logs that velmora and tessik append "
+                  "to. LOG is by default " +
                   unbroken("'" + std::string(log_file_name) + "'") +
                   " in the working directory; " + unbroken("'-'") +
-                  " reads it from standard input (as it does BASELINE). Or exports it, or "
-                  "compares it with a baseline.");
+                  " reads it (or BASELINE) from standard input.");
     text += '\n' + options_section(d);
     const std::pair<int, const char*> statuses[] = {
         {sortlog_done, "the log was read (text that is no record does not change this)"},
@@ -524,8 +524,8 @@ std::string help_text(const declarations& d) {
     text += "\nExit status:\n";
     for (const auto& [status, meaning] : statuses)
         text += entry(std::to_string(status), meaning, status_column);
-    text += '\n' + prose("The outputs, their statistics, what goes together and the log's "
-                         "reading in full: man sortlog");
+    text += '\n' + prose("man sortlog tells the rest: each output and its statistics, which "
+                         "options go together, and how the log is read.");
     return text;
 }
 
