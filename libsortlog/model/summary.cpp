@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "libsortlog/stats/descriptive.h"
+#include "libsortlog/stats/sample.h"
 
 bool noisy(const size_summary& s) { return s.speedup_spread > noisy_variation || s.suspects > 0; }
 
