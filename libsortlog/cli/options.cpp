@@ -197,9 +197,14 @@ void declare(declarations& d, sortlog_options& options) {
 // ---- Parsing ---------------------------------------------------------------
 
 // The declared option that name (such as "--svg" or "-h") names, if any.
+// Not CLI11's get_option_no_throw: it is noexcept yet copies strings, so
+// memory running out there would end sortlog instead of being reported.
 const CLI::Option* declared_option(const declarations& d, const std::string& name) {
     if (name.size() < 2 || name[0] != '-') return nullptr;
-    return d.app.get_option_no_throw(name);
+    for (const CLI::Option* option : d.app.get_options()) {
+        if (option->nonpositional() && option->check_name(name)) return option;
+    }
+    return nullptr;
 }
 
 bool takes_value(const CLI::Option* option) { return option->get_expected_max() != 0; }
