@@ -279,7 +279,7 @@ void write_legend(svg_writer& svg, std::size_t run_count, bool one_by_one,
     key.add("median of the runs",
             [&svg](double x, double y) { write_median_sample(svg, x, y, median_of_runs); });
     if (marks.median_intervals) {
-        key.add(std::to_string(std::lround(confidence_level * 100)) + "% interval of the median",
+        key.add(percent_label(confidence_level) + " interval of the median",
                 [&svg](double x, double y) {
                     svg.element(legend_box(x, y, 12).set(median_interval_style));
                     write_median_sample(svg, x, y, median_of_runs);

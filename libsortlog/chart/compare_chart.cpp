@@ -37,12 +37,12 @@ struct log_look {
     median_look median;
 };
 const log_look baseline_look{"baseline", {"#7a7a7a", marker_shape::circle}};
-const log_look log_look_{"log", {log_colour, marker_shape::square}};
+const log_look compared_log_look{"log", {log_colour, marker_shape::square}};
 
 // Both logs with their looks, the baseline first.
 std::array<std::pair<const charted_log*, const log_look*>, 2> both(const charted_log& baseline,
                                                                    const charted_log& log) {
-    return {{{&baseline, &baseline_look}, {&log, &log_look_}}};
+    return {{{&baseline, &baseline_look}, {&log, &compared_log_look}}};
 }
 
 svg_attributes spread_style(const log_look& look) {
@@ -285,8 +285,8 @@ void write_changes(svg_writer& svg, const plot_scale& scale, const log_compariso
 
 // The file's name on one line, shortened to fit after its role, and its runs
 // on the next: a long name never pushes the count away.
-std::vector<std::string> log_entry(const plot_legend& key, const charted_log& log,
-                                   const log_look& look) {
+std::vector<std::string> legend_lines(const plot_legend& key, const charted_log& log,
+                                      const log_look& look) {
     const std::string role = std::string(look.role) + ": ";
     return {role + shortened(log.name, key.text_room() - text_width(role, legend_font_size),
                              legend_font_size),
@@ -300,7 +300,7 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
                   std::size_t beyond_axis) {
     plot_legend key(svg, frame);
     for (const auto& [l, look] : both(baseline, log)) {
-        key.add(log_entry(key, *l, *look), [&svg, look = look](double x, double y) {
+        key.add(legend_lines(key, *l, *look), [&svg, look = look](double x, double y) {
             svg.element(legend_box(x, y, 14).set(spread_style(*look)));
             write_median_sample(svg, x, y, look->median);
         });
@@ -316,8 +316,8 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
                 [&svg](double x, double y) { write_clipped_sample(svg, x, y); });
     }
     const double middle = legend_sample_width / 2;
-    key.add("under speedup 0: the change in speedup and its " +
-                std::to_string(std::lround(confidence_level * 100)) + "% interval",
+    key.add("under speedup 0: the change in speedup and its " + percent_label(confidence_level) +
+                " interval",
             [&svg, middle](double x, double y) {
                 svg.element(change_bar(x + middle, y - 8, y + 8, look_of(verdict::lower)));
                 svg.element(estimate_tick(x + middle, y + 2));
@@ -372,7 +372,7 @@ void write_comparison_chart(std::ostream& out, const charted_log& baseline, cons
                subtitle(baseline.name, log.name));
     write_grid(svg, scale, ideal.threads);
     write_log(svg, scale, baseline, baseline_look);
-    write_log(svg, scale, log, log_look_);
+    write_log(svg, scale, log, compared_log_look);
     if (ideal.threads > 0) write_ideal_line(svg, scale, ideal.threads);
     const std::size_t beyond_axis = write_beyond_axis(svg, scale, baseline, log);
     write_changes(svg, scale, comparison);

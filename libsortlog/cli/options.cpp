@@ -10,19 +10,11 @@
 #include <string_view>
 #include <utility>
 
-#include "common/series.h"
-#include "libsortlog/chart/chart.h"
 #include "libsortlog/cli/exit_status.h"
 #include "libsortlog/compare/compare.h"
-#include "libsortlog/text/compare_report.h"
-#include "libsortlog/text/csv.h"
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/model/log_input.h"
 #include "libsortlog/input/log_records.h"
-#include "libsortlog/stats/mann_whitney.h"
-#include "libsortlog/text/runs_report.h"
-#include "libsortlog/model/summary.h"
-#include "libsortlog/model/suspects.h"
 
 namespace {
 
@@ -141,26 +133,6 @@ double noise_band(const std::string& text) {
     return percent / 100;
 }
 
-// The help's lines for the verdicts of --compare, each a name and its rule.
-std::string verdict_rules() {
-    const std::pair<std::string, std::string> rules[] = {
-        {"higher, lower",
-         "Holm's p < " + fixed_text(significance_level, 2) + ", the interval beyond the band"},
-        {verdict_name(verdict::unchanged), "the interval inside the band"},
-        {verdict_name(verdict::within_noise), "the interval excludes 0 but reaches the band"},
-        {verdict_name(verdict::inconclusive), "anything else"},
-        {verdict_name(verdict::too_few_runs), "no interval from these run counts"},
-    };
-    std::string text;
-    for (const auto& [name, rule] : rules) {
-        std::string line = "  " + name;
-        line.append(16 - name.size(), ' ');
-        line += rule;
-        text += '\n' + unbroken(line);
-    }
-    return text;
-}
-
 void declare(declarations& d, sortlog_options& options) {
     CLI::App& app = d.app;
     // What CLI11 does not place is diagnosed in sortlog's words, after parsing.
@@ -170,56 +142,17 @@ void declare(declarations& d, sortlog_options& options) {
     app.allow_windows_style_options(false);
     app.set_help_flag();  // declared again last, to come last in the help
 
+    // One line each: sortlog(1) is the options' full reference.
     d.outputs.push_back(app.add_flag("--runs")->description(
         "list every run and every suspect entry after the table"));
-    d.outputs.push_back(app.add_flag("--csv")->description(
-        std::string("print one row per entry instead, after a header:\n") + csv_header +
-        "\n(status: passed, serial_failure or parallel_failure; location: the first misplaced "
-        "element of a failure)"));
-    d.chart = add_value(
-        d, "--svg", "CHART", options.chart_path, "the name of the chart file", not_empty,
-        "also write an SVG chart to CHART: speedup against size on a logarithmic axis: the "
-        "median, marked at each size, over a band of its " +
-            unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
-            " interval, with each run in its own colour and marker, its failed trials marked (up "
-            "to " +
-            std::to_string(runs_drawn_one_by_one) +
-            " runs), or else the runs' spread as bands (interquartile range, min to max); "
-            "suspect entries ringed; a dashed line at the ideal speedup (see --threads). The "
-            "speedup axis fits the bulk of the values: a value beyond it is marked on the top "
-            "edge with its value.");
+    d.outputs.push_back(app.add_flag("--csv")->description("print one row per entry instead"));
+    d.chart = add_value(d, "--svg", "CHART", options.chart_path, "the name of the chart file",
+                        not_empty, "also write an SVG chart of speedup against size to CHART");
     d.outputs.push_back(app.add_flag("--json")->description(
-        "print the log as Google Benchmark JSON instead, for compare.py and CI trackers: per "
-        "size, each passing entry as a repetition of std_sort/SIZE (sequential time) and of "
-        "tbb_parallel_sort/SIZE (parallel time, speedup as a counter), in microseconds, then "
-        "their mean, median, stddev and cv where a size has two or more. Failed trials are left "
-        "out of the JSON (compare.py 1.7.1 would read Google Benchmark's error_occurred form as "
-        "a timing); the table, the CSV and --compare count them. num_cpus and the tbb entries' "
-        "threads are the ideal thread count; executable names the log."));
-    const std::size_t sizes = series_sizes().size();
-    d.outputs.push_back(add_value(
-        d, "--compare", "BASELINE", options.baseline_path, "the baseline log", not_empty,
-        "has the speedup changed from the log BASELINE to LOG, or is that noise? Per size, from "
-        "the runs' speedups: the change's Hodges-Lehmann estimate (the median of ln b - ln a "
-        "over all pairs of runs) with its distribution-free " +
-            unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
-            " interval; a two-sided Mann-Whitney U test (the exact distribution of U without "
-            "ties while it is quick to compute: up to 200 runs against 200, or a few against "
-            "thousands; else the normal approximation with tie correction), its p-value "
-            "adjusted by Holm over the sizes compared; and the change of the sequential and of "
-            "the parallel time. The verdict, against the noise band (see --noise):" +
-            verdict_rules() + "\nAn interval needs this many passing runs at the size: " +
-            fewest_runs_for_an_interval() + "; higher or lower, with all " + std::to_string(sizes) +
-            " sizes compared and no ties: " + fewest_runs_for_a_change(sizes) +
-            ". Then a count of the verdicts; the headline: the same for each run's "
-            "geometric-mean speedup over the sizes every compared run passed, without Holm, the "
-            "answer to 'did the speedup change?'; the change at a size these runs would likely "
-            "miss; each log's share of suspect entries. With --csv, rows under:\n" +
-            comparison_csv_header +
-            "\n(runs: passing runs; changes: fractions; the last row, size 'all', the "
-            "headline). With --svg, a chart of both logs' medians and spread and, under them, "
-            "each size's change on its interval against the noise band, with its verdict, and a "
-            "legend naming both."));
+        "print the log as Google Benchmark JSON instead"));
+    d.outputs.push_back(add_value(d, "--compare", "BASELINE", options.baseline_path,
+                                  "the baseline log", not_empty,
+                                  "has the speedup changed from the log BASELINE to LOG?"));
     d.modifiers.emplace_back(
         add_value(
             d, "--threads", "N", options.threads,
@@ -229,11 +162,7 @@ void declare(declarations& d, sortlog_options& options) {
                 value = std::to_string(count);
                 return count > 0;
             },
-            "the ideal speedup of the table, the charts and the comparison, and the "
-            "JSON's thread count, for a log from another machine; by default this "
-            "machine's hardware threads. An entry above it is suspect. The chart says which it "
-            "used. The CSV has no ideal: with --csv, --threads needs --svg or "
-            "--exclude-suspect."),
+            "the ideal speedup; by default this machine's hardware threads"),
         reach{{output_mode::table, output_mode::every_run, output_mode::json,
                output_mode::comparison},
               true,
@@ -249,14 +178,12 @@ void declare(declarations& d, sortlog_options& options) {
                 value = fraction;
                 return true;
             },
-            "the noise band of --compare: a change whose interval lies within " +
-                unbroken("+-PCT %") + " is taken for noise (default " +
+            "the noise band of --compare in % (default " +
                 fixed_text(default_noise_band * 100, 0) + ")"),
         reach{{output_mode::comparison, output_mode::comparison_csv}, false, {}});
     d.modifiers.emplace_back(
         app.add_flag("--exclude-suspect", options.exclude_suspect)
-            ->description("leave suspect entries out of every figure: the table, the runs, the "
-                          "CSV, the JSON, the charts and the comparison"),
+            ->description("leave suspect entries out of every figure"),
         reach{{output_mode::table, output_mode::every_run, output_mode::csv, output_mode::json,
                output_mode::comparison, output_mode::comparison_csv},
               true,
@@ -270,6 +197,8 @@ void declare(declarations& d, sortlog_options& options) {
 // ---- Parsing ---------------------------------------------------------------
 
 // The declared option that name (such as "--svg" or "-h") names, if any.
+// Not CLI11's get_option_no_throw: it is noexcept yet copies strings, so
+// memory running out there would end sortlog instead of being reported.
 const CLI::Option* declared_option(const declarations& d, const std::string& name) {
     if (name.size() < 2 || name[0] != '-') return nullptr;
     for (const CLI::Option* option : d.app.get_options()) {
@@ -280,16 +209,18 @@ const CLI::Option* declared_option(const declarations& d, const std::string& nam
 
 bool takes_value(const CLI::Option* option) { return option->get_expected_max() != 0; }
 
-// The arguments as CLI11 is to read them (last first). An option's value is
-// the next argument, whatever it is, as CLI11 takes it. But CLI11 reads
-// "--svg=" as "--svg" alone and would take the next argument for its value:
-// here it gets the empty value it was given. An option last on the line,
-// without its value, gets an empty one too, so that its own check names it.
-// unknown is the first word before "--" that starts with '-' and names no
-// option: CLI11 would take "-5" or "---x" for a log's name, and "-hx" for -h
+// The arguments with every option's value made explicit, last first as
+// CLI11's parse takes them. An option's value is the next argument, whatever
+// it is, as CLI11 takes it. By hand because CLI11 reads "--svg=" as "--svg"
+// alone and would take the next argument for its value: here it gets the
+// empty value it was given. An option last on the line, without its value,
+// gets an empty one too, so that its own check names it. unknown is the
+// first word before "--" that starts with '-' and names no option, by hand
+// because CLI11 would take "-5" or "---x" for a log's name, and "-hx" for -h
 // and -x.
-std::vector<std::string> for_cli11(const declarations& d, const std::vector<std::string>& arguments,
-                                   std::string& unknown) {
+std::vector<std::string> with_explicit_values(const declarations& d,
+                                              const std::vector<std::string>& arguments,
+                                              std::string& unknown) {
     std::vector<std::string> read;
     bool value_next = false;
     for (auto a = arguments.begin(); a != arguments.end(); ++a) {
@@ -322,6 +253,8 @@ std::vector<std::string> for_cli11(const declarations& d, const std::vector<std:
 }
 
 // What CLI11 left over, unknown options told apart before: a second log.
+// By hand: CLI11 keeps extras unnamed, and a second log is told from a word
+// given where no log was taken.
 std::string second_log(const declarations& d) {
     bool options_ended = false;
     for (const std::string& a : d.app.remaining()) {
@@ -338,7 +271,9 @@ std::string second_log(const declarations& d) {
     return "";
 }
 
-// A flag such as --csv=no: CLI11 would take it for --csv.
+// A flag such as --csv=no: CLI11 would take it for --csv. By hand, not
+// disable_flag_override: that throws while CLI11 still reads the words, so a
+// second log after the flag would go unnamed, though it is told first.
 std::string flag_with_a_value(const declarations& d) {
     for (const CLI::Option* option : d.app.get_options()) {
         if (!option->nonpositional() || takes_value(option)) continue;
@@ -349,6 +284,9 @@ std::string flag_with_a_value(const declarations& d) {
     return "";
 }
 
+// By hand, not multi_option_policy(Throw): that stops at the first option
+// given twice, in the order declared, before the values of the options after
+// it are checked; a refused value is told first here, wherever it stands.
 std::string given_twice(const declarations& d) {
     for (const CLI::Option* option : d.app.get_options()) {
         if (option->nonpositional() && takes_value(option) && option->count() > 1) {
@@ -364,6 +302,8 @@ bool in_form(const output_form& form, const std::string& name) {
 
 // The output the given output options ask for, or why they do not go
 // together: the first two of them, in the order given, that no form has both of.
+// By hand, not excludes(): the forms are one table that also writes the
+// help's usage lines, and CLI11 would name the pair in declaration order.
 std::string output_mode_of(const declarations& d, output_mode& mode) {
     std::vector<std::string> given;
     for (const CLI::Option* option : d.app.parse_order()) {
@@ -573,70 +513,24 @@ std::string options_section(const declarations& d) {
 std::string prose(const std::string& paragraph) { return wrapped(paragraph, 0) + '\n'; }
 
 std::string help_text(const declarations& d) {
-    const std::vector<int> sizes = series_sizes();
     std::string text = usage(d) + '\n';
-    text += prose(
-        "Summarises the log that velmora and tessik append to: LOG, by default " +
-        unbroken("'" + std::string(log_file_name) + "'") + " in the working directory; " +
-        unbroken("'-'") +
-        " reads it from standard input (as it does BASELINE). Both programs' records are read: "
-        "passing trials and serial or parallel sort failures.");
-    text += '\n' + prose("The log holds runs of the size series " + std::to_string(sizes.front()) +
-                         ", " + std::to_string(sizes[1]) + ", ... " + std::to_string(sizes.back()) +
-                         " (" + std::to_string(sizes.size()) +
-                         " sizes), one entry per size; a run that was stopped has fewer. A "
-                         "passing record's size fixes its place in the series. A failure record "
-                         "carries no size: it takes the place after the entry before it. A new "
-                         "run starts where an entry's place is not after the previous one's, or "
-                         "where a failure would fall past the last size.");
-    text += '\n' +
-            prose(
-                "Output, by default: a table with one row per size: runs, failures, median "
-                "sequential and parallel seconds, the median speedup with its " +
-                unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
-                " interval [x(k), x(n+1-k)] of the sorted speedups (distribution-free; '-' below " +
-                std::to_string(fewest_for_a_median_interval()) +
-                " runs), the spread of the speedups (interquartile range over median, in %) and "
-                "the suspect entries. An entry is suspect when, at a size with at least " +
-                std::to_string(fewest_runs_to_judge_times) +
-                " passing runs, its sequential or parallel time is over " +
-                fixed_text(slow_time_ratio, 1) +
-                " times the median of the other runs' same time (that sort lost its CPU part-way), "
-                "or when its speedup is above the ideal (see --threads). A size is noisy when its "
-                "spread is over " +
-                unbroken(std::to_string(std::lround(noisy_variation * 100)) + " %") +
-                " or it has suspect entries; a line under the table says when any is, and a "
-                "warning when over " +
-                unbroken(std::to_string(std::lround(suspect_share_warning * 100)) + " %") +
-                " of the entries are suspect. Then the runs (entries, failures, speedup at the "
-                "largest size each passed) and the suspect entries, each with what makes it "
-                "suspect: all of them for a log of up to " +
-                std::to_string(runs_listed_in_full) + " runs, otherwise the count, the " +
-                std::to_string(runs_named_at_each_end) + " runs with the lowest and the " +
-                std::to_string(runs_named_at_each_end) +
-                " with the highest speedup at the largest size, the first " +
-                std::to_string(failed_runs_named) + " runs with failures and the first " +
-                std::to_string(suspect_entries_named) + " suspect entries.");
+    text += prose("Summarises, exports or compares the logs that velmora and tessik append "
+                  "to. LOG is by default " +
+                  unbroken("'" + std::string(log_file_name) + "'") +
+                  " in the working directory; " + unbroken("'-'") +
+                  " reads it (or BASELINE) from standard input.");
     text += '\n' + options_section(d);
-    text += '\n' + prose(
-                       "Text that is no record (a damaged line, another file) is named by its "
-                       "line numbers on standard error and skipped; the rest is still "
-                       "summarised. So is a passing record whose values are no measurement (a "
-                       "time or speedup that is NaN, infinite, negative or absurdly large): every "
-                       "output leaves it out.");
     const std::pair<int, const char*> statuses[] = {
         {sortlog_done, "the log was read (text that is no record does not change this)"},
-        {sortlog_file_error,
-         "the log (or the baseline) cannot be read, the chart or standard output cannot be "
-         "written, or memory runs out"},
+        {sortlog_file_error, "a log cannot be read, an output cannot be written, or memory ran out"},
         {sortlog_usage_error, "a wrong command line, or a chart that would overwrite a log"},
-        {sortlog_no_records,
-         "the log (or the baseline) holds no record: it is empty, or another file (a program's "
-         "captured console output is named as one)"},
+        {sortlog_no_records, "the log (or the baseline) holds no record"},
     };
     text += "\nExit status:\n";
     for (const auto& [status, meaning] : statuses)
         text += entry(std::to_string(status), meaning, status_column);
+    text += '\n' + prose("man sortlog tells the rest: each output and its statistics, which "
+                         "options go together, and how the log is read.");
     return text;
 }
 
@@ -651,7 +545,7 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
     std::string parse_error;
     std::string unknown;
     try {
-        d.app.parse(for_cli11(d, arguments, unknown));
+        d.app.parse(with_explicit_values(d, arguments, unknown));
     } catch (const CLI::CallForHelp&) {
     } catch (const CLI::ParseError& e) {
         parse_error = e.what();

@@ -9,26 +9,27 @@
 #include "libsortlog/stats/descriptive.h"
 #include "libsortlog/stats/hodges_lehmann.h"
 #include "libsortlog/stats/mann_whitney.h"
+#include "libsortlog/stats/sample.h"
 
 namespace {
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
 
 // The logarithms of one value of the size's samples: changes of speedups and
-// times are ratios, which logarithms turn into differences.
-std::vector<double> logarithms_of(const size_samples& at, double log_record::*value) {
+// times are ratios, which logarithms turn into differences. A sample, sorted
+// once for every statistic taken of it.
+sample logarithms_of(const size_samples& at, double log_record::*value) {
     std::vector<double> logs;
     logs.reserve(at.passing.size());
     for (const log_entry& e : at.passing) logs.push_back(std::log(e.record.*value));
-    return logs;
+    return sample(std::move(logs));
 }
 
 double relative(double log_change) { return std::exp(log_change) - 1; }
 
 // The change from before to after, both logarithms: its estimate and
 // interval, relative, and the U test's p-value.
-void test_change(const std::vector<double>& before, const std::vector<double>& after,
-                 size_comparison& c) {
+void test_change(const sample& before, const sample& after, size_comparison& c) {
     c.change = none;
     c.p_value = none;
     if (before.empty() || after.empty()) return;
@@ -42,7 +43,7 @@ void test_change(const std::vector<double>& before, const std::vector<double>& a
 }
 
 // The Hodges-Lehmann change from before to after, both logarithms, relative.
-double estimated_change(const std::vector<double>& before, const std::vector<double>& after) {
+double estimated_change(const sample& before, const sample& after) {
     if (before.empty() || after.empty()) return none;
     return relative(hodges_lehmann(before, after, 0).estimate);
 }
@@ -51,7 +52,7 @@ double estimated_change(const std::vector<double>& before, const std::vector<dou
 // the interquartile range over its size for normal data, 2 Phi^-1(3/4). The
 // sample's range falls short of that by about n / (n + 1.5) at n values
 // (simulated for normal samples of 8 to 100, within 0.5 %), which is undone.
-double robust_deviation(const std::vector<double>& logs) {
+double robust_deviation(const sample& logs) {
     const quartiles q = quartiles_of(logs);
     const double n = static_cast<double>(logs.size());
     return (q.upper - q.lower) / (2 * normal_quantile(0.75)) * (n + 1.5) / n;
@@ -264,8 +265,8 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
         c.runs = static_cast<int>(after.passing.size());
         c.failures = at.failures;
         c.median_speedup = at.median_speedup;
-        const std::vector<double> before_speedups = logarithms_of(before, &log_record::speedup);
-        const std::vector<double> after_speedups = logarithms_of(after, &log_record::speedup);
+        const sample before_speedups = logarithms_of(before, &log_record::speedup);
+        const sample after_speedups = logarithms_of(after, &log_record::speedup);
         test_change(before_speedups, after_speedups, c);
         for (const auto& [time, change] :
              {std::pair{&log_record::sequential_seconds, &size_comparison::sequential_change},
@@ -302,7 +303,9 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
         }
     }
 
-    result.detectable_change = median(detectable);
+    // A size whose runs' spread is no number (its quartiles both infinite)
+    // has no such change; the others' median still stands.
+    result.detectable_change = median(sample::numbers_among(detectable));
 
     const std::vector<run_values> before = values_by_run(baseline.samples);
     const std::vector<run_values> after = values_by_run(log.samples);

@@ -1,8 +1,9 @@
 #include "libsortlog/model/summary.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "libsortlog/stats/descriptive.h"
+#include "libsortlog/stats/sample.h"
 
 bool noisy(const size_summary& s) { return s.speedup_spread > noisy_variation || s.suspects > 0; }
 
@@ -37,17 +38,17 @@ log_summary summarise(const log_samples& samples) {
         s.failures = static_cast<int>(at.failures.size());
         s.median_sequential_seconds = median(sequential);
         s.median_parallel_seconds = median(parallel);
-        // Sorted once for the quartiles and the interval alike.
-        std::sort(speedups.begin(), speedups.end());
-        const quartiles q = quartiles_of(speedups);
+        // Sorted once for the quartiles, the interval and the variation alike.
+        const sample sorted_speedups(std::move(speedups));
+        const quartiles q = quartiles_of(sorted_speedups);
         s.min_speedup = q.min;
         s.lower_quartile_speedup = q.lower;
         s.median_speedup = q.median;
         s.upper_quartile_speedup = q.upper;
         s.max_speedup = q.max;
-        s.speedup_variation = coefficient_of_variation(speedups);
+        s.speedup_variation = coefficient_of_variation(sorted_speedups.sorted());
         s.speedup_spread = spread_of(q);
-        s.median_interval = median_interval(speedups);
+        s.median_interval = median_interval(sorted_speedups);
         s.suspects = static_cast<int>(suspects_at(at));
         summary.sizes.push_back(s);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "libsortlog/format/fixed_text.h"
+#include "libsortlog/format/labels.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void judge_times(size_samples& at, double log_record::*time, double suspicion::*
 
 // The value with two decimals, or as many more (up to the log's six) as
 // show it above the bound it exceeds: 2.0004 is "2.0004", not "2.00", above 2.
-std::string above(double value, double bound) {
+std::string text_above(double value, double bound) {
     int decimals = 2;
     while (decimals < 6 && !(std::strtod(fixed_text(value, decimals).c_str(), nullptr) > bound)) {
         ++decimals;
@@ -105,12 +106,12 @@ std::string suspicion_text(const log_entry& entry, unsigned ideal_threads) {
     for (const auto& [name, ratio] : {std::pair{"sequential", entry.suspect.sequential_ratio},
                                       std::pair{"parallel", entry.suspect.parallel_ratio}}) {
         if (ratio > slow_time_ratio) {
-            add(std::string(name) + " time " + above(ratio, slow_time_ratio) +
+            add(std::string(name) + " time " + text_above(ratio, slow_time_ratio) +
                 " \u00D7 the others' median");
         }
     }
     if (entry.suspect.above_ideal) {
-        add("speedup " + above(entry.record.speedup, ideal_threads) + " above the ideal " +
+        add("speedup " + text_above(entry.record.speedup, ideal_threads) + " above the ideal " +
             std::to_string(ideal_threads));
     }
     return text;
@@ -140,10 +141,10 @@ std::string suspect_share_text(const suspect_share& share) {
     const double percent = share.entries == 0 ? 0.0
                                               : 100.0 * static_cast<double>(share.suspects) /
                                                     static_cast<double>(share.entries);
-    std::string text = std::to_string(share.suspects) + " of " + std::to_string(share.entries) +
-                       (share.entries == 1 ? " entry (" : " entries (") + fixed_text(percent, 1) +
-                       " %) " + (share.suspects == 1 || share.entries == 1 ? "is" : "are") +
-                       " suspect";
+    std::string text = std::to_string(share.suspects) + " of " +
+                       count_text(share.entries, "entry", "entries") + " (" +
+                       fixed_text(percent, 1) + " %) " +
+                       (share.suspects == 1 || share.entries == 1 ? "is" : "are") + " suspect";
     if (worth_a_warning(share)) {
         text += ", over " + std::to_string(std::lround(suspect_share_warning * 100)) +
                 " %: a busy machine";

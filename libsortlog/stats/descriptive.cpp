@@ -19,26 +19,16 @@ double plain_standard_deviation(const std::vector<double>& values) {
 
 }  // namespace
 
-double median(std::vector<double> values) {
-    values.erase(
-        std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
-        values.end());
+double median(const sample& values) {
     if (values.empty()) return none;
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    if (values.size() % 2 == 1) return *middle;
-    // The lower middle value is the largest of the lower half.
-    const double lower = *std::max_element(values.begin(), middle);
-    return lower / 2 + *middle / 2;
+    const std::size_t middle = values.size() / 2;
+    if (values.size() % 2 == 1) return values[middle];
+    // Halved first: the sum of two huge values would overflow.
+    return values[middle - 1] / 2 + values[middle] / 2;
 }
 
-quartiles quartiles_of(std::vector<double> values) {
-    values.erase(
-        std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
-        values.end());
+quartiles quartiles_of(const sample& values) {
     if (values.empty()) return {none, none, none, none, none};
-    // Callers that hold the values sorted already pay no second sort.
-    if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
     const auto at = [&values](double fraction) {
         const double place = fraction * static_cast<double>(values.size() - 1);
         const auto below = static_cast<std::size_t>(std::floor(place));
@@ -49,7 +39,7 @@ quartiles quartiles_of(std::vector<double> values) {
         return values[below] * (1 - weight) + values[below + 1] * weight;
     };
     // at(0.5) is the median: the middle value, or half of each middle one.
-    return {values.front(), at(0.25), at(0.5), at(0.75), values.back()};
+    return {values[0], at(0.25), at(0.5), at(0.75), values[values.size() - 1]};
 }
 
 double mean(const std::vector<double>& values) {

@@ -2,18 +2,17 @@
 
 #include <vector>
 
+#include "libsortlog/stats/sample.h"
+
 // Descriptive statistics of plain values. Nothing here knows of a log.
 
-
 // The middle of the values (the mean of the two middle ones for an even
-// count), leaving out NaN, which has no place in an order; NaN when nothing
-// is left.
-double median(std::vector<double> values);
+// count); NaN for no values.
+double median(const sample& values);
 
-// The quartiles of the values, NaN left out, by linear interpolation between
-// the sorted values (R's and NumPy's default): the lower quartile sits a
-// quarter of the way from the smallest to the largest. All NaN when nothing
-// is left.
+// The quartiles of the values by linear interpolation between the sorted
+// values (R's and NumPy's default): the lower quartile sits a quarter of the
+// way from the smallest to the largest. All NaN for no values.
 struct quartiles {
     double min = 0.0;
     double lower = 0.0;
@@ -21,7 +20,7 @@ struct quartiles {
     double upper = 0.0;
     double max = 0.0;
 };
-quartiles quartiles_of(std::vector<double> values);
+quartiles quartiles_of(const sample& values);
 
 // Moments of finite values, as the samples are. None overflows where its
 // result is in range, however large the values.

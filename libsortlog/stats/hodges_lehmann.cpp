@@ -146,13 +146,13 @@ double difference_after(const difference_matrix& d, double kth, count k) {
 
 }  // namespace
 
-shift_estimate hodges_lehmann(std::vector<double> before, std::vector<double> after,
+shift_estimate hodges_lehmann(const sample& before_sample, const sample& after_sample,
                               std::uint64_t interval_rank) {
     shift_estimate shift;
     shift.estimate = std::numeric_limits<double>::quiet_NaN();
-    if (before.empty() || after.empty()) return shift;
-    std::sort(before.begin(), before.end());
-    std::sort(after.begin(), after.end());
+    if (before_sample.empty() || after_sample.empty()) return shift;
+    const std::vector<double>& before = before_sample.sorted();
+    const std::vector<double>& after = after_sample.sorted();
     const count pairs = static_cast<count>(before.size()) * after.size();
     const double lower_middle = kth_difference(before, after, (pairs + 1) / 2);
     shift.estimate =

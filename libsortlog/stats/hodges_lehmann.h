@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "libsortlog/stats/intervals.h"
+#include "libsortlog/stats/sample.h"
 
 // The shift between two samples, distribution-free: the Hodges-Lehmann
 // estimate (the median of the m * n pairwise differences after - before) and
@@ -32,5 +33,5 @@ struct shift_estimate {
 };
 
 // interval_rank: k of the interval, mann_whitney_u's; 0 for none.
-shift_estimate hodges_lehmann(std::vector<double> before, std::vector<double> after,
+shift_estimate hodges_lehmann(const sample& before, const sample& after,
                               std::uint64_t interval_rank);

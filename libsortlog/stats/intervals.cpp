@@ -1,6 +1,5 @@
 #include "libsortlog/stats/intervals.h"
 
-#include <algorithm>
 #include <cmath>
 
 double normal_quantile(double p) {
@@ -38,12 +37,8 @@ std::size_t fewest_for_a_median_interval(double confidence) {
     return n;
 }
 
-std::optional<interval> median_interval(std::vector<double> values) {
-    values.erase(
-        std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
-        values.end());
+std::optional<interval> median_interval(const sample& values) {
     const std::size_t k = median_interval_rank(values.size());
     if (k == 0) return std::nullopt;
-    if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
     return interval{values[k - 1], values[values.size() - k]};
 }

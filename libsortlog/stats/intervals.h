@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "libsortlog/stats/sample.h"
+
 // The value below which the standard normal distribution has probability p,
 // 0 < p < 1.
 double normal_quantile(double p);
@@ -27,5 +29,5 @@ std::size_t median_interval_rank(std::size_t n, double confidence = confidence_l
 // The fewest values from which median_interval_rank is not 0.
 std::size_t fewest_for_a_median_interval(double confidence = confidence_level);
 
-// That interval of the values' median, NaN left out; none where the rank is 0.
-std::optional<interval> median_interval(std::vector<double> values);
+// That interval of the values' median; none where the rank is 0.
+std::optional<interval> median_interval(const sample& values);

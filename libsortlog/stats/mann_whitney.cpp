@@ -83,8 +83,7 @@ std::vector<double> u_lower_tail(std::size_t first_count, std::size_t second_cou
     return p;
 }
 
-u_test mann_whitney_u(const std::vector<double>& first, const std::vector<double>& second,
-                      double confidence) {
+u_test mann_whitney_u(const sample& first, const sample& second, double confidence) {
     const std::size_t m = first.size();
     const std::size_t n = second.size();
     u_test result;
@@ -93,10 +92,16 @@ u_test mann_whitney_u(const std::vector<double>& first, const std::vector<double
     // Ranks from 1 over both samples, equal values sharing the mean of their ranks.
     std::vector<std::pair<double, bool>> values;  // value, from the second sample
     values.reserve(m + n);
-    for (const double v : first) values.emplace_back(v, false);
-    for (const double v : second) values.emplace_back(v, true);
-    std::sort(values.begin(), values.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Both samples are sorted: merged, the values are in order.
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < m || b < n) {
+        if (b == n || (a < m && first[a] < second[b])) {
+            values.emplace_back(first[a++], false);
+        } else {
+            values.emplace_back(second[b++], true);
+        }
+    }
     double second_rank_sum = 0.0;
     double tie_term = 0.0;  // the sum of t^3 - t over groups of t equal values
     for (std::size_t start = 0; start < values.size();) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "libsortlog/stats/intervals.h"
+#include "libsortlog/stats/sample.h"
 
 // The two-sided Mann-Whitney U test of two independent samples: is a value
 // of one sample as likely to be the larger of a pair as a value of the other?
@@ -47,9 +48,8 @@ struct u_test {
     std::size_t interval_rank = 0;
 };
 
-// Both samples need at least one value; NaN has no place in an order and
-// must be left out by the caller.
-u_test mann_whitney_u(const std::vector<double>& first, const std::vector<double>& second,
+// Both samples need at least one value.
+u_test mann_whitney_u(const sample& first, const sample& second,
                       double confidence = confidence_level);
 
 // Whether samples of these counts can have a shift interval at this

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "libsortlog/format/fixed_text.h"
+#include "libsortlog/format/labels.h"
 #include "libsortlog/stats/mann_whitney.h"
 
 std::string change_text(double change) {
@@ -70,12 +71,13 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
                             const ideal_speedup& ideal) {
     out << "Speedup in '" << log_name << "' against the baseline '" << baseline_name << "'\n"
         << "change: Hodges-Lehmann estimate of the runs' speedups with its "
-        << std::lround(confidence_level * 100) << "% interval\n"
+        << percent_label(confidence_level) << " interval\n"
         << "p: two-sided Mann-Whitney U test, Holm-adjusted over the " << comparison.sizes_compared
         << " sizes compared\nnoise band \u00B1" << fixed_text(comparison.noise * 100, 1) << "%\n"
         << ideal_statement(ideal) << "\n\n"
         << "              runs      change in speedup            time change\n"
-        << "    size  base   log change [95% interval]    p Holm   seq.   par. verdict\n";
+        << "    size  base   log change [" << percent_label(confidence_level)
+        << " interval]    p Holm   seq.   par. verdict\n";
     for (const size_comparison& c : comparison.sizes) {
         write_row(out, std::to_string(c.size), c, c.p_holm);
     }
@@ -87,7 +89,7 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
     if (sizes == 0) {
         out << "the sizes both logs' runs passed: none\n";
     } else {
-        out << "the " << sizes << (sizes == 1 ? " size" : " sizes")
+        out << "the " << count_text(sizes, "size", "sizes")
             << (sizes == comparison.sizes.size() ? "" : " every compared run passed")
             << ",\nthe answer to 'did the speedup change?' (its p is not adjusted)\n";
     }

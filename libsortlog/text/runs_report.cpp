@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "libsortlog/format/fixed_text.h"
+#include "libsortlog/format/labels.h"
 #include "libsortlog/model/suspects.h"
 
 namespace {
 
 void write_run(std::ostream& out, const log_summary& summary, std::size_t index) {
     const run_summary& r = summary.runs[index];
-    out << "run " << index + 1 << ": " << r.entries << (r.entries == 1 ? " entry, " : " entries, ")
-        << r.failures << (r.failures == 1 ? " failure, " : " failures, ");
+    out << "run " << index + 1 << ": " << count_text(r.entries, "entry", "entries") << ", "
+        << count_text(r.failures, "failure", "failures") << ", ";
     if (r.largest_size == 0) {
         out << "no passing trial\n";
     } else {
@@ -30,7 +31,7 @@ void write_runs(std::ostream& out, const log_summary& summary,
 void write_suspects(std::ostream& out, const log_summary& summary, std::size_t count) {
     const std::vector<log_entry>& suspects = summary.suspects;
     if (suspects.empty()) return;
-    out << suspects.size() << (suspects.size() == 1 ? " suspect entry" : " suspect entries");
+    out << count_text(suspects.size(), "suspect entry", "suspect entries");
     if (summary.rules.exclude_suspect) out << ", left out of every figure";
     if (count < suspects.size()) out << ", the first " << count;
     out << ":\n";
@@ -72,7 +73,7 @@ runs_overview overview_of_runs(const log_summary& summary, std::size_t extremes,
 }
 
 void write_every_run(std::ostream& out, const log_summary& summary) {
-    out << '\n' << summary.runs.size() << (summary.runs.size() == 1 ? " run\n" : " runs\n");
+    out << '\n' << count_text(summary.runs.size(), "run", "runs") << '\n';
     for (std::size_t i = 0; i < summary.runs.size(); ++i) write_run(out, summary, i);
     write_suspects(out, summary, summary.suspects.size());
 }
@@ -85,8 +86,8 @@ void write_runs_overview(std::ostream& out, const log_summary& summary) {
     const runs_overview o = overview_of_runs(summary, runs_named_at_each_end, failed_runs_named);
     out << '\n' << summary.runs.size() << " runs (sortlog --runs lists every one)\n";
     if (!o.lowest.empty()) {
-        out << "lowest speedup at size " << o.largest_size << ", of the " << o.passed_at_largest
-            << (o.passed_at_largest == 1 ? " run" : " runs") << " that passed it:\n";
+        out << "lowest speedup at size " << o.largest_size << ", of the "
+            << count_text(o.passed_at_largest, "run", "runs") << " that passed it:\n";
         write_runs(out, summary, o.lowest);
     }
     if (!o.highest.empty()) {
@@ -96,7 +97,7 @@ void write_runs_overview(std::ostream& out, const log_summary& summary) {
     if (o.failed_runs == 0) {
         out << "no run has a failure\n";
     } else {
-        out << o.failed_runs << (o.failed_runs == 1 ? " run has" : " runs have") << " failures";
+        out << count_text(o.failed_runs, "run has", "runs have") << " failures";
         if (o.with_failures.size() < o.failed_runs) {
             out << ", the first " << o.with_failures.size();
         }

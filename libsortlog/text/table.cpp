@@ -7,7 +7,9 @@
 #include <string>
 
 #include "libsortlog/format/fixed_text.h"
+#include "libsortlog/format/labels.h"
 #include "libsortlog/model/suspects.h"
+#include "libsortlog/stats/intervals.h"
 
 namespace {
 
@@ -42,7 +44,8 @@ void write_table(std::ostream& out, const log_summary& summary, const ideal_spee
     // show only the wildest runs, are left to the chart and --csv.
     out << ideal_statement(ideal) << '\n'
         << "                      median seconds           median speedup    spread  suspect\n"
-           "    size  runs fails  sequential  parallel   and 95% interval     iqr %  entries\n";
+           "    size  runs fails  sequential  parallel   and "
+        << percent_label(confidence_level) << " interval     iqr %  entries\n";
     int noisy_sizes = 0;
     int measured_sizes = 0;
     for (const size_summary& s : summary.sizes) {

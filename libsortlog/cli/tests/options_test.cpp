@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -16,6 +17,7 @@
 #include "common/series.h"
 #include "libsortlog/cli/command.h"
 #include "libsortlog/compare/compare.h"
+#include "libsortlog/chart/chart.h"
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/text/csv.h"
 #include "libsortlog/stats/mann_whitney.h"
@@ -317,80 +319,122 @@ TEST(sortlog_options, help_keeps_to_80_columns) {
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80U) << line;
 }
 
-TEST(sortlog_options, help_describes_placement_outputs_and_every_status) {
-    const std::string help = flowing(sortlog_help());
-    for (const char* expected :
-         {"'test log.txt' in the working directory",
-          "Both programs' records are read",
-          "A new run starts where",
-          "the median speedup with its 95 % interval [x(k), x(n+1-k)]",
-          "'-' below 6 runs",
-          "interquartile range over median",
-          "over 1.5 times the median of the other runs' same time",
-          "its speedup is above the ideal",
-          "noisy when its spread is over 10 % or it has suspect entries",
-          "all of them for a log of up to 10 runs",
-          "--runs list every run and every suspect entry after the table",
-          "--svg CHART also write an SVG chart",
-          "each run in its own colour and marker, its failed trials marked (up to 8 runs)",
-          "Failed trials are left out of the JSON",
-          "error_occurred",
-          "std_sort/SIZE",
-          "tbb_parallel_sort/SIZE",
-          "two-sided Mann-Whitney U test",
-          "Hodges-Lehmann estimate",
-          "adjusted by Holm over the sizes compared",
-          "higher, lower Holm's p < 0.05, the interval beyond the band",
-          "within_noise the interval excludes 0 but reaches the band",
-          "inconclusive anything else",
-          "too_few_runs no interval from these run counts",
-          "4 in each log, 3 against 5, 2 against 8, or 1 against 39",
-          "6 in each log, 5 against 7, 4 against 10, 3 against 15, 2 against 37, or 1 against 720",
-          "each run's geometric-mean speedup over the sizes every compared run passed",
-          "--noise PCT the noise band of --compare",
-          "--exclude-suspect leave suspect entries out of every figure",
-          "legend naming both",
-          "The chart says which it used",
-          "with --csv, --threads needs --svg or --exclude-suspect",
-          "named by its line numbers on standard error and skipped",
-          "-h, --help show this text",
-          "-- take what follows as the log's name"}) {
-        EXPECT_NE(help.find(expected), std::string::npos) << expected;
+TEST(sortlog_options, help_gives_each_option_one_line_and_leaves_the_rest_to_the_manual) {
+    const std::string help = sortlog_help();
+    std::istringstream lines(help.substr(help.find("\nOptions:\n") + 10));
+    const std::string text_indent(16, ' ');
+    std::size_t entries = 0;
+    std::size_t text_lines = 0;
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        if (line.rfind("  -", 0) == 0) {
+            ++entries;
+            // A label too long for its column has its text on the next line.
+            if (line.find("  ", 2) != std::string::npos) ++text_lines;
+        } else {
+            EXPECT_EQ(line.rfind(text_indent, 0), 0U) << line;
+            ++text_lines;
+        }
+    }
+    EXPECT_EQ(text_lines, entries);
+    EXPECT_EQ(entries, option_entries(help).size());
+    const std::string flow = flowing(help);
+    for (const char* expected : {"'test log.txt' in the working directory",
+                                 "-h, --help show this text",
+                                 "-- take what follows as the log's name", "man sortlog"}) {
+        EXPECT_NE(flow.find(expected), std::string::npos) << expected;
     }
     for (const int status :
          {sortlog_done, sortlog_file_error, sortlog_usage_error, sortlog_no_records}) {
-        EXPECT_NE(sortlog_help().find("\n  " + std::to_string(status) + "  "), std::string::npos)
-            << status;
+        EXPECT_NE(help.find("\n  " + std::to_string(status) + "  "), std::string::npos) << status;
     }
 }
 
-// The figures in the help are the code's own, so they cannot drift.
-TEST(sortlog_options, help_takes_its_figures_from_the_code) {
-    const std::string help = flowing(sortlog_help());
+// sortlog(1) as the text it shows: requests dropped, the words of a font
+// macro that alternates joined as they print (".BR --threads )," is
+// "--threads),"), escapes made plain, every run of blanks one space.
+std::string manual_text(const std::string& path) {
+    std::ifstream page(path);
+    std::string text;
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind(".\\\"", 0) == 0) continue;
+        if (line.empty() || line[0] != '.') {
+            text += line + ' ';
+            continue;
+        }
+        const std::size_t blank = line.find(' ');
+        if (blank == std::string::npos) continue;
+        const std::string macro = line.substr(1, blank - 1);
+        if (macro == "TH" || macro == "nr") continue;
+        // The words, a quoted one whole.
+        std::vector<std::string> words;
+        std::string word;
+        bool quoted = false;
+        bool in_word = false;
+        for (const char c : line.substr(blank + 1)) {
+            if (c == '"') {
+                quoted = !quoted;
+                in_word = true;
+            } else if (c == ' ' && !quoted) {
+                if (in_word) words.push_back(word);
+                word.clear();
+                in_word = false;
+            } else {
+                word += c;
+                in_word = true;
+            }
+        }
+        if (in_word) words.push_back(word);
+        const bool alternating = macro.size() == 2 && macro != "SH" && macro != "TP";
+        for (const std::string& w : words) text += w + (alternating ? "" : " ");
+        text += ' ';
+    }
+    const std::pair<const char*, const char*> escapes[] = {
+        {"\\-", "-"}, {"\\%", ""},     {"\\:", ""},     {"\\c", ""},
+        {"\\(lq", "'"}, {"\\(rq", "'"}, {"\\(+-", "+-"},
+    };
+    for (const auto& [escape, plain] : escapes) {
+        const std::string from = escape;
+        const std::string to = plain;
+        for (std::size_t at = text.find(from); at != std::string::npos;
+             at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    return flowing(text);
+}
+
+// The manual is the options' one full reference: its figures are the code's.
+TEST(sortlog_options, manual_gives_the_figures_of_the_code) {
+    const std::string manual = manual_text(SORTLOG_MAN_PAGE);
     const std::vector<int> sizes = series_sizes();
     std::ostringstream alpha;
     alpha << significance_level;
+    const std::string interval_runs = fewest_runs_for_an_interval();
+    const std::string change_runs = fewest_runs_for_a_change(sizes.size());
     for (const std::string& expected :
          {std::to_string(sizes[0]) + ", " + std::to_string(sizes[1]) + ", ... " +
               std::to_string(sizes.back()) + " (" + std::to_string(sizes.size()) + " sizes)",
+          "its " + std::to_string(std::lround(confidence_level * 100)) + " % interval",
+          "below " + std::to_string(fewest_for_a_median_interval()) + " runs",
           "Holm's p < " + alpha.str(),
           "spread is over " + std::to_string(std::lround(noisy_variation * 100)) + " %",
+          "when over " + std::to_string(std::lround(suspect_share_warning * 100)) + " % of the",
           "at least " + std::to_string(fewest_runs_to_judge_times) + " passing runs",
           "over " + std::to_string(slow_time_ratio).substr(0, 3) + " times the median",
           "of up to " + std::to_string(runs_listed_in_full) + " runs",
           "the " + std::to_string(runs_named_at_each_end) + " runs with the lowest",
           "the first " + std::to_string(failed_runs_named) + " runs with failures",
           "the first " + std::to_string(suspect_entries_named) + " suspect entries",
-          "at the size: " + fewest_runs_for_an_interval() + ";",
-          "no ties: " + fewest_runs_for_a_change(sizes.size()) + "."}) {
-        EXPECT_NE(help.find(expected), std::string::npos) << expected;
+          "(up to " + std::to_string(runs_drawn_one_by_one) + " runs)",
+          // The code's "4 in each log, 3 against 5, ..." is worded "4 passing
+          // runs at the size in each log, 3 against 5, ..." there.
+          interval_runs.substr(interval_runs.find(" in each log")),
+          change_runs.substr(change_runs.find(" in each log")),
+          "all " + std::to_string(sizes.size()) + " sizes compared",
+          "(default " + std::to_string(std::lround(default_noise_band * 100)) + ")",
+          std::string(csv_header), std::string(comparison_csv_header)}) {
+        EXPECT_NE(manual.find(expected), std::string::npos) << expected;
     }
-    // The CSV headers, whole but for where a line breaks after a comma.
-    const std::string unbroken = std::regex_replace(sortlog_help(), std::regex(",\\n +"), ",");
-    EXPECT_NE(unbroken.find(std::string("\n                ") + csv_header + "\n"),
-              std::string::npos);
-    EXPECT_NE(unbroken.find(std::string("\n                ") + comparison_csv_header + "\n"),
-              std::string::npos);
 }
 
 }  // namespace
