@@ -6,6 +6,8 @@ placement run_placer::place(const log_record& record) {
     placement where;
     if (sizes_.empty()) return where;
     const bool has_previous = run_count_ > 0;
+    const bool after_skipped_text = text_skipped_;
+    text_skipped_ = false;
     bool continues_run = false;
     if (record.kind == record_kind::passed) {
         const auto found = std::lower_bound(sizes_.begin(), sizes_.end(), record.size);
@@ -16,7 +18,7 @@ placement run_placer::place(const log_record& record) {
         // sizes before: any other size that is not after the one before is
         // another run's record among these.
         const bool breaks_series = has_previous && !continues_run && where.position != 0 &&
-                                   failures_in_a_row_ < where.position;
+                                   failures_in_a_row_ < where.position && !after_skipped_text;
         failures_in_a_row_ = 0;
         if (breaks_series && overlap_.line == 0) overlap_ = stopped_early_from_;
     } else if (++failures_in_a_row_; has_previous && previous_position_ + 1 < sizes_.size()) {

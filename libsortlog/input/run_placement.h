@@ -64,6 +64,10 @@ public:
     explicit run_placer(const std::vector<int>& sizes) : sizes_(sizes) {}
 
     placement place(const log_record& record);
+    // Text that is no record came before the next record: records may have
+    // been lost there, so a run that seems to start past the first size is
+    // taken for one whose first records were lost, not for an overlap.
+    void text_skipped() { text_skipped_ = true; }
     std::size_t run_count() const { return run_count_; }
     const run_overlap& overlap() const { return overlap_; }
 
@@ -72,6 +76,7 @@ private:
     std::size_t run_count_ = 0;
     std::size_t previous_position_ = 0;  // of the last entry placed, when run_count_ > 0
     std::size_t failures_in_a_row_ = 0;  // since the last passing record
+    bool text_skipped_ = false;          // since the last record
     // Where the overlap would begin: the first of the runs that stopped
     // early just before the last run, else the last run.
     run_overlap stopped_early_from_;

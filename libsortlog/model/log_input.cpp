@@ -231,6 +231,7 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
                 }
             },
             [&](const unreadable_text& u) {
+                placer.text_skipped();
                 notes.push_back({u.first_line, u.last_line,
                                  u.cut_off ? "record cut off inside its last number; skipped"
                                            : "not a log record; skipped"});

@@ -397,6 +397,35 @@ std::string tessik_console(bool with_closing_line) {
     return console.str() + (with_closing_line ? closing_line(program::tessik) : "");
 }
 
+// The text in UTF-16 with its byte-order mark, as an editor may save it.
+std::string in_utf16(const std::string& text, bool little_endian) {
+    std::string converted = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : text) converted += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    return converted;
+}
+
+TEST_F(sortlog_command, says_what_a_log_of_no_record_holds_instead) {
+    std::string cr_only = passing_record(10000) + passing_record(15000);
+    std::replace(cr_only.begin(), cr_only.end(), '\n', '\r');
+    const std::string cr_says = ": its lines end in CR alone, and the log's end in LF or CR LF\n";
+    const std::string utf16_says =
+        ": it starts with a UTF-16 byte-order mark, and the log is 8-bit text\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {cr_only, cr_says},
+        {in_utf16(passing_record(10000), true), utf16_says},
+        {in_utf16(passing_record(10000), false), utf16_says},
+        {in_utf16(with_crlf(passing_record(10000)), true), utf16_says},
+        // Nothing to say of other text.
+        {"#include <cstdio>\rint main() {}\n", "\n"},
+    };
+    for (const auto& [text, says] : cases) {
+        write("log.txt", text);
+        EXPECT_EQ(run({"log.txt"}), sortlog_no_records);
+        const std::string last_line = err_.str().substr(err_.str().rfind("sortlog: "));
+        EXPECT_EQ(last_line, "sortlog: 'log.txt' holds no log record" + says);
+    }
+}
+
 TEST_F(sortlog_command, names_a_captured_console_and_where_the_log_is) {
     const std::string tessik_says =
         ": it is tessik's console output; the log is 'test log.txt' in the directory tessik ran "
