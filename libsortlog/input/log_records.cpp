@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -162,6 +163,12 @@ constexpr std::size_t kept_digits = 800;
 constexpr long long lowest_decimal_position = -323;
 constexpr long long highest_decimal_position = 309;
 
+// Up to 15 digits and 10^22 are exact doubles, and one division or
+// multiplication of exact doubles rounds correctly.
+constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The double nearest to digits x 10^exponent (ties to even; sticky: digits
 // left out, not all zero, follow), through exact integers: the quotient of
 // the value scaled to 63 or 64 bits, and whether a remainder is left.
@@ -241,6 +248,17 @@ std::size_t read_fixed_in(std::string_view text, std::size_t at, double& value, 
     if (i == text.size() || (i + 1 == text.size() && text[i] == '.')) ran_out = true;
     if (integer.empty() && fraction.empty()) return no_match;
 
+    // The log's own numbers ("0.000850"): all their digits as one exact
+    // integer over an exact power of ten, the same quotient as below.
+    if (integer.size() + fraction.size() <= 15 && fraction.size() <= 22) {
+        std::uint64_t whole = 0;
+        for (const char d : integer) whole = whole * 10 + static_cast<std::uint64_t>(d - '0');
+        for (const char d : fraction) whole = whole * 10 + static_cast<std::uint64_t>(d - '0');
+        const double magnitude = static_cast<double>(whole) / exact_powers[fraction.size()];
+        value = negative ? -magnitude : magnitude;
+        return i;
+    }
+
     // value = digits x 10^exponent, digits without leading or trailing zeros.
     std::string digits;
     long long exponent = 0;
@@ -272,11 +290,6 @@ std::size_t read_fixed_in(std::string_view text, std::size_t at, double& value, 
         if (position < lowest_decimal_position || position > highest_decimal_position) {
             return no_match;
         }
-        // Up to 15 digits and 10^22 are exact doubles, and one division or
-        // multiplication of exact doubles rounds correctly.
-        constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         if (digits.size() <= 15 && exponent >= -22 && exponent <= 22) {
             std::uint64_t integer_value = 0;
             for (const char d : digits)
@@ -342,6 +355,20 @@ std::size_t match_form_in(std::string_view form, std::string_view text, std::siz
         if (form[f] == '\n' && at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') {
             ++at;
         }
+        if (form[f] != '\n') {
+            // The literal characters up to the next field or newline at once.
+            const std::size_t length =
+                std::min(form.find_first_of("%\n", f + 1), form.size()) - f;
+            const std::size_t there = std::min(length, text.size() - at);
+            if (text.compare(at, there, form.substr(f, there)) != 0) return no_match;
+            if (there < length) {
+                ran_out = true;
+                return no_match;
+            }
+            at += length;
+            f += length - 1;
+            continue;
+        }
         if (at >= text.size()) ran_out = true;
         if (at >= text.size() || text[at] != form[f]) return no_match;
         ++at;
@@ -382,8 +409,10 @@ public:
                 bool ran_out = false;
                 end = match_form_in(f.form, window_, at - base_, fields, ran_out);
                 // More text could make this form match, or stop it matching
-                // (a number that goes on): decide only once it is here.
-                if (ran_out && !ended_ && more_from(at)) {
+                // (a number that goes on): decide only once it is here, or
+                // known not to come.
+                if (ran_out && !ended_) {
+                    more_from(at);
                     retry = true;
                     break;
                 }
@@ -426,9 +455,16 @@ private:
     }
 
     long long line_of(std::size_t position) {
-        const auto from = window_.begin() + static_cast<std::ptrdiff_t>(counted_ - base_);
-        const auto to = window_.begin() + static_cast<std::ptrdiff_t>(position - base_);
-        line_ += std::count(from, to, '\n');
+        const char* from = window_.data() + (counted_ - base_);
+        const char* const to = window_.data() + (position - base_);
+        // memchr leaps over the long stretches between newlines.
+        while (from < to) {
+            from = static_cast<const char*>(
+                std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
+            if (from == nullptr) break;
+            ++line_;
+            ++from;
+        }
         counted_ = position;
         return line_;
     }

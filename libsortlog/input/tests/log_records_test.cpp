@@ -312,7 +312,7 @@ TEST(read_log_records, reads_text_in_pieces_exactly_as_whole) {
     for (const damaged_case& c : cases) {
         for (const std::string& text : {c.text, with_crlf(c.text)}) {
             const std::vector<std::string> whole = described(read_log_records(text));
-            for (const std::size_t piece : {1, 2, 3, 7, 64}) {
+            for (const std::size_t piece : {1U, 2U, 3U, 7U, 64U}) {
                 SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
                 EXPECT_EQ(described(read_in_pieces(text, piece)), whole);
             }

@@ -93,7 +93,8 @@ TEST(run_placer, names_where_runs_overlapped_and_how_many_runs_came_before) {
         long long line;  // 0: no overlap
         std::size_t runs_before;
     };
-    const std::string full = full_run();  // 19 records
+    const std::string full = full_run();
+    const long long after_full = static_cast<long long>(series_sizes().size()) + 1;
     const overlap_case cases[] = {
         {"runs one after another", full + full, 0, 0},
         {"a run stopped after its first size, then another", "10000 10000 15000", 0, 0},
@@ -101,16 +102,18 @@ TEST(run_placer, names_where_runs_overlapped_and_how_many_runs_came_before) {
         {"a run whose first records were lost", "50625 75937 10000", 0, 0},
         {"two runs started together", "10000 10000 15000 15000 22500 22500", 1, 0},
         {"a size again in its run", "10000 15000 22500 15000", 1, 0},
-        {"two together after a whole run", full + "10000 10000 15000 15000", 20, 1},
+        {"two together after a whole run", full + "10000 10000 15000 15000", after_full, 1},
         // Runs that stopped early just before may be the other half.
         {"a second run started part-way through the first", full + "10000 15000 10000 22500 15000",
-         20, 1},
+         after_full, 1},
     };
     for (const overlap_case& c : cases) {
         SCOPED_TRACE(c.name);
         const placed_log placed = place_in_runs(records_of(c.records), series_sizes());
         EXPECT_EQ(placed.overlap.line, c.line);
-        if (c.line != 0) EXPECT_EQ(placed.overlap.runs_before, c.runs_before);
+        if (c.line != 0) {
+            EXPECT_EQ(placed.overlap.runs_before, c.runs_before);
+        }
     }
 }
 

@@ -70,16 +70,18 @@ TEST_F(sortlog_log_input, names_a_last_record_cut_inside_its_last_number) {
 }
 
 TEST_F(sortlog_log_input, says_from_which_line_runs_overlapped) {
-    // A whole run (lines 2-77), then two runs written at once from line 78.
+    // A whole run (four lines a record from line 2), then two runs written
+    // at once.
     std::string log;
     for (const int size : series_sizes()) log += passing_record(size);
     for (const int size : {10000, 10000, 15000, 15000}) log += passing_record(size);
     write_file("overlapped.txt", log);
     const loaded l = load("overlapped.txt");
     EXPECT_TRUE(l.read);
-    EXPECT_EQ(l.err,
-              "sortlog: overlapped.txt:78: runs overlapped from here on (sizes out of the series' "
-              "order): runs are told apart only before this line\n");
+    const std::string second_run_line = std::to_string(2 + 4 * series_sizes().size());
+    EXPECT_EQ(l.err, "sortlog: overlapped.txt:" + second_run_line +
+                         ": runs overlapped from here on (sizes out of the series' order): runs "
+                         "are told apart only before this line\n");
     EXPECT_EQ(runs_told_apart(l.samples), 1U);
     EXPECT_EQ(l.samples.sizes[0].passing.size(), 3U) << "per size every entry counts";
 }
@@ -87,7 +89,7 @@ TEST_F(sortlog_log_input, says_from_which_line_runs_overlapped) {
 TEST_F(sortlog_log_input, knows_a_console_output_read_in_pieces) {
     // A tessik trial's block across the reader's first piece and its second.
     const std::string block = "\nSize = 10000\nSequential time = 0.000661482\n";
-    for (const std::size_t before : {65530, 65536 - block.size() / 2, 70000}) {
+    for (const std::size_t before : {std::size_t{65530}, 65536 - block.size() / 2, std::size_t{70000}}) {
         write_file("console.txt", std::string(before, '-') + block);
         std::ostringstream err;
         log_samples samples;
