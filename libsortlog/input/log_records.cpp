@@ -331,47 +331,84 @@ constexpr record_form record_forms[] = {
 
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-// match_form, with ran_out as read_integer sets it.
-std::size_t match_form_in(std::string_view form, std::string_view text, std::size_t at,
-                          form_fields& fields, bool& ran_out) {
-    fields = form_fields{};
-    for (std::size_t f = 0; f < form.size() && at != no_match; ++f) {
+// A form cut into what match_form matches one at a time, so that the forms
+// read for every record are taken apart once, not at every record.
+struct form_piece {
+    enum class kind { literal, newline, integer, real, unknown };
+    kind what = kind::unknown;
+    std::string_view literal;  // for a literal: characters up to a field or a newline
+};
+
+std::vector<form_piece> pieces_of(std::string_view form) {
+    using kind = form_piece::kind;
+    std::vector<form_piece> pieces;
+    std::size_t integers = 0;
+    std::size_t reals = 0;
+    for (std::size_t f = 0; f < form.size(); ++f) {
         if (form[f] == '%') {
-            if (++f == form.size()) return no_match;
-            if (form[f] == 'd' && fields.integer_count < fields.integers.size()) {
-                at = read_integer(text, at, fields.integers[fields.integer_count++], ran_out);
+            // A conversion it does not know, or more fields than form_fields
+            // holds, matches nothing.
+            if (++f == form.size()) return {{kind::unknown, {}}};
+            if (form[f] == 'd' && integers++ < form_fields{}.integers.size()) {
+                pieces.push_back({kind::integer, {}});
                 continue;
             }
-            if (form[f] == 'f' && fields.real_count < fields.reals.size()) {
-                at = read_fixed_in(text, at, fields.reals[fields.real_count++], ran_out);
+            if (form[f] == 'f' && reals++ < form_fields{}.reals.size()) {
+                pieces.push_back({kind::real, {}});
                 continue;
             }
-            if (form[f] != '%') return no_match;
+            if (form[f] != '%') return {{kind::unknown, {}}};
             // "%%" goes on as the literal '%'.
         }
-        // A log written in text mode on Windows, or saved by a Windows
-        // editor, ends its lines in CR LF; it reads exactly like the LF form.
-        if (form[f] == '\n' && at + 1 == text.size() && text[at] == '\r') ran_out = true;
-        if (form[f] == '\n' && at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') {
-            ++at;
-        }
-        if (form[f] != '\n') {
-            // The literal characters up to the next field or newline at once.
-            const std::size_t length =
-                std::min(form.find_first_of("%\n", f + 1), form.size()) - f;
-            const std::size_t there = std::min(length, text.size() - at);
-            if (text.compare(at, there, form.substr(f, there)) != 0) return no_match;
-            if (there < length) {
-                ran_out = true;
-                return no_match;
-            }
-            at += length;
-            f += length - 1;
+        if (form[f] == '\n') {
+            pieces.push_back({kind::newline, {}});
             continue;
         }
-        if (at >= text.size()) ran_out = true;
-        if (at >= text.size() || text[at] != form[f]) return no_match;
-        ++at;
+        std::size_t length = 1;
+        while (f + length < form.size() && form[f + length] != '%' && form[f + length] != '\n') {
+            ++length;
+        }
+        pieces.push_back({kind::literal, form.substr(f, length)});
+        f += length - 1;
+    }
+    return pieces;
+}
+
+// match_form on a form's pieces, with ran_out as read_integer sets it.
+std::size_t match_pieces(const std::vector<form_piece>& pieces, std::string_view text,
+                         std::size_t at, form_fields& fields, bool& ran_out) {
+    using kind = form_piece::kind;
+    fields = form_fields{};
+    for (const form_piece& piece : pieces) {
+        switch (piece.what) {
+            case kind::integer:
+                at = read_integer(text, at, fields.integers[fields.integer_count++], ran_out);
+                break;
+            case kind::real:
+                at = read_fixed_in(text, at, fields.reals[fields.real_count++], ran_out);
+                break;
+            case kind::newline:
+                // A log written in text mode on Windows, or saved by a Windows
+                // editor, ends its lines in CR LF; it reads exactly like the LF form.
+                if (at + 1 == text.size() && text[at] == '\r') ran_out = true;
+                if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') ++at;
+                if (at >= text.size()) ran_out = true;
+                if (at >= text.size() || text[at] != '\n') return no_match;
+                ++at;
+                break;
+            case kind::literal: {
+                const std::size_t there = std::min(piece.literal.size(), text.size() - at);
+                if (text.compare(at, there, piece.literal.substr(0, there)) != 0) return no_match;
+                if (there < piece.literal.size()) {
+                    ran_out = true;
+                    return no_match;
+                }
+                at += there;
+                break;
+            }
+            case kind::unknown: return no_match;
+        }
+        if (at == no_match) return no_match;
     }
     return at;
 }
@@ -395,7 +432,10 @@ class piecewise_reader {
 public:
     piecewise_reader(const text_source& source, const record_sink& sink)
         : source_(source), sink_(sink) {
-        for (const record_form& f : record_forms) first_characters_ += f.form.substr(0, 1);
+        for (const record_form& f : record_forms) {
+            first_characters_ += f.form.substr(0, 1);
+            forms_.push_back({pieces_of(f.form), f.kind});
+        }
     }
 
     void read() {
@@ -405,9 +445,9 @@ public:
             std::size_t end = no_match;
             record_kind kind = record_kind::passed;
             bool retry = false;
-            for (const record_form& f : record_forms) {
+            for (const compiled_form& f : forms_) {
                 bool ran_out = false;
-                end = match_form_in(f.form, window_, at - base_, fields, ran_out);
+                end = match_pieces(f.pieces, window_, at - base_, fields, ran_out);
                 // More text could make this form match, or stop it matching
                 // (a number that goes on): decide only once it is here, or
                 // known not to come.
@@ -513,8 +553,14 @@ private:
         sink_.record(record);
     }
 
+    struct compiled_form {
+        std::vector<form_piece> pieces;
+        record_kind kind;
+    };
+
     const text_source& source_;
     const record_sink& sink_;
+    std::vector<compiled_form> forms_;
     // Where a record can start: after damaged text the reader looks for the
     // next record only at these characters.
     std::string first_characters_;
@@ -531,7 +577,7 @@ private:
 std::size_t match_form(std::string_view form, std::string_view text, std::size_t at,
                        form_fields& fields) {
     bool ran_out = false;
-    return match_form_in(form, text, at, fields, ran_out);
+    return match_pieces(pieces_of(form), text, at, fields, ran_out);
 }
 
 void read_log_records(const text_source& source, const record_sink& sink) {
