@@ -112,9 +112,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     if (!options.chart_path.empty()) {
         std::ostringstream svg;
         if (compares(options.mode)) {
-            write_comparison_chart(svg, {baseline_name, baseline.run_count, baseline_summary},
-                                   {log_name, samples.run_count, summary}, comparison,
-                                   ideal_source);
+            // Runs that overlapped are no runs of their own to count.
+            write_comparison_chart(
+                svg, {baseline_name, runs_told_apart(baseline), baseline_summary},
+                {log_name, runs_told_apart(samples), summary}, comparison, ideal_source);
         } else {
             write_chart(svg, samples, summary, log_name, ideal_source);
         }

@@ -406,7 +406,8 @@ std::size_t match_pieces(const std::vector<form_piece>& pieces, std::string_view
                 at += there;
                 break;
             }
-            case kind::unknown: return no_match;
+            case kind::unknown:
+                return no_match;
         }
         if (at == no_match) return no_match;
     }

@@ -19,11 +19,12 @@
 // Runs that overlapped (two programs appending to one log at once) break the
 // series: a size comes twice in a row, or a run seems to start past the
 // first size with fewer failures before it than sizes it passed over. (The
-// first size twice is also a run stopped after it and the next run.) The overlap began at most as far back as the runs just before
-// that which stopped early, since a run that reached the last size was done
-// before the next began. From there on runs cannot be told apart: each
-// record is still placed by the rules, so per size the entries are right,
-// but which entries make one run is not known.
+// first size twice is also a run stopped after it and the next run.) The
+// overlap began at most as far back as the runs just before that which
+// stopped early, since a run that reached the last size was done before the
+// next began. From there on runs cannot be told apart: each record is still
+// placed by the rules, so per size the entries are right, but which entries
+// make one run is not known.
 
 struct run_entry {
     std::size_t position = 0;  // index into the series

@@ -27,4 +27,3 @@ struct log_entry {
     log_record record;           // its line, kind, times and speedup or location
     suspicion suspect;           // for a passing entry; see is_suspect()
 };
-

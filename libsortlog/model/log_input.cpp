@@ -56,10 +56,14 @@ void open_log(const std::string& path, opened_log& log) {
     }
     const auto refused = [&log](const char* what) { log.type_refusal = what; };
     switch (type) {
-        case fs::file_type::character: return refused("a character device");
-        case fs::file_type::block: return refused("a block device");
-        case fs::file_type::socket: return refused("a socket");
-        default: break;
+        case fs::file_type::character:
+            return refused("a character device");
+        case fs::file_type::block:
+            return refused("a block device");
+        case fs::file_type::socket:
+            return refused("a socket");
+        default:
+            break;
     }
     log.owned.reset(std::fopen(path.c_str(), "rb"));
     log.file = log.owned.get();

@@ -76,8 +76,8 @@ void add_entry(log_samples& samples, std::size_t run, std::size_t position,
     // than counted wrong.
     if (run >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("runs");
     size_samples& at = samples.sizes[position];
-    const log_entry e{static_cast<std::uint32_t>(run), static_cast<std::uint32_t>(position), record,
-                      {}};
+    const log_entry e{
+        static_cast<std::uint32_t>(run), static_cast<std::uint32_t>(position), record, {}};
     if (record.kind != record_kind::passed) {
         at.failures.push_back(e);
     } else if (damage_of(record).empty()) {
@@ -93,7 +93,8 @@ log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<i
     log_samples samples = empty_samples(sizes, rules);
     samples.run_count = runs.size();
     for (std::size_t r = 0; r < runs.size(); ++r) {
-        for (const run_entry& entry : runs[r].entries) add_entry(samples, r, entry.position, entry.record);
+        for (const run_entry& entry : runs[r].entries)
+            add_entry(samples, r, entry.position, entry.record);
     }
     return samples;
 }

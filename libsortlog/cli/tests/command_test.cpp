@@ -400,7 +400,9 @@ std::string tessik_console(bool with_closing_line) {
 // The text in UTF-16 with its byte-order mark, as an editor may save it.
 std::string in_utf16(const std::string& text, bool little_endian) {
     std::string converted = little_endian ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char c : text) converted += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    for (const char c : text) {
+        converted += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
     return converted;
 }
 

@@ -55,8 +55,8 @@ TEST_F(sortlog_log_input, refuses_a_device_which_may_never_end) {
         if (!std::filesystem::is_character_file(device)) GTEST_SKIP() << "no " << device;
         const loaded l = load(device);
         EXPECT_FALSE(l.read);
-        EXPECT_EQ(l.err, "sortlog: cannot read '" + device +
-                             "': it is a character device, not a log\n");
+        EXPECT_EQ(l.err,
+                  "sortlog: cannot read '" + device + "': it is a character device, not a log\n");
     }
 }
 
@@ -89,7 +89,8 @@ TEST_F(sortlog_log_input, says_from_which_line_runs_overlapped) {
 TEST_F(sortlog_log_input, knows_a_console_output_read_in_pieces) {
     // A tessik trial's block across the reader's first piece and its second.
     const std::string block = "\nSize = 10000\nSequential time = 0.000661482\n";
-    for (const std::size_t before : {std::size_t{65530}, 65536 - block.size() / 2, std::size_t{70000}}) {
+    for (const std::size_t before :
+         {std::size_t{65530}, 65536 - block.size() / 2, std::size_t{70000}}) {
         write_file("console.txt", std::string(before, '-') + block);
         std::ostringstream err;
         log_samples samples;
