@@ -16,6 +16,7 @@
 
 #include "bench/console_report.h"
 #include "common/program.h"
+#include "common/series.h"
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/text/csv.h"
 #include "libsortlog/cli/options.h"
@@ -395,6 +396,31 @@ std::string tessik_console(bool with_closing_line) {
     echo_result(22500, 0.0021, 0.0009, 2.33333);
     std::cout.rdbuf(saved);
     return console.str() + (with_closing_line ? closing_line(program::tessik) : "");
+}
+
+TEST_F(sortlog_command, counts_only_the_runs_told_apart_where_runs_overlapped) {
+    // A whole run, then two runs written at once from line 2 + 4 x its records.
+    std::string log;
+    for (const int size : series_sizes()) log += passing_record(size);
+    for (const int size : {10000, 10000, 15000, 15000, 22500, 22500}) log += passing_record(size);
+    write("overlapped.txt", log);
+    const std::string from = std::to_string(2 + 4 * series_sizes().size());
+
+    ASSERT_EQ(run({"--runs", "--svg", "c.svg", "overlapped.txt"}), sortlog_done);
+    EXPECT_NE(err_.str().find("overlapped.txt:" + from + ": runs overlapped from here on"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(out_.str().find("\n1 run\nruns overlapped from line " + from + " on"),
+              std::string::npos)
+        << out_.str();
+    // Per size every entry counts: three at the first size.
+    EXPECT_TRUE(std::regex_search(out_.str(), std::regex("\n +10000 +3 +0 ")));
+    EXPECT_NE(read("c.svg").find(": 1 run, 0 failed trials"), std::string::npos);
+
+    ASSERT_EQ(run({"--compare", "overlapped.txt", "--svg", "c.svg", "overlapped.txt"}),
+              sortlog_done);
+    EXPECT_TRUE(std::regex_search(
+        read("c.svg"), std::regex(">log: overlapped.txt</text>\n<text [^>]*>1 run</text>")));
 }
 
 // The text in UTF-16 with its byte-order mark, as an editor may save it.
