@@ -340,7 +340,7 @@ void write_chart(std::ostream& out, const log_samples& samples, const log_summar
 
     svg_writer svg(out);
     open_chart(svg, frame, "Speedup of tbb::parallel_sort over std::sort",
-               subtitle(log_name, samples.run_count, marks.failures, summary));
+               subtitle(log_name, runs_told_apart(samples), marks.failures, summary));
     write_grid(svg, scale, ideal.threads);
     if (!one_by_one) {
         write_band(

@@ -31,13 +31,8 @@ namespace {
 // role names the file: "" for the log, "the baseline " for the baseline.
 int holds_no_record(std::ostream& err, const std::string& role, const std::string& path,
                     const log_reading& reading) {
-    err << "sortlog: " << role << '\'' << shown_name(path) << "' holds no log record";
-    if (reading.console) {
-        err << ": it is " << program_name(*reading.console) << "'s console output; the log is '"
-            << log_file_name << "' in the directory " << program_name(*reading.console)
-            << " ran in";
-    }
-    err << '\n';
+    err << "sortlog: " << role << '\'' << shown_name(path) << "' holds no log record"
+        << no_record_reason(reading) << '\n';
     return sortlog_no_records;
 }
 
@@ -88,7 +83,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     const std::vector<int> sizes = series_sizes();
     const std::string the_baseline = "the baseline ";
     log_samples baseline;
-    log_reading baseline_reading{true, std::nullopt};
+    log_reading baseline_reading{true, std::nullopt, {}};
     if (compares(options.mode)) {
         baseline_reading =
             load_log(options.baseline_path, sizes, err, baseline, rules, the_baseline);
@@ -117,9 +112,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     if (!options.chart_path.empty()) {
         std::ostringstream svg;
         if (compares(options.mode)) {
-            write_comparison_chart(svg, {baseline_name, baseline.run_count, baseline_summary},
-                                   {log_name, samples.run_count, summary}, comparison,
-                                   ideal_source);
+            // Runs that overlapped are no runs of their own to count.
+            write_comparison_chart(
+                svg, {baseline_name, runs_told_apart(baseline), baseline_summary},
+                {log_name, runs_told_apart(samples), summary}, comparison, ideal_source);
         } else {
             write_chart(svg, samples, summary, log_name, ideal_source);
         }

@@ -68,11 +68,13 @@ struct run_values {
 
 std::vector<run_values> values_by_run(const log_samples& samples) {
     const std::size_t sizes = samples.sizes.size();
-    std::vector<run_values> runs(
-        samples.run_count, {std::vector<double>(sizes, none), std::vector<double>(sizes, none),
-                            std::vector<double>(sizes, none)});
+    // Runs that overlapped cannot be told apart: they have no means of their own.
+    std::vector<run_values> runs(runs_told_apart(samples), {std::vector<double>(sizes, none),
+                                                            std::vector<double>(sizes, none),
+                                                            std::vector<double>(sizes, none)});
     for (std::size_t s = 0; s < sizes; ++s) {
         for (const log_entry& e : samples.sizes[s].passing) {
+            if (e.run >= runs.size()) continue;
             run_values& r = runs[e.run];
             r.speedup[s] = std::log(e.record.speedup);
             r.sequential[s] = std::log(e.record.sequential_seconds);

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -17,9 +19,13 @@ constexpr auto no_match = std::string_view::npos;
 // Reads the %d field with from_chars, which takes the same text fprintf writes
 // (an optional '-', no '+', no leading blanks) and reports overflow instead
 // of wrapping.
-std::size_t read_integer(std::string_view text, std::size_t at, int& value) {
+// ran_out is set when the text ended where more of it could have changed the
+// outcome: read in pieces, the reader then waits for the next piece.
+std::size_t read_integer(std::string_view text, std::size_t at, int& value, bool& ran_out) {
     const char* const first = text.data() + at;
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+    const char* const last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (end == last) ran_out = true;
     if (error != std::errc{}) return no_match;
     return at + static_cast<std::size_t>(end - first);
 }
@@ -157,6 +163,12 @@ constexpr std::size_t kept_digits = 800;
 constexpr long long lowest_decimal_position = -323;
 constexpr long long highest_decimal_position = 309;
 
+// Up to 15 digits and 10^22 are exact doubles, and one division or
+// multiplication of exact doubles rounds correctly.
+constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The double nearest to digits x 10^exponent (ties to even; sticky: digits
 // left out, not all zero, follow), through exact integers: the quotient of
 // the value scaled to 63 or 64 bits, and whether a remainder is left.
@@ -192,11 +204,17 @@ double nearest_double(std::string_view digits, long long exponent, bool sticky) 
 
 }  // namespace
 
-std::size_t read_fixed(std::string_view text, std::size_t at, double& value) {
+namespace {
+
+// read_fixed, with ran_out as read_integer sets it.
+std::size_t read_fixed_in(std::string_view text, std::size_t at, double& value, bool& ran_out) {
     if (at > text.size()) return no_match;
     std::size_t i = at;
     const bool negative = i < text.size() && text[i] == '-';
     if (negative) ++i;
+    // "infinity" and "nan(...)" are the longest words: fewer characters left
+    // may be the start of one. And digits up to the end may go on.
+    if (text.size() - i < 9) ran_out = true;
 
     if (starts_with_word(text, i, "inf")) {
         i += 3;
@@ -209,6 +227,7 @@ std::size_t read_fixed(std::string_view text, std::size_t at, double& value) {
         if (i < text.size() && text[i] == '(') {
             std::size_t close = i + 1;
             while (close < text.size() && is_letter_or_digit(text[close])) ++close;
+            if (close == text.size()) ran_out = true;
             if (close < text.size() && text[close] == ')') i = close + 1;
         }
         value = std::copysign(std::numeric_limits<double>::quiet_NaN(), negative ? -1.0 : 1.0);
@@ -226,7 +245,19 @@ std::size_t read_fixed(std::string_view text, std::size_t at, double& value) {
         fraction = text.substr(i + 1, end - i - 1);
         if (!integer.empty() || !fraction.empty()) i = end;
     }
+    if (i == text.size() || (i + 1 == text.size() && text[i] == '.')) ran_out = true;
     if (integer.empty() && fraction.empty()) return no_match;
+
+    // The log's own numbers ("0.000850"): all their digits as one exact
+    // integer over an exact power of ten, the same quotient as below.
+    if (integer.size() + fraction.size() <= 15 && fraction.size() <= 22) {
+        std::uint64_t whole = 0;
+        for (const char d : integer) whole = whole * 10 + static_cast<std::uint64_t>(d - '0');
+        for (const char d : fraction) whole = whole * 10 + static_cast<std::uint64_t>(d - '0');
+        const double magnitude = static_cast<double>(whole) / exact_powers[fraction.size()];
+        value = negative ? -magnitude : magnitude;
+        return i;
+    }
 
     // value = digits x 10^exponent, digits without leading or trailing zeros.
     std::string digits;
@@ -259,11 +290,6 @@ std::size_t read_fixed(std::string_view text, std::size_t at, double& value) {
         if (position < lowest_decimal_position || position > highest_decimal_position) {
             return no_match;
         }
-        // Up to 15 digits and 10^22 are exact doubles, and one division or
-        // multiplication of exact doubles rounds correctly.
-        constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         if (digits.size() <= 15 && exponent >= -22 && exponent <= 22) {
             std::uint64_t integer_value = 0;
             for (const char d : digits)
@@ -278,6 +304,13 @@ std::size_t read_fixed(std::string_view text, std::size_t at, double& value) {
     }
     value = negative ? -magnitude : magnitude;
     return i;
+}
+
+}  // namespace
+
+std::size_t read_fixed(std::string_view text, std::size_t at, double& value) {
+    bool ran_out = false;
+    return read_fixed_in(text, at, value, ran_out);
 }
 
 namespace {
@@ -298,100 +331,218 @@ constexpr record_form record_forms[] = {
 
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-// Line numbers of positions asked for in increasing order, counting each
-// newline once however many positions are asked about.
-class line_counter {
-public:
-    explicit line_counter(std::string_view text) : text_(text) {}
-
-    long long line_of(std::size_t position) {
-        line_ += std::count(text_.begin() + static_cast<std::ptrdiff_t>(counted_),
-                            text_.begin() + static_cast<std::ptrdiff_t>(position), '\n');
-        counted_ = position;
-        return line_;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t counted_ = 0;
-    long long line_ = 1;
+// A form cut into what match_form matches one at a time, so that the forms
+// read for every record are taken apart once, not at every record.
+struct form_piece {
+    enum class kind { literal, newline, integer, real, unknown };
+    kind what = kind::unknown;
+    std::string_view literal;  // for a literal: characters up to a field or a newline
 };
 
-}  // namespace
-
-std::size_t match_form(std::string_view form, std::string_view text, std::size_t at,
-                       form_fields& fields) {
-    fields = form_fields{};
-    for (std::size_t f = 0; f < form.size() && at != no_match; ++f) {
+std::vector<form_piece> pieces_of(std::string_view form) {
+    using kind = form_piece::kind;
+    std::vector<form_piece> pieces;
+    std::size_t integers = 0;
+    std::size_t reals = 0;
+    for (std::size_t f = 0; f < form.size(); ++f) {
         if (form[f] == '%') {
-            if (++f == form.size()) return no_match;
-            if (form[f] == 'd' && fields.integer_count < fields.integers.size()) {
-                at = read_integer(text, at, fields.integers[fields.integer_count++]);
+            // A conversion it does not know, or more fields than form_fields
+            // holds, matches nothing.
+            if (++f == form.size()) return {{kind::unknown, {}}};
+            if (form[f] == 'd' && integers++ < form_fields{}.integers.size()) {
+                pieces.push_back({kind::integer, {}});
                 continue;
             }
-            if (form[f] == 'f' && fields.real_count < fields.reals.size()) {
-                at = read_fixed(text, at, fields.reals[fields.real_count++]);
+            if (form[f] == 'f' && reals++ < form_fields{}.reals.size()) {
+                pieces.push_back({kind::real, {}});
                 continue;
             }
-            if (form[f] != '%') return no_match;
+            if (form[f] != '%') return {{kind::unknown, {}}};
             // "%%" goes on as the literal '%'.
         }
-        // A log written in text mode on Windows, or saved by a Windows
-        // editor, ends its lines in CR LF; it reads exactly like the LF form.
-        if (form[f] == '\n' && at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') {
-            ++at;
+        if (form[f] == '\n') {
+            pieces.push_back({kind::newline, {}});
+            continue;
         }
-        if (at >= text.size() || text[at] != form[f]) return no_match;
-        ++at;
+        std::size_t length = 1;
+        while (f + length < form.size() && form[f + length] != '%' && form[f + length] != '\n') {
+            ++length;
+        }
+        pieces.push_back({kind::literal, form.substr(f, length)});
+        f += length - 1;
+    }
+    return pieces;
+}
+
+// match_form on a form's pieces, with ran_out as read_integer sets it.
+std::size_t match_pieces(const std::vector<form_piece>& pieces, std::string_view text,
+                         std::size_t at, form_fields& fields, bool& ran_out) {
+    using kind = form_piece::kind;
+    fields = form_fields{};
+    for (const form_piece& piece : pieces) {
+        switch (piece.what) {
+            case kind::integer:
+                at = read_integer(text, at, fields.integers[fields.integer_count++], ran_out);
+                break;
+            case kind::real:
+                at = read_fixed_in(text, at, fields.reals[fields.real_count++], ran_out);
+                break;
+            case kind::newline:
+                // A log written in text mode on Windows, or saved by a Windows
+                // editor, ends its lines in CR LF; it reads exactly like the LF form.
+                if (at + 1 == text.size() && text[at] == '\r') ran_out = true;
+                if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') ++at;
+                if (at >= text.size()) ran_out = true;
+                if (at >= text.size() || text[at] != '\n') return no_match;
+                ++at;
+                break;
+            case kind::literal: {
+                const std::size_t there = std::min(piece.literal.size(), text.size() - at);
+                if (text.compare(at, there, piece.literal.substr(0, there)) != 0) return no_match;
+                if (there < piece.literal.size()) {
+                    ran_out = true;
+                    return no_match;
+                }
+                at += there;
+                break;
+            }
+            case kind::unknown:
+                return no_match;
+        }
+        if (at == no_match) return no_match;
     }
     return at;
 }
 
-log_contents read_log_records(std::string_view text) {
-    // Where a record can start: after damaged text the reader looks for the
-    // next record only at these characters.
-    std::string first_characters;
-    for (const record_form& f : record_forms) first_characters += f.form.substr(0, 1);
+// How many decimals the number that ends at text[end - 1] has; -1 for one
+// that is a word ("inf", "nan").
+int decimals_before(std::string_view text, std::size_t end) {
+    std::size_t digits_from = end;
+    while (digits_from > 0 && is_digit(text[digits_from - 1])) --digits_from;
+    if (digits_from > 0 && text[digits_from - 1] == '.') return static_cast<int>(end - digits_from);
+    return digits_from < end ? 0 : -1;
+}
 
-    log_contents contents;
-    line_counter lines(text);
+// The log's records are written with six decimals.
+constexpr int written_decimals = 6;
 
-    const auto note_unreadable = [&](std::size_t begin, std::size_t end) {
-        while (begin < end && is_blank(text[begin])) ++begin;
-        while (end > begin && is_blank(text[end - 1])) --end;
-        if (begin == end) return;
-        const long long first = lines.line_of(begin);
-        contents.unreadable.push_back({first, lines.line_of(end - 1)});
-    };
-
-    std::size_t unreadable_from = no_match;
-    std::size_t at = 0;
-    form_fields fields;
-    while (at < text.size()) {
-        std::size_t end = no_match;
-        record_kind kind = record_kind::passed;
+// Reads text as it arrives. Positions are from the start of the whole text;
+// the window holds what is not read yet (from base on), and the line
+// counter's place is never behind base.
+class piecewise_reader {
+public:
+    piecewise_reader(const text_source& source, const record_sink& sink)
+        : source_(source), sink_(sink) {
         for (const record_form& f : record_forms) {
-            end = match_form(f.form, text, at, fields);
-            if (end != no_match) {
-                kind = f.kind;
-                break;
-            }
+            first_characters_ += f.form.substr(0, 1);
+            forms_.push_back({pieces_of(f.form), f.kind});
         }
-        if (end == no_match) {
-            if (unreadable_from == no_match) unreadable_from = at;
-            at = std::min(text.find_first_of(first_characters, at + 1), text.size());
-            continue;
-        }
-        if (unreadable_from != no_match) {
-            note_unreadable(unreadable_from, at);
-            unreadable_from = no_match;
-        }
+    }
 
+    void read() {
+        std::size_t at = 0;
+        form_fields fields;
+        while (at < base_ + window_.size() || (!ended_ && more_from(at))) {
+            std::size_t end = no_match;
+            record_kind kind = record_kind::passed;
+            bool retry = false;
+            for (const compiled_form& f : forms_) {
+                bool ran_out = false;
+                end = match_pieces(f.pieces, window_, at - base_, fields, ran_out);
+                // More text could make this form match, or stop it matching
+                // (a number that goes on): decide only once it is here, or
+                // known not to come.
+                if (ran_out && !ended_) {
+                    more_from(at);
+                    retry = true;
+                    break;
+                }
+                if (end != no_match) {
+                    kind = f.kind;
+                    end += base_;
+                    break;
+                }
+            }
+            if (retry) continue;
+            if (end == no_match) {
+                const std::size_t next = window_.find_first_of(first_characters_, at - base_ + 1);
+                const std::size_t skipped_to =
+                    next == std::string::npos ? base_ + window_.size() : base_ + next;
+                skip(at, skipped_to);
+                at = skipped_to;
+                continue;
+            }
+            end_unreadable();
+            take(at, end, kind, fields);
+            at = end;
+        }
+        end_unreadable();
+    }
+
+private:
+    static constexpr std::size_t piece = 1 << 16;
+
+    // Reads the next piece, letting go of the text before at; false at the end.
+    bool more_from(std::size_t at) {
+        line_of(at);
+        window_.erase(0, at - base_);
+        base_ = at;
+        const std::size_t kept = window_.size();
+        window_.resize(kept + piece);
+        const std::size_t count = source_(&window_[kept], piece);
+        window_.resize(kept + count);
+        ended_ = count == 0;
+        return !ended_;
+    }
+
+    long long line_of(std::size_t position) {
+        const char* from = window_.data() + (counted_ - base_);
+        const char* const to = window_.data() + (position - base_);
+        // memchr leaps over the long stretches between newlines.
+        while (from < to) {
+            from = static_cast<const char*>(
+                std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
+            if (from == nullptr) break;
+            ++line_;
+            ++from;
+        }
+        counted_ = position;
+        return line_;
+    }
+
+    // Text from first to end (in the window) that is no record.
+    void skip(std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            if (is_blank(window_[i - base_])) continue;
+            if (!unreadable_) unreadable_ = unreadable_text{line_of(i), 0, false};
+            break;
+        }
+        for (std::size_t i = end; i > first; --i) {
+            if (is_blank(window_[i - 1 - base_])) continue;
+            if (unreadable_) unreadable_->last_line = line_of(i - 1);
+            break;
+        }
+    }
+
+    void end_unreadable() {
+        if (unreadable_) sink_.unreadable(*unreadable_);
+        unreadable_.reset();
+    }
+
+    void take(std::size_t at, std::size_t end, record_kind kind, const form_fields& fields) {
+        std::size_t text_start = at;
+        while (text_start < end && is_blank(window_[text_start - base_])) ++text_start;
+        const long long line = line_of(text_start);
+        const bool at_the_end = ended_ && end == base_ + window_.size();
+        if (kind == record_kind::passed && at_the_end &&
+            decimals_before(window_, end - base_) >= 0 &&
+            decimals_before(window_, end - base_) < written_decimals) {
+            sink_.unreadable({line, line_of(end - 1), true});
+            return;
+        }
         log_record record;
         record.kind = kind;
-        std::size_t text_start = at;
-        while (text_start < end && is_blank(text[text_start])) ++text_start;
-        record.line = lines.line_of(text_start);
+        record.line = line;
         if (kind == record_kind::passed) {
             record.size = fields.integers[0];
             record.sequential_seconds = fields.reals[0];
@@ -400,9 +551,51 @@ log_contents read_log_records(std::string_view text) {
         } else {
             record.location = fields.integers[0];
         }
-        contents.records.push_back(record);
-        at = end;
+        sink_.record(record);
     }
-    if (unreadable_from != no_match) note_unreadable(unreadable_from, text.size());
+
+    struct compiled_form {
+        std::vector<form_piece> pieces;
+        record_kind kind;
+    };
+
+    const text_source& source_;
+    const record_sink& sink_;
+    std::vector<compiled_form> forms_;
+    // Where a record can start: after damaged text the reader looks for the
+    // next record only at these characters.
+    std::string first_characters_;
+    std::string window_;
+    std::size_t base_ = 0;
+    bool ended_ = false;
+    std::size_t counted_ = 0;
+    long long line_ = 1;
+    std::optional<unreadable_text> unreadable_;
+};
+
+}  // namespace
+
+std::size_t match_form(std::string_view form, std::string_view text, std::size_t at,
+                       form_fields& fields) {
+    bool ran_out = false;
+    return match_pieces(pieces_of(form), text, at, fields, ran_out);
+}
+
+void read_log_records(const text_source& source, const record_sink& sink) {
+    piecewise_reader(source, sink).read();
+}
+
+log_contents read_log_records(std::string_view text) {
+    log_contents contents;
+    std::size_t given = 0;
+    read_log_records(
+        [text, &given](char* into, std::size_t room) {
+            const std::size_t count = std::min(room, text.size() - given);
+            std::copy_n(text.data() + given, count, into);
+            given += count;
+            return count;
+        },
+        {[&contents](const log_record& r) { contents.records.push_back(r); },
+         [&contents](const unreadable_text& u) { contents.unreadable.push_back(u); }});
     return contents;
 }

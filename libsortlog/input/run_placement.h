@@ -15,6 +15,16 @@
 // Two consequences: a run that stopped early followed by a run that starts
 // with failures looks like one run until the next passing record; and a
 // position can be skipped where damaged text stood.
+//
+// Runs that overlapped (two programs appending to one log at once) break the
+// series: a size comes twice in a row, or a run seems to start past the
+// first size with fewer failures before it than sizes it passed over. (The
+// first size twice is also a run stopped after it and the next run.) The
+// overlap began at most as far back as the runs just before that which
+// stopped early, since a run that reached the last size was done before the
+// next began. From there on runs cannot be told apart: each record is still
+// placed by the rules, so per size the entries are right, but which entries
+// make one run is not known.
 
 struct run_entry {
     std::size_t position = 0;  // index into the series
@@ -26,10 +36,52 @@ struct log_run {
     std::vector<run_entry> entries;  // positions strictly increasing
 };
 
+// Where overlapping runs begin: the first line of the run where the series
+// broke, and how many runs come before it. line 0: no run overlapped.
+struct run_overlap {
+    long long line = 0;
+    std::size_t runs_before = 0;
+};
+
 struct placed_log {
     std::vector<log_run> runs;
     // Passing records whose size is not one of the series.
     std::vector<log_record> unplaced;
+    run_overlap overlap;
+};
+
+// Where place_in_runs puts one record.
+struct placement {
+    bool placed = false;  // false: a passing record whose size is not one of the series
+    std::size_t run = 0;  // index of its run, in log order
+    std::size_t position = 0;
+};
+
+// Places records one at a time as they are read, keeping no more than the
+// entry before.
+class run_placer {
+public:
+    // sizes is the series, ascending; it must outlive the placer.
+    explicit run_placer(const std::vector<int>& sizes) : sizes_(sizes) {}
+
+    placement place(const log_record& record);
+    // Text that is no record came before the next record: records may have
+    // been lost there, so a run that seems to start past the first size is
+    // taken for one whose first records were lost, not for an overlap.
+    void text_skipped() { text_skipped_ = true; }
+    std::size_t run_count() const { return run_count_; }
+    const run_overlap& overlap() const { return overlap_; }
+
+private:
+    const std::vector<int>& sizes_;
+    std::size_t run_count_ = 0;
+    std::size_t previous_position_ = 0;  // of the last entry placed, when run_count_ > 0
+    std::size_t failures_in_a_row_ = 0;  // since the last passing record
+    bool text_skipped_ = false;          // since the last record
+    // Where the overlap would begin: the first of the runs that stopped
+    // early just before the last run, else the last run.
+    run_overlap stopped_early_from_;
+    run_overlap overlap_;
 };
 
 // sizes is the series, ascending.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "libsortlog/input/log_records.h"
@@ -17,10 +18,12 @@ struct suspicion {
 
 // An entry where the runs placed it: its identity (run, position, line) and
 // its values.
+// A large log holds hundreds of thousands, so its numbers are no wider than
+// they need to be: four thousand million runs would take a log of hundreds
+// of gigabytes.
 struct log_entry {
-    std::size_t run = 0;       // index of its run, in log order
-    std::size_t position = 0;  // index into the series
-    log_record record;         // its line, kind, times and speedup or location
-    suspicion suspect;         // for a passing entry; see is_suspect()
+    std::uint32_t run = 0;       // index of its run, in log order
+    std::uint32_t position = 0;  // index into the series
+    log_record record;           // its line, kind, times and speedup or location
+    suspicion suspect;           // for a passing entry; see is_suspect()
 };
-

@@ -14,8 +14,9 @@
 #include <system_error>
 
 #include "common/record_forms.h"
-#include "libsortlog/model/suspects.h"
 #include "libsortlog/input/log_records.h"
+#include "libsortlog/input/run_placement.h"
+#include "libsortlog/model/suspects.h"
 
 namespace {
 
@@ -26,35 +27,53 @@ struct file_closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// All that is left in file into text; 0, or the errno value of why it
-// cannot be read.
-int read_all(std::FILE* file, std::string& text) {
-    char buffer[1 << 16];
-    std::size_t count = 0;
-    errno = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-    return std::ferror(file) != 0 ? last_error() : 0;
-}
+// The log's file, opened ("-": standard input, which is left open), or the
+// errno value of why it cannot be; type_refusal names a file that is no log
+// by its type. A log is a regular file or a pipe: anything else (a device
+// like /dev/zero) may never end.
+struct opened_log {
+    std::unique_ptr<std::FILE, file_closer> owned;
+    std::FILE* file = nullptr;
+    int error = 0;
+    std::string type_refusal;
+    // Its size when it is a regular file.
+    std::optional<std::uintmax_t> size;
+};
 
-// The whole file into text ("-": standard input, which is left open); 0, or
-// the errno value of why it cannot be opened or read. The file is closed on
-// every way out, a throwing allocation too.
-int read_file(const std::string& path, std::string& text) {
-    if (path == standard_input_name) return read_all(stdin, text);
-    const std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        const int error = last_error();
+void open_log(const std::string& path, opened_log& log) {
+    if (path == standard_input_name) {
+        log.file = stdin;
+        return;
+    }
+    namespace fs = std::filesystem;
+    std::error_code status_error;
+    const fs::file_type type = fs::status(path, status_error).type();
+    if (type == fs::file_type::directory) {
         // Windows refuses to open a directory with "Permission denied", which
         // would send the user looking at the file's rights.
-        std::error_code ignored;
-        return std::filesystem::is_directory(path, ignored) ? EISDIR : error;
+        log.error = EISDIR;
+        return;
     }
-    // Growing the string while reading would copy a large log many times.
-    // (A directory opens too, and has no size; its read fails below.)
+    const auto refused = [&log](const char* what) { log.type_refusal = what; };
+    switch (type) {
+        case fs::file_type::character:
+            return refused("a character device");
+        case fs::file_type::block:
+            return refused("a block device");
+        case fs::file_type::socket:
+            return refused("a socket");
+        default:
+            break;
+    }
+    log.owned.reset(std::fopen(path.c_str(), "rb"));
+    log.file = log.owned.get();
+    if (log.file == nullptr) {
+        log.error = last_error();
+        return;
+    }
     std::error_code size_error;
-    const std::uintmax_t size = std::filesystem::file_size(path, size_error);
-    if (!size_error && size < text.max_size()) text.reserve(static_cast<std::size_t>(size));
-    return read_all(file.get(), text);
+    const std::uintmax_t size = fs::file_size(path, size_error);
+    if (!size_error && type == fs::file_type::regular) log.size = size;
 }
 
 // tessik shows each passing trial on its console with the log's own labels,
@@ -72,22 +91,68 @@ std::string console_block_start() {
     return start;
 }
 
-// Which program's console output text is, if it is one: its closing line,
-// or for tessik a trial's block.
-std::optional<program> console_of(std::string_view text) {
-    for (const program p : {program::velmora, program::tessik}) {
-        if (text.find(closing_line(p)) != std::string_view::npos) return p;
-    }
-    const std::string block_start = console_block_start();
-    form_fields fields;
-    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
-         at = text.find('\n', at + 1)) {
-        if (match_form(block_start, text, at, fields) != std::string_view::npos) {
-            return program::tessik;
+// Looks for signs that the text is a program's console output (its closing
+// line, or for tessik a trial's block) piece by piece, as the text is read.
+// Only a log that holds no record is asked about, so this stops at the first
+// record.
+class console_probe {
+public:
+    void look_at(std::string_view piece) {
+        if (velmora_closing_) return;
+        seen_.append(piece);
+        for (const program p : {program::velmora, program::tessik}) {
+            if (seen_.find(closing_line(p)) != std::string::npos) {
+                (p == program::velmora ? velmora_closing_ : tessik_signs_) = true;
+            }
         }
+        form_fields fields;
+        for (std::size_t at = seen_.find('\n'); !tessik_signs_ && at != std::string::npos;
+             at = seen_.find('\n', at + 1)) {
+            tessik_signs_ = match_form(block_start_, seen_, at, fields) != std::string::npos;
+        }
+        // What a sign could start with is kept for the next piece.
+        if (seen_.size() > kept) seen_.erase(0, seen_.size() - kept);
     }
-    return std::nullopt;
-}
+
+    std::optional<program> found() const {
+        if (velmora_closing_) return program::velmora;
+        if (tessik_signs_) return program::tessik;
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::size_t kept = 256;
+    const std::string block_start_ = console_block_start();
+    std::string seen_;
+    bool velmora_closing_ = false;
+    bool tessik_signs_ = false;
+};
+
+// What the first bytes and the line ends of a log that holds no record say
+// it is; empty when nothing stands out.
+class text_signs {
+public:
+    void look_at(std::string_view piece) {
+        if (start_.size() < 2) start_.append(piece.substr(0, 2 - start_.size()));
+        line_feed_ = line_feed_ || piece.find('\n') != std::string_view::npos;
+        carriage_return_ = carriage_return_ || piece.find('\r') != std::string_view::npos;
+    }
+
+    std::string what_was_found() const {
+        if (start_ == "\xFF\xFE" || start_ == "\xFE\xFF") {
+            return "it starts with a UTF-16 byte-order mark, and the log is 8-bit text";
+        }
+        if (carriage_return_ && !line_feed_) {
+            return "its lines end in CR alone, and the log's end in LF or CR LF";
+        }
+        return {};
+    }
+
+private:
+    std::string start_;
+    bool line_feed_ = false;
+    bool carriage_return_ = false;
+};
 
 void report_lines(std::ostream& err, const std::string& path, long long first, long long last,
                   const std::string& what) {
@@ -109,35 +174,25 @@ bool same_file_as_log(const std::string& path, const std::string& log_path) {
     return std::filesystem::equivalent(path, log_file, not_comparable);
 }
 
+std::string no_record_reason(const log_reading& reading) {
+    if (reading.console) {
+        const std::string name = program_name(*reading.console);
+        return ": it is " + name + "'s console output; the log is '" + log_file_name +
+               "' in the directory " + name + " ran in";
+    }
+    return reading.found.empty() ? "" : ": " + reading.found;
+}
+
 log_reading load_log(const std::string& path, const std::vector<int>& sizes, std::ostream& err,
                      log_samples& samples, const sample_rules& rules, const std::string& role) {
-    std::string text;
-    int error = 0;
-    try {
-        error = read_file(path, text);
-    } catch (const std::bad_alloc&) {
-        error = ENOMEM;
-    } catch (const std::length_error&) {
-        error = ENOMEM;
-    }
-    if (error != 0) {
-        err << "sortlog: cannot read " << role << '\'' << shown_name(path)
-            << "': " << std::strerror(error) << '\n';
-        return {};
-    }
-
-    // Each step's input is let go once the next holds what it needs: a large
-    // log's text, records, runs and samples need not all be in memory at once.
-    log_contents contents = read_log_records(text);
-    log_reading reading{true, std::nullopt};
-    if (contents.records.empty()) reading.console = console_of(text);
-    std::string().swap(text);
-    placed_log placed = place_in_runs(contents.records, sizes);
-    std::vector<log_record>().swap(contents.records);
-    samples = gather_judged_samples(placed.runs, sizes, rules);
-    std::vector<log_run>().swap(placed.runs);
-    // A console output is named as one, not line by line.
-    if (reading.console) return reading;
+    const auto cannot_read = [&](const std::string& why) {
+        err << "sortlog: cannot read " << role << '\'' << shown_name(path) << "': " << why << '\n';
+        return log_reading{};
+    };
+    opened_log log;
+    open_log(path, log);
+    if (!log.type_refusal.empty()) return cannot_read("it is " + log.type_refusal + ", not a log");
+    if (log.error != 0) return cannot_read(std::strerror(log.error));
 
     // Problems in file order, like a compiler's.
     struct note {
@@ -146,12 +201,69 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
         std::string what;
     };
     std::vector<note> notes;
-    for (const unreadable_text& u : contents.unreadable) {
-        notes.push_back({u.first_line, u.last_line, "not a log record; skipped"});
+    log_reading reading{true, std::nullopt, {}};
+    bool any_record = false;
+    console_probe console;
+    text_signs signs;
+    int error = 0;
+    try {
+        // The records go straight into the samples: the log's text, its
+        // records and its runs are never held whole.
+        samples = empty_samples(sizes, rules);
+        if (log.size) reserve_for_log_bytes(samples, *log.size);
+        run_placer placer(sizes);
+        const text_source source = [&](char* into, std::size_t room) -> std::size_t {
+            errno = 0;
+            const std::size_t count = std::fread(into, 1, room, log.file);
+            if (count == 0 && std::ferror(log.file) != 0) error = last_error();
+            if (!any_record) {
+                console.look_at({into, count});
+                signs.look_at({into, count});
+            }
+            return count;
+        };
+        const record_sink sink{
+            [&](const log_record& record) {
+                any_record = true;
+                const placement where = placer.place(record);
+                if (where.placed) {
+                    add_entry(samples, where.run, where.position, record);
+                } else if (!sizes.empty()) {
+                    notes.push_back({record.line, record.line,
+                                     "size " + std::to_string(record.size) +
+                                         " is not one of the series; skipped"});
+                }
+            },
+            [&](const unreadable_text& u) {
+                placer.text_skipped();
+                notes.push_back({u.first_line, u.last_line,
+                                 u.cut_off ? "record cut off inside its last number; skipped"
+                                           : "not a log record; skipped"});
+            }};
+        read_log_records(source, sink);
+        samples.run_count = placer.run_count();
+        samples.overlap = placer.overlap();
+        judge_samples(samples);
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+    } catch (const std::length_error&) {
+        error = ENOMEM;
     }
-    for (const log_record& r : placed.unplaced) {
-        notes.push_back({r.line, r.line,
-                         "size " + std::to_string(r.size) + " is not one of the series; skipped"});
+    if (error != 0) {
+        samples = log_samples{};
+        return cannot_read(std::strerror(error));
+    }
+    if (!any_record) {
+        reading.console = console.found();
+        // A console output is named as one, not line by line.
+        if (reading.console) return reading;
+        reading.found = signs.what_was_found();
+    }
+
+    if (samples.overlap.line != 0) {
+        notes.push_back({samples.overlap.line, samples.overlap.line,
+                         "runs overlapped from here on (sizes out of the series' order): "
+                         "runs are told apart only before this line"});
     }
     for (const log_entry& e : damaged_entries(samples)) {
         notes.push_back({e.record.line, e.record.line,

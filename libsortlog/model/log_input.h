@@ -26,13 +26,25 @@ struct log_reading {
     // Set when the file holds no record but is this program's console output,
     // which looks like the log and is not.
     std::optional<program> console;
+    // Set when the file holds no record and is not a console output, but
+    // shows why: "its lines end in CR alone, ...".
+    std::string found;
 };
+
+// Why the log holds no record, where reading saw why, to follow "'log' holds
+// no log record": ": it is velmora's console output; ...". Empty when
+// reading saw nothing.
+std::string no_record_reason(const log_reading& reading);
 
 // Reads the log at path ("-": standard input), places its records in runs
 // (sizes is the series) and gathers their samples by the rules. Text that is no record,
 // records outside the series and records whose values are no measurement are
 // named on err by their lines, in file order, and skipped; a console output
-// (see log_reading) is not named line by line. Not readable, with the reason
+// (see log_reading) is not named line by line. The last record cut inside
+// its last number (fewer than the log's six decimals at the end of the log)
+// is named and skipped too, and where runs overlapped (run_placement.h),
+// the line they did from. Only a regular file, a pipe or standard input is
+// read: a device may never end. Not readable, with the reason
 // on err, when the log cannot be read; running out of memory while reading is
 // such a reason. role names the file in that reason: "" for the log, "the
 // baseline " for the baseline.

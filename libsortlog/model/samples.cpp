@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#include "common/record_forms.h"
 
 namespace {
 
@@ -38,26 +42,59 @@ std::string damage_of(const log_record& record) {
     return damage;
 }
 
-log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes,
-                           const sample_rules& rules) {
+std::size_t runs_told_apart(const log_samples& samples) {
+    return samples.overlap.line == 0 ? samples.run_count : samples.overlap.runs_before;
+}
+
+log_samples empty_samples(const std::vector<int>& sizes, const sample_rules& rules) {
     log_samples samples;
-    samples.run_count = runs.size();
     samples.rules = rules;
     samples.sizes.resize(sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) samples.sizes[i].size = sizes[i];
+    return samples;
+}
+
+void reserve_for_log_bytes(log_samples& samples, std::uintmax_t bytes) {
+    std::uintmax_t run_bytes = 0;
+    for (const size_samples& at : samples.sizes) {
+        char text[128];
+        const int length = std::snprintf(text, sizeof text, result_form, at.size, 0.0, 0.0, 0.0);
+        if (length > 0) run_bytes += static_cast<std::uintmax_t>(length);
+    }
+    if (run_bytes == 0) return;
+    // Memory reserved and never written is not taken from the machine, so
+    // reserving for whole runs costs nothing where runs stop early.
+    const std::uintmax_t runs = bytes / run_bytes + 1;
+    if (runs > std::numeric_limits<std::uint32_t>::max()) return;
+    for (size_samples& at : samples.sizes) at.passing.reserve(static_cast<std::size_t>(runs));
+}
+
+void add_entry(log_samples& samples, std::size_t run, std::size_t position,
+               const log_record& record) {
+    if (position >= samples.sizes.size()) return;
+    // No log that fits in memory comes near; refused as too large rather
+    // than counted wrong.
+    if (run >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("runs");
+    size_samples& at = samples.sizes[position];
+    const log_entry e{
+        static_cast<std::uint32_t>(run), static_cast<std::uint32_t>(position), record, {}};
+    if (record.kind != record_kind::passed) {
+        at.failures.push_back(e);
+    } else if (damage_of(record).empty()) {
+        at.passing.push_back(e);
+    } else {
+        at.damaged.push_back(e);
+    }
+    samples.run_count = std::max(samples.run_count, run + 1);
+}
+
+log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes,
+                           const sample_rules& rules) {
+    log_samples samples = empty_samples(sizes, rules);
+    samples.run_count = runs.size();
     for (std::size_t r = 0; r < runs.size(); ++r) {
-        for (const run_entry& entry : runs[r].entries) {
-            if (entry.position >= sizes.size()) continue;
-            size_samples& at = samples.sizes[entry.position];
-            const log_entry e{r, entry.position, entry.record, {}};
-            if (entry.record.kind != record_kind::passed) {
-                at.failures.push_back(e);
-            } else if (damage_of(entry.record).empty()) {
-                at.passing.push_back(e);
-            } else {
-                at.damaged.push_back(e);
-            }
-        }
+        for (const run_entry& entry : runs[r].entries)
+            add_entry(samples, r, entry.position, entry.record);
     }
     return samples;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,17 @@ struct log_samples {
     std::vector<size_samples> sizes;  // one per size of the series, in order
     // Every run of the log, also one whose every entry is damaged.
     std::size_t run_count = 0;
+    // Where runs overlapped (run_placement.h); line 0 when none did. The
+    // entries from overlap.runs_before on are right per size, but which of
+    // them make one run is not known: see runs_told_apart.
+    run_overlap overlap;
     sample_rules rules;
 };
+
+// The runs that can be told apart: the first this many of the log's runs.
+// Figures per run (the runs list, a run's mean, a count of runs) hold for
+// these alone.
+std::size_t runs_told_apart(const log_samples& samples);
 
 // What makes a passing record's values no measurement, as its note names it
 // ("speedup inf", "sequential time -0.5, parallel time nan"); empty for a
@@ -62,6 +72,19 @@ std::string damage_of(const log_record& record);
 // both.
 log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes,
                            const sample_rules& rules = {});
+
+// A log's samples before any entry: one size_samples per size of the series.
+log_samples empty_samples(const std::vector<int>& sizes, const sample_rules& rules = {});
+
+// Room in each size for the entries a log of this many bytes holds when its
+// runs are whole, so that reading a large log does not grow them record by
+// record: a record holds at least its text with the shortest numbers.
+void reserve_for_log_bytes(log_samples& samples, std::uintmax_t bytes);
+
+// Adds the record, placed in the run at the position of the series, to the
+// samples: gather_samples does this for every entry of the runs.
+void add_entry(log_samples& samples, std::size_t run, std::size_t position,
+               const log_record& record);
 
 // The entries each run keeps, passing and failed, in log order: the runs as
 // the outputs show them. One list per run, empty for a run of damaged or

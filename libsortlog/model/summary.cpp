@@ -12,7 +12,8 @@ log_summary summarise(const log_samples& samples) {
     summary.rules = samples.rules;
     summary.suspects = suspect_entries(samples);
     summary.suspects_share = share_of_suspects(samples);
-    summary.runs.resize(samples.run_count);
+    summary.runs.resize(runs_told_apart(samples));
+    summary.overlap = samples.overlap;
     for (const size_samples& at : samples.sizes) {
         std::vector<double> sequential;
         std::vector<double> parallel;
@@ -21,6 +22,7 @@ log_summary summarise(const log_samples& samples) {
             sequential.push_back(e.record.sequential_seconds);
             parallel.push_back(e.record.parallel_seconds);
             speedups.push_back(e.record.speedup);
+            if (e.run >= summary.runs.size()) continue;
             // Sizes come in increasing order, so the last one passed wins.
             run_summary& run = summary.runs[e.run];
             ++run.entries;
@@ -28,6 +30,7 @@ log_summary summarise(const log_samples& samples) {
             run.speedup_at_largest = e.record.speedup;
         }
         for (const log_entry& e : at.failures) {
+            if (e.run >= summary.runs.size()) continue;
             ++summary.runs[e.run].entries;
             ++summary.runs[e.run].failures;
         }

@@ -45,7 +45,10 @@ struct run_summary {
 
 struct log_summary {
     std::vector<size_summary> sizes;  // one per size of the series, in order
-    std::vector<run_summary> runs;    // in log order
+    // In log order; the runs told apart alone (runs_told_apart): where runs
+    // overlapped, the later entries count per size only.
+    std::vector<run_summary> runs;
+    run_overlap overlap;  // as log_samples has it
     // Every suspect entry, kept or set aside, in file order, and the rules
     // that judged them.
     std::vector<log_entry> suspects;

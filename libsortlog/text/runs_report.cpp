@@ -72,8 +72,20 @@ runs_overview overview_of_runs(const log_summary& summary, std::size_t extremes,
     return overview;
 }
 
+namespace {
+
+// Where runs overlapped, the runs listed are those before.
+void write_overlap(std::ostream& out, const log_summary& summary) {
+    if (summary.overlap.line == 0) return;
+    out << "runs overlapped from line " << summary.overlap.line
+        << " on: the runs before it alone are told apart, the later entries count per size only\n";
+}
+
+}  // namespace
+
 void write_every_run(std::ostream& out, const log_summary& summary) {
     out << '\n' << count_text(summary.runs.size(), "run", "runs") << '\n';
+    write_overlap(out, summary);
     for (std::size_t i = 0; i < summary.runs.size(); ++i) write_run(out, summary, i);
     write_suspects(out, summary, summary.suspects.size());
 }
@@ -85,6 +97,7 @@ void write_runs_overview(std::ostream& out, const log_summary& summary) {
     }
     const runs_overview o = overview_of_runs(summary, runs_named_at_each_end, failed_runs_named);
     out << '\n' << summary.runs.size() << " runs (sortlog --runs lists every one)\n";
+    write_overlap(out, summary);
     if (!o.lowest.empty()) {
         out << "lowest speedup at size " << o.largest_size << ", of the "
             << count_text(o.passed_at_largest, "run", "runs") << " that passed it:\n";

@@ -16,6 +16,7 @@
 
 #include "bench/console_report.h"
 #include "common/program.h"
+#include "common/series.h"
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/text/csv.h"
 #include "libsortlog/cli/options.h"
@@ -395,6 +396,62 @@ std::string tessik_console(bool with_closing_line) {
     echo_result(22500, 0.0021, 0.0009, 2.33333);
     std::cout.rdbuf(saved);
     return console.str() + (with_closing_line ? closing_line(program::tessik) : "");
+}
+
+TEST_F(sortlog_command, counts_only_the_runs_told_apart_where_runs_overlapped) {
+    // A whole run, then two runs written at once from line 2 + 4 x its records.
+    std::string log;
+    for (const int size : series_sizes()) log += passing_record(size);
+    for (const int size : {10000, 10000, 15000, 15000, 22500, 22500}) log += passing_record(size);
+    write("overlapped.txt", log);
+    const std::string from = std::to_string(2 + 4 * series_sizes().size());
+
+    ASSERT_EQ(run({"--runs", "--svg", "c.svg", "overlapped.txt"}), sortlog_done);
+    EXPECT_NE(err_.str().find("overlapped.txt:" + from + ": runs overlapped from here on"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(out_.str().find("\n1 run\nruns overlapped from line " + from + " on"),
+              std::string::npos)
+        << out_.str();
+    // Per size every entry counts: three at the first size.
+    EXPECT_TRUE(std::regex_search(out_.str(), std::regex("\n +10000 +3 +0 ")));
+    EXPECT_NE(read("c.svg").find(": 1 run, 0 failed trials"), std::string::npos);
+
+    ASSERT_EQ(run({"--compare", "overlapped.txt", "--svg", "c.svg", "overlapped.txt"}),
+              sortlog_done);
+    EXPECT_TRUE(std::regex_search(
+        read("c.svg"), std::regex(">log: overlapped.txt</text>\n<text [^>]*>1 run</text>")));
+}
+
+// The text in UTF-16 with its byte-order mark, as an editor may save it.
+std::string in_utf16(const std::string& text, bool little_endian) {
+    std::string converted = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : text) {
+        converted += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return converted;
+}
+
+TEST_F(sortlog_command, says_what_a_log_of_no_record_holds_instead) {
+    std::string cr_only = passing_record(10000) + passing_record(15000);
+    std::replace(cr_only.begin(), cr_only.end(), '\n', '\r');
+    const std::string cr_says = ": its lines end in CR alone, and the log's end in LF or CR LF\n";
+    const std::string utf16_says =
+        ": it starts with a UTF-16 byte-order mark, and the log is 8-bit text\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {cr_only, cr_says},
+        {in_utf16(passing_record(10000), true), utf16_says},
+        {in_utf16(passing_record(10000), false), utf16_says},
+        {in_utf16(with_crlf(passing_record(10000)), true), utf16_says},
+        // Nothing to say of other text.
+        {"#include <cstdio>\rint main() {}\n", "\n"},
+    };
+    for (const auto& [text, says] : cases) {
+        write("log.txt", text);
+        EXPECT_EQ(run({"log.txt"}), sortlog_no_records);
+        const std::string last_line = err_.str().substr(err_.str().rfind("sortlog: "));
+        EXPECT_EQ(last_line, "sortlog: 'log.txt' holds no log record" + says);
+    }
 }
 
 TEST_F(sortlog_command, names_a_captured_console_and_where_the_log_is) {

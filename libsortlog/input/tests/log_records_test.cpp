@@ -1,5 +1,6 @@
 #include "libsortlog/input/log_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -253,7 +254,7 @@ std::vector<std::string> described(const log_contents& read) {
     }
     for (const unreadable_text& u : read.unreadable) {
         lines.push_back("unreadable " + std::to_string(u.first_line) + "-" +
-                        std::to_string(u.last_line));
+                        std::to_string(u.last_line) + (u.cut_off ? " cut off" : ""));
     }
     return lines;
 }
@@ -282,6 +283,77 @@ TEST(read_log_records, reads_crlf_line_ends_exactly_like_lf) {
     EXPECT_EQ(described(read_log_records(mixed)),
               described(read_log_records(passing_record(10000) + passing_record(15000))));
     EXPECT_EQ(read_log_records(mixed).records.size(), 2U);
+}
+
+// The text read as it would arrive from a pipe, in pieces of at most
+// piece bytes.
+log_contents read_in_pieces(const std::string& text, std::size_t piece) {
+    log_contents contents;
+    std::size_t given = 0;
+    read_log_records(
+        [&](char* into, std::size_t room) {
+            const std::size_t count = std::min({room, piece, text.size() - given});
+            text.copy(into, count, given);
+            given += count;
+            return count;
+        },
+        {[&](const log_record& r) { contents.records.push_back(r); },
+         [&](const unreadable_text& u) { contents.unreadable.push_back(u); }});
+    return contents;
+}
+
+TEST(read_log_records, reads_text_in_pieces_exactly_as_whole) {
+    std::vector<damaged_case> cases = damaged_cases();
+    cases.push_back({"a number of many digits",
+                     passing_record(10000, 123456789012345.0, 0.25, 1e300) + passing_record(15000),
+                     {},
+                     {}});
+    cases.push_back({"cut off at the end", passing_record(10000) + "\nSize = 15000 \nSeq", {}, {}});
+    for (const damaged_case& c : cases) {
+        for (const std::string& text : {c.text, with_crlf(c.text)}) {
+            const std::vector<std::string> whole = described(read_log_records(text));
+            for (const std::size_t piece : {1U, 2U, 3U, 7U, 64U}) {
+                SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+                EXPECT_EQ(described(read_in_pieces(text, piece)), whole);
+            }
+        }
+    }
+}
+
+TEST(read_log_records, skips_a_last_record_cut_inside_its_last_number) {
+    const std::string whole = passing_record(10000) + passing_record(15000, 0.5, 0.25, 1.856716);
+    const std::string cut_at = whole.substr(0, whole.rfind('.'));  // "... is 1"
+    struct cut_case {
+        std::string name;
+        std::string text;
+        std::size_t records;
+        std::vector<std::string> unreadable;
+    };
+    const cut_case cases[] = {
+        {"whole", whole, 2, {}},
+        {"cut after two decimals", cut_at + ".85", 1, {"6-9 cut off"}},
+        {"cut after five decimals", cut_at + ".85671", 1, {"6-9 cut off"}},
+        {"cut at the point", cut_at + ".", 1, {"6-9 cut off"}},
+        {"cut before the point", cut_at, 1, {"6-9 cut off"}},
+        {"cut, with CR LF line ends", with_crlf(cut_at + ".85"), 1, {"6-9 cut off"}},
+        // Only the end of the log is where a write stops short: a short
+        // number followed by more is what the log says.
+        {"short, then a newline", cut_at + ".85\n", 2, {}},
+        {"short, then another record", cut_at + ".85" + passing_record(22500), 3, {}},
+        // A word is whole as it is.
+        {"an infinite speedup", cut_at.substr(0, cut_at.rfind(' ') + 1) + "inf", 2, {}},
+    };
+    for (const cut_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const log_contents read = read_log_records(c.text);
+        EXPECT_EQ(read.records.size(), c.records);
+        std::vector<std::string> unreadable;
+        for (const unreadable_text& u : read.unreadable) {
+            unreadable.push_back(std::to_string(u.first_line) + "-" + std::to_string(u.last_line) +
+                                 (u.cut_off ? " cut off" : ""));
+        }
+        EXPECT_EQ(unreadable, c.unreadable);
+    }
 }
 
 }  // namespace

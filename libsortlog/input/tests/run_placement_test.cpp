@@ -86,4 +86,47 @@ TEST(place_in_runs, sets_aside_sizes_outside_the_series_without_breaking_the_run
     EXPECT_EQ(placed.unplaced[1].size, -1);
 }
 
+TEST(run_placer, names_where_runs_overlapped_and_how_many_runs_came_before) {
+    struct overlap_case {
+        std::string name;
+        std::string records;
+        long long line;  // 0: no overlap
+        std::size_t runs_before;
+    };
+    const std::string full = full_run();
+    const long long after_full = static_cast<long long>(series_sizes().size()) + 1;
+    const overlap_case cases[] = {
+        {"runs one after another", full + full, 0, 0},
+        {"a run stopped after its first size, then another", "10000 10000 15000", 0, 0},
+        {"a stopped run, then one opening with a failure", "10000 15000 22500 s 15000", 0, 0},
+        {"a run whose first records were lost", "50625 75937 10000", 0, 0},
+        {"two runs started together", "10000 10000 15000 15000 22500 22500", 1, 0},
+        {"a size again in its run", "10000 15000 22500 15000", 1, 0},
+        {"two together after a whole run", full + "10000 10000 15000 15000", after_full, 1},
+        // Runs that stopped early just before may be the other half.
+        {"a second run started part-way through the first", full + "10000 15000 10000 22500 15000",
+         after_full, 1},
+    };
+    for (const overlap_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const placed_log placed = place_in_runs(records_of(c.records), series_sizes());
+        EXPECT_EQ(placed.overlap.line, c.line);
+        if (c.line != 0) {
+            EXPECT_EQ(placed.overlap.runs_before, c.runs_before);
+        }
+    }
+}
+
+TEST(run_placer, takes_a_run_after_skipped_text_for_one_that_lost_its_first_records) {
+    const std::vector<int> sizes = series_sizes();
+    for (const bool skipped : {false, true}) {
+        run_placer placer(sizes);
+        for (const log_record& r : records_of(full_run())) placer.place(r);
+        if (skipped) placer.text_skipped();
+        for (const log_record& r : records_of("50625 75937")) placer.place(r);
+        EXPECT_EQ(placer.overlap().line != 0, !skipped);
+        EXPECT_EQ(placer.run_count(), 2U);
+    }
+}
+
 }  // namespace

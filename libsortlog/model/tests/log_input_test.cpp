@@ -49,6 +49,57 @@ TEST_F(sortlog_log_input, says_why_a_log_cannot_be_read) {
     }
 }
 
+TEST_F(sortlog_log_input, refuses_a_device_which_may_never_end) {
+    // /dev/zero would fill memory; /dev/null stands for every device here.
+    for (const std::string device : {"/dev/null", "/dev/zero"}) {
+        if (!std::filesystem::is_character_file(device)) GTEST_SKIP() << "no " << device;
+        const loaded l = load(device);
+        EXPECT_FALSE(l.read);
+        EXPECT_EQ(l.err,
+                  "sortlog: cannot read '" + device + "': it is a character device, not a log\n");
+    }
+}
+
+TEST_F(sortlog_log_input, names_a_last_record_cut_inside_its_last_number) {
+    const std::string log = passing_record(10000) + passing_record(15000, 0.5, 0.25, 1.856716);
+    write_file("cut.txt", log.substr(0, log.size() - 4));  // "... is 1.85"
+    const loaded l = load("cut.txt");
+    EXPECT_TRUE(l.read);
+    EXPECT_EQ(l.err, "sortlog: cut.txt:6-9: record cut off inside its last number; skipped\n");
+    EXPECT_EQ(l.csv, std::string(csv_header) + "\n1,1,10000,passed,0.500000,0.250000,2.000000,\n");
+}
+
+TEST_F(sortlog_log_input, says_from_which_line_runs_overlapped) {
+    // A whole run (four lines a record from line 2), then two runs written
+    // at once.
+    std::string log;
+    for (const int size : series_sizes()) log += passing_record(size);
+    for (const int size : {10000, 10000, 15000, 15000}) log += passing_record(size);
+    write_file("overlapped.txt", log);
+    const loaded l = load("overlapped.txt");
+    EXPECT_TRUE(l.read);
+    const std::string second_run_line = std::to_string(2 + 4 * series_sizes().size());
+    EXPECT_EQ(l.err, "sortlog: overlapped.txt:" + second_run_line +
+                         ": runs overlapped from here on (sizes out of the series' order): runs "
+                         "are told apart only before this line\n");
+    EXPECT_EQ(runs_told_apart(l.samples), 1U);
+    EXPECT_EQ(l.samples.sizes[0].passing.size(), 3U) << "per size every entry counts";
+}
+
+TEST_F(sortlog_log_input, knows_a_console_output_read_in_pieces) {
+    // A tessik trial's block across the reader's first piece and its second.
+    const std::string block = "\nSize = 10000\nSequential time = 0.000661482\n";
+    for (const std::size_t before :
+         {std::size_t{65530}, 65536 - block.size() / 2, std::size_t{70000}}) {
+        write_file("console.txt", std::string(before, '-') + block);
+        std::ostringstream err;
+        log_samples samples;
+        const log_reading reading = load_log("console.txt", series_sizes(), err, samples);
+        EXPECT_TRUE(reading.console.has_value()) << before;
+        EXPECT_EQ(err.str(), "") << before;
+    }
+}
+
 TEST_F(sortlog_log_input, names_skipped_text_by_its_lines_and_places_the_rest) {
     // Lines 2-5: a record; 6: damage; 7-10: a record; 11-14: a size outside
     // the series; 15-16: damage.
