@@ -144,8 +144,7 @@ double noise_band(const std::string& text) {
 // The help's lines for the verdicts of --compare, each a name and its rule.
 std::string verdict_rules() {
     const std::pair<std::string, std::string> rules[] = {
-        {"higher, lower",
-         "Holm's p < " + fixed_text(significance_level, 2) + ", the interval beyond the band"},
+        {"higher, lower", "the interval beyond the band"},
         {verdict_name(verdict::unchanged), "the interval inside the band"},
         {verdict_name(verdict::within_noise), "the interval excludes 0 but reaches the band"},
         {verdict_name(verdict::inconclusive), "anything else"},
@@ -201,43 +200,67 @@ void declare(declarations& d, sortlog_options& options) {
         d, "--compare", "BASELINE", options.baseline_path, "the baseline log", not_empty,
         "has the speedup changed from the log BASELINE to LOG, or is that noise? Per size, from "
         "the runs' speedups: the change's Hodges-Lehmann estimate (the median of ln b - ln a "
-        "over all pairs of runs) with its distribution-free " +
+        "over all pairs of runs) with its distribution-free interval at the simultaneous level "
+        "over the sizes compared (Bonferroni: each at 1 - 5 % / sizes, 99.7 % for 18 sizes, so "
+        "that all of them hold together at " +
             unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
-            " interval; a two-sided Mann-Whitney U test (the exact distribution of U without "
-            "ties while it is quick to compute: up to 200 runs against 200, or a few against "
-            "thousands; else the normal approximation with tie correction), its p-value "
-            "adjusted by Holm over the sizes compared; and the change of the sequential and of "
-            "the parallel time. The verdict, against the noise band (see --noise):" +
-            verdict_rules() + "\nAn interval needs this many passing runs at the size: " +
+            "); the verdict from that printed interval alone, against the noise band (see "
+            "--noise):" +
+            verdict_rules() +
+            "\nA two-sided Mann-Whitney U test's p-value, Holm-adjusted over the sizes, is shown "
+            "for information (the exact distribution of U without ties while it is quick to "
+            "compute: up to 200 runs against 200, or a few against thousands; else the normal "
+            "approximation with tie correction). The interval decides, not Holm's p: Holm "
+            "guards only against no change at all, and with a true change just inside the band "
+            "at every size, 'Holm's p < 0.05 and the 95 % interval beyond the band' called some "
+            "size higher in 10 to 19 % of simulated comparisons; the simultaneous interval, in "
+            "about 1 %. That costs power at a size, which the headline keeps. An interval needs "
+            "this many passing runs at the size: " +
             fewest_runs_for_an_interval() + "; higher or lower, with all " + std::to_string(sizes) +
-            " sizes compared and no ties: " + fewest_runs_for_a_change(sizes) +
+            " sizes compared: " + fewest_runs_for_a_change(sizes) +
             ". Then a count of the verdicts; the headline: the same for each run's "
-            "geometric-mean speedup over the sizes every compared run passed, without Holm, the "
-            "answer to 'did the speedup change?'; the change at a size these runs would likely "
-            "miss; each log's share of suspect entries. With --csv, rows under:\n" +
+            "geometric-mean speedup over the sizes every compared run of the two logs passed, at " +
+            unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
+            " unadjusted (it is one test), the answer to 'did the speedup change?'; the change "
+            "at a size these runs would miss one time in five; each log's failed trials, its "
+            "ideal and its share of suspect entries. A verdict on a log with over 10 % suspect "
+            "entries is marked noisy. A log with CR LF line ends against one with LF is named as "
+            "written on Windows, whose rand() gives 15-bit values: the two sorted other data. "
+            "With --csv, rows under:\n" +
             comparison_csv_header +
-            "\n(runs: passing runs; changes: fractions; the last row, size 'all', the "
-            "headline). With --svg, a chart of both logs' medians and spread and, under them, "
-            "each size's change on its interval against the noise band, with its verdict, and a "
-            "legend naming both."));
+            "\n(runs: passing runs; fails: failed trials; changes: fractions; the last row, size "
+            "'all', the headline; confidence: of the row's interval; noisy: 1 when a log has over "
+            "10 % suspect entries). With --svg, a chart of both logs' medians and spread and, "
+            "under them, each size's change on its interval against the noise band, with its "
+            "verdict, and a legend naming both."));
+    const auto accept_threads = [](std::string& value) {
+        const unsigned count = thread_count(value);
+        value = std::to_string(count);
+        return count > 0;
+    };
     d.modifiers.emplace_back(
         add_value(
             d, "--threads", "N", options.threads,
-            "a number of threads from 1 to " + std::to_string(most_threads),
-            [](std::string& value) {
-                const unsigned count = thread_count(value);
-                value = std::to_string(count);
-                return count > 0;
-            },
-            "the ideal speedup of the table, the charts and the comparison, and the "
-            "JSON's thread count, for a log from another machine; by default this "
-            "machine's hardware threads. An entry above it is suspect. The chart says which it "
-            "used. The CSV has no ideal: with --csv, --threads needs --svg or "
-            "--exclude-suspect."),
+            "a number of threads from 1 to " + std::to_string(most_threads), accept_threads,
+            "the ideal speedup of the log (with --compare, of LOG) in the table, the charts and "
+            "the comparison, and the JSON's thread count, for a log from another machine; by "
+            "default the CPUs this process may run on (its affinity mask, as TBB counts them), "
+            "else this machine's hardware threads. An entry above it is suspect; when most of a "
+            "log's speedups exceed the default, the log looks like one from a machine with more "
+            "threads, is said to, and none is suspect for being above it. Every output with an "
+            "ideal says which it used. The CSV has no ideal: with --csv, --threads needs "
+            "--compare, --svg or --exclude-suspect."),
         reach{{output_mode::table, output_mode::every_run, output_mode::json,
-               output_mode::comparison},
+               output_mode::comparison, output_mode::comparison_csv},
               true,
               {"--exclude-suspect"}});
+    d.modifiers.emplace_back(
+        add_value(d, "--baseline-threads", "N", options.baseline_threads,
+                  "a number of threads from 1 to " + std::to_string(most_threads),
+                  accept_threads,
+                  "with --compare, the ideal speedup of BASELINE, as --threads is LOG's: each log "
+                  "is judged against its own"),
+        reach{{output_mode::comparison, output_mode::comparison_csv}, false, {}});
     d.modifiers.emplace_back(
         add_value(
             d, "--noise", "PCT", options.noise, "a percentage from 0 to below 100",

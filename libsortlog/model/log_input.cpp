@@ -109,6 +109,17 @@ bool same_file_as_log(const std::string& path, const std::string& log_path) {
     return std::filesystem::equivalent(path, log_file, not_comparable);
 }
 
+bool mostly_crlf(std::string_view text) {
+    std::size_t line_ends = 0;
+    std::size_t crlf = 0;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+         at = text.find('\n', at + 1)) {
+        ++line_ends;
+        if (at > 0 && text[at - 1] == '\r') ++crlf;
+    }
+    return 2 * crlf > line_ends;
+}
+
 log_reading load_log(const std::string& path, const std::vector<int>& sizes, std::ostream& err,
                      log_samples& samples, const sample_rules& rules, const std::string& role) {
     std::string text;
@@ -129,7 +140,7 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
     // Each step's input is let go once the next holds what it needs: a large
     // log's text, records, runs and samples need not all be in memory at once.
     log_contents contents = read_log_records(text);
-    log_reading reading{true, std::nullopt};
+    log_reading reading{true, std::nullopt, mostly_crlf(text)};
     if (contents.records.empty()) reading.console = console_of(text);
     std::string().swap(text);
     placed_log placed = place_in_runs(contents.records, sizes);

@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/program.h"
@@ -26,7 +27,12 @@ struct log_reading {
     // Set when the file holds no record but is this program's console output,
     // which looks like the log and is not.
     std::optional<program> console;
+    // Most of its line ends are CR LF: the log was written on Windows.
+    bool windows_line_ends = false;
 };
+
+// Whether most of the text's line ends are CR LF.
+bool mostly_crlf(std::string_view text);
 
 // Reads the log at path ("-": standard input), places its records in runs
 // (sizes is the series) and gathers their samples by the rules. Text that is no record,
