@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <tuple>
 #include <ostream>
 #include <utility>
 
@@ -323,10 +324,16 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
     }
     key.add(std::vector<std::string>{"line: median", "band: lowest to highest"},
             [](double, double) {});
-    for (const auto& [role, ideal] :
-         {std::pair{"baseline ", &comparison.baseline_ideal}, {"log ", &comparison.log_ideal}}) {
+    // One entry where both logs have the same ideal from the same source.
+    const std::string baseline_ideal = ideal_statement(comparison.baseline_ideal);
+    const std::string log_ideal = ideal_statement(comparison.log_ideal);
+    for (const auto& [role, ideal, statement] :
+         {std::tuple{baseline_ideal == log_ideal ? "both logs: " : "baseline: ",
+                     &comparison.baseline_ideal, &baseline_ideal},
+          {"log: ", &comparison.log_ideal, &log_ideal}}) {
         if (ideal->threads == 0) continue;
-        key.add(std::string(role) + ideal_statement(*ideal),
+        if (ideal == &comparison.log_ideal && baseline_ideal == log_ideal) continue;
+        key.add(std::string(role) + *statement,
                 [&svg](double x, double y) { write_ideal_sample(svg, x, y); });
     }
     if (beyond_axis > 0) {
@@ -364,9 +371,11 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
         key.add(note, [](double, double) {});
     }
     const size_comparison& all = comparison.headline;
-    key.add("failed trials: baseline " + std::to_string(all.baseline_failures) + ", log " +
-                std::to_string(all.failures),
-            [](double, double) {});
+    if (all.baseline_failures > 0 || all.failures > 0) {
+        key.add("failed trials: baseline " + std::to_string(all.baseline_failures) + ", log " +
+                    std::to_string(all.failures),
+                [](double, double) {});
+    }
     key.add(headline_entry(comparison), [](double, double) {});
     if (const std::string note = windows_note(comparison, baseline.name, log.name);
         !note.empty()) {

@@ -90,7 +90,11 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     // Each log's ideal judges its entries as they are read: one above it is
     // suspect.
     ideal_speedup ideal = ideal_from(options.threads, "--threads");
-    ideal_speedup baseline_ideal = ideal_from(options.baseline_threads, "--baseline-threads");
+    // The baseline takes --threads too unless it is given its own: two logs
+    // of one other machine need the option once.
+    ideal_speedup baseline_ideal =
+        options.baseline_threads > 0 ? ideal_from(options.baseline_threads, "--baseline-threads")
+                                     : ideal_from(options.threads, "--threads");
     const unsigned ideal_threads = ideal.threads;
 
     const std::vector<int> sizes = series_sizes();

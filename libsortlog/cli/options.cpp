@@ -258,8 +258,9 @@ void declare(declarations& d, sortlog_options& options) {
         add_value(d, "--baseline-threads", "N", options.baseline_threads,
                   "a number of threads from 1 to " + std::to_string(most_threads),
                   accept_threads,
-                  "with --compare, the ideal speedup of BASELINE, as --threads is LOG's: each log "
-                  "is judged against its own"),
+                  "with --compare, the ideal speedup of BASELINE, as --threads is LOG's, so that "
+                  "each log is judged against its own; by default --threads's when that is given, "
+                  "else this machine's as for --threads"),
         reach{{output_mode::comparison, output_mode::comparison_csv}, false, {}});
     d.modifiers.emplace_back(
         add_value(

@@ -152,13 +152,13 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
     const std::string headline_level = confidence_text(confidence_level);
     out << "Speedup in '" << log_name << "' against the baseline '" << baseline_name << "'\n"
         << "change: Hodges-Lehmann estimate of the runs' speedups with its interval,\n"
-        << "  " << level << " at a size: the " << comparison.family
-        << (comparison.family == 1 ? " interval holds" : " sizes' intervals hold together")
-        << " at " << headline_level << " (Bonferroni); all: " << headline_level << '\n'
+        << "  " << level << " at a size, so that the " << comparison.family
+        << (comparison.family == 1 ? " holds" : " hold together") << " at " << headline_level
+        << " (Bonferroni); all: " << headline_level << '\n'
         << "verdict: from that interval against the noise band \u00B1"
         << fixed_text(comparison.noise * 100, 1) << "%\n"
         << "p: two-sided Mann-Whitney U test, Holm-adjusted over the " << comparison.sizes_compared
-        << " sizes compared, for information\n"
+        << " sizes (information)\n"
         << "baseline: " << ideal_statement(comparison.baseline_ideal) << '\n'
         << "log: " << ideal_statement(comparison.log_ideal) << "\n\n";
 

@@ -145,14 +145,13 @@ TEST(sortlog_options, every_mix_of_outputs_works_or_is_refused_by_name) {
                     EXPECT_LT(first, second);
                     EXPECT_NE(second, given.end());
                     EXPECT_FALSE(together(names[1], names[2]));
-                } else if (threads && !chart &&
-                           (form->second == output_mode::csv ||
-                            form->second == output_mode::comparison_csv)) {
+                } else if (threads && !chart && form->second == output_mode::csv) {
+                    // The comparison's CSV says which rows stand on noisy
+                    // logs, which the ideal decides; the log's CSV has none.
                     ++refused;
                     EXPECT_EQ(problem,
-                              "--threads has no effect on the output of " +
-                                  std::string(chosen.count("--compare") ? "--compare " : "") +
-                                  "--csv without --svg or --exclude-suspect");
+                              "--threads has no effect on the output of --csv without --svg or "
+                              "--exclude-suspect");
                 } else {
                     EXPECT_EQ(problem, "");
                     EXPECT_EQ(options.mode, form->second);
@@ -306,10 +305,10 @@ TEST(sortlog_options, help_gives_one_usage_line_for_each_form_of_output) {
               "       sortlog --runs [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
               "       sortlog --csv [--svg CHART [--threads N]] [--exclude-suspect] [LOG]\n"
               "       sortlog --json [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
-              "       sortlog --compare BASELINE [--svg CHART] [--threads N] [--noise PCT]\n"
-              "               [--exclude-suspect] [LOG]\n"
-              "       sortlog --compare BASELINE --csv [--svg CHART [--threads N]]\n"
-              "               [--noise PCT] [--exclude-suspect] [LOG]\n");
+              "       sortlog --compare BASELINE [--svg CHART] [--threads N]\n"
+              "               [--baseline-threads N] [--noise PCT] [--exclude-suspect] [LOG]\n"
+              "       sortlog --compare BASELINE --csv [--svg CHART] [--threads N]\n"
+              "               [--baseline-threads N] [--noise PCT] [--exclude-suspect] [LOG]\n");
 }
 
 TEST(sortlog_options, help_keeps_to_80_columns) {
@@ -339,19 +338,26 @@ TEST(sortlog_options, help_describes_placement_outputs_and_every_status) {
           "tbb_parallel_sort/SIZE",
           "two-sided Mann-Whitney U test",
           "Hodges-Lehmann estimate",
-          "adjusted by Holm over the sizes compared",
-          "higher, lower Holm's p < 0.05, the interval beyond the band",
+          "Holm-adjusted over the sizes, is shown for information",
+          "interval at the simultaneous level over the sizes compared (Bonferroni",
+          "the verdict from that printed interval alone",
+          "higher, lower the interval beyond the band",
           "within_noise the interval excludes 0 but reaches the band",
           "inconclusive anything else",
           "too_few_runs no interval from these run counts",
           "4 in each log, 3 against 5, 2 against 8, or 1 against 39",
           "6 in each log, 5 against 7, 4 against 10, 3 against 15, 2 against 37, or 1 against 720",
-          "each run's geometric-mean speedup over the sizes every compared run passed",
+          "each run's geometric-mean speedup over the sizes every compared run of the two logs "
+          "passed, at 95 % unadjusted",
+          "--baseline-threads N with --compare, the ideal speedup of BASELINE",
+          "the CPUs this process may run on (its affinity mask",
+          "looks like one from a machine with more threads",
+          "written on Windows, whose rand() gives 15-bit values",
           "--noise PCT the noise band of --compare",
           "--exclude-suspect leave suspect entries out of every figure",
           "legend naming both",
-          "The chart says which it used",
-          "with --csv, --threads needs --svg or --exclude-suspect",
+          "Every output with an ideal says which it used",
+          "with --csv, --threads needs --compare, --svg or --exclude-suspect",
           "named by its line numbers on standard error and skipped",
           "-h, --help show this text",
           "-- take what follows as the log's name"}) {
@@ -368,12 +374,9 @@ TEST(sortlog_options, help_describes_placement_outputs_and_every_status) {
 TEST(sortlog_options, help_takes_its_figures_from_the_code) {
     const std::string help = flowing(sortlog_help());
     const std::vector<int> sizes = series_sizes();
-    std::ostringstream alpha;
-    alpha << significance_level;
     for (const std::string& expected :
          {std::to_string(sizes[0]) + ", " + std::to_string(sizes[1]) + ", ... " +
               std::to_string(sizes.back()) + " (" + std::to_string(sizes.size()) + " sizes)",
-          "Holm's p < " + alpha.str(),
           "spread is over " + std::to_string(std::lround(noisy_variation * 100)) + " %",
           "at least " + std::to_string(fewest_runs_to_judge_times) + " passing runs",
           "over " + std::to_string(slow_time_ratio).substr(0, 3) + " times the median",
@@ -382,7 +385,7 @@ TEST(sortlog_options, help_takes_its_figures_from_the_code) {
           "the first " + std::to_string(failed_runs_named) + " runs with failures",
           "the first " + std::to_string(suspect_entries_named) + " suspect entries",
           "at the size: " + fewest_runs_for_an_interval() + ";",
-          "no ties: " + fewest_runs_for_a_change(sizes.size()) + "."}) {
+          "sizes compared: " + fewest_runs_for_a_change(sizes.size()) + "."}) {
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
     }
     // The CSV headers, whole but for where a line breaks after a comma.

@@ -36,32 +36,40 @@ std::vector<double> speedups_from(double start, int count, double step = 0.01) {
     return speedups;
 }
 
-TEST(judge_change, follows_the_interval_against_the_band_and_holms_p) {
+TEST(judge_change, follows_the_interval_against_the_band_alone) {
     struct judge_case {
         const char* name;
         std::optional<interval> change;
-        double p;
         verdict expected;
     };
+    // 1.02 / 1.00 - 1 and 1.00 / 1.02 - 1 come out of the logarithms a few
+    // units of the last place off the band's edge, as the comparison forms them.
+    const double up_by_the_band = std::exp(std::log(1.02) - std::log(1.0)) - 1;
+    const double down_by_the_band = std::exp(std::log(0.98) - std::log(1.0)) - 1;
     const std::vector<judge_case> cases{
-        {"beyond the band, significant", interval{0.03, 0.10}, 0.01, verdict::higher},
-        {"below the band, significant", interval{-0.2, -0.05}, 0.001, verdict::lower},
-        {"beyond the band, not significant after Holm", interval{0.03, 0.10}, 0.06,
-         verdict::inconclusive},
-        {"inside the band, whatever p says", interval{-0.015, 0.019}, 0.0001, verdict::unchanged},
-        {"the band's edges are inside", interval{-0.02, 0.02}, 0.5, verdict::unchanged},
-        {"excludes 0, reaches into the band", interval{0.01, 0.08}, 0.001, verdict::within_noise},
-        {"below 0, reaches into the band", interval{-0.3, -0.019}, 0.2, verdict::within_noise},
-        {"holds 0 and more than the band", interval{-0.05, 0.04}, 0.8, verdict::inconclusive},
-        {"no interval", std::nullopt, 0.001, verdict::too_few_runs},
+        {"beyond the band", interval{0.03, 0.10}, verdict::higher},
+        {"below the band", interval{-0.2, -0.05}, verdict::lower},
+        {"inside the band", interval{-0.015, 0.019}, verdict::unchanged},
+        {"the band's edges are inside", interval{-0.02, 0.02}, verdict::unchanged},
+        {"exactly +2 % from the log's values is inside", interval{0.001, up_by_the_band},
+         verdict::unchanged},
+        {"exactly -2 % from the log's values is inside", interval{down_by_the_band, -0.001},
+         verdict::unchanged},
+        {"starts at the band's edge: not beyond it", interval{up_by_the_band, 0.3},
+         verdict::within_noise},
+        {"just past the edge", interval{0.020001, 0.3}, verdict::higher},
+        {"excludes 0, reaches into the band", interval{0.01, 0.08}, verdict::within_noise},
+        {"below 0, reaches into the band", interval{-0.3, -0.019}, verdict::within_noise},
+        {"holds 0 and more than the band", interval{-0.05, 0.04}, verdict::inconclusive},
+        {"no interval", std::nullopt, verdict::too_few_runs},
     };
     for (const judge_case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(judge_change(c.change, c.p, 0.02), c.expected)
-            << verdict_name(judge_change(c.change, c.p, 0.02));
+        EXPECT_EQ(judge_change(c.change, 0.02), c.expected)
+            << verdict_name(judge_change(c.change, 0.02));
     }
     // A wider band takes the same interval for noise.
-    EXPECT_EQ(judge_change(interval{0.03, 0.10}, 0.01, 0.05), verdict::within_noise);
+    EXPECT_EQ(judge_change(interval{0.03, 0.10}, 0.05), verdict::within_noise);
 }
 
 TEST(holm_adjusted, matches_numpy_and_leaves_out_sizes_without_a_p_value) {
@@ -100,7 +108,7 @@ TEST(compare_logs, forms_a_verdict_exactly_where_an_interval_can_be_formed) {
             ASSERT_EQ(c.outcome == verdict::too_few_runs, !possible) << verdict_name(c.outcome);
             ASSERT_EQ(c.change_interval.has_value(), possible);
             ASSERT_NE(c.outcome, verdict::unchanged);
-            ASSERT_EQ(c.outcome, judge_change(c.change_interval, c.p_holm, default_noise_band));
+            ASSERT_EQ(c.outcome, judge_change(c.change_interval, default_noise_band));
             ASSERT_DOUBLE_EQ(c.p_holm, c.p_value);  // one size compared
         }
     }
@@ -342,7 +350,9 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
     // says the most.
     for (const ideal_speedup& ideal : {ideal_speedup{2, false}, ideal_speedup{0, false}}) {
         std::ostringstream out;
-        write_comparison_table(out, wide, "baseline.txt", "log.txt", ideal);
+        wide.baseline_ideal = ideal;
+        wide.log_ideal = ideal;
+        write_comparison_table(out, wide, "baseline.txt", "log.txt");
         EXPECT_NE(out.str().find('\n' + ideal_statement(ideal) + '\n'), std::string::npos);
         std::istringstream lines(out.str());
         int table_lines = 0;
