@@ -124,15 +124,15 @@ std::string aligned(const std::string& text, const column& c) {
     return c.right ? blanks + text : ' ' + text + std::string(blanks.size() - 1, ' ');
 }
 
-// A group's title centred over its columns [first, last], right-aligned
-// when it is wider than they are.
+// A group's title centred over its columns [first, last], from their first
+// blank when it is wider than they are.
 void place_group(std::string& line, const std::vector<column>& columns, std::size_t first,
                  std::size_t last, const std::string& title) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < first; ++i) start += columns[i].width;
     std::size_t span = 0;
     for (std::size_t i = first; i <= last; ++i) span += columns[i].width;
-    const std::size_t at = start + (span > title.size() ? span - title.size() : 0);
+    const std::size_t at = start + (span > title.size() ? (span - title.size() + 1) / 2 : 0);
     if (line.size() < at) line.append(at - line.size(), ' ');
     line += title;
 }
@@ -185,8 +185,7 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
 
     std::string groups;
     place_group(groups, columns, 1, 2, "runs");
-    if (with_failures) place_group(groups, columns, 3, 3, "base/log");
-    place_group(groups, columns, change_column, change_column + 1, "change in speedup  ");
+    place_group(groups, columns, change_column, change_column + 1, "change in speedup");
     place_group(groups, columns, change_column + 3, change_column + 4, "time change");
     out << groups << '\n';
     std::string header;

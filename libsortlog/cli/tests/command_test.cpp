@@ -234,8 +234,7 @@ TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
               sortlog_done);
     // --threads is both logs' unless the baseline has its own.
     const std::string svg = read("compare.svg");
-    EXPECT_NE(svg.find(">baseline: ideal 3: --threads<"), std::string::npos) << svg;
-    EXPECT_NE(svg.find(">log: ideal 3: --threads<"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">both logs: ideal 3: --threads<"), std::string::npos) << svg;
     ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "--threads=3",
                    "--baseline-threads", "5", "log"}),
               sortlog_done);

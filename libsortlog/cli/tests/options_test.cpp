@@ -162,7 +162,7 @@ TEST(sortlog_options, every_mix_of_outputs_works_or_is_refused_by_name) {
             }
         }
     }
-    EXPECT_EQ(refused, 4 * (16 - 6) + 2);
+    EXPECT_EQ(refused, 4 * (16 - 6) + 1);  // --threads in the CSV of one log
 }
 
 using sortlog_refusals = sortlog_in_scratch_directory;
@@ -346,7 +346,7 @@ TEST(sortlog_options, help_describes_placement_outputs_and_every_status) {
           "inconclusive anything else",
           "too_few_runs no interval from these run counts",
           "4 in each log, 3 against 5, 2 against 8, or 1 against 39",
-          "6 in each log, 5 against 7, 4 against 10, 3 against 15, 2 against 37, or 1 against 720",
+          "6 in each log, 5 against 7, 4 against 10, 3 against 15, 2 against 37, or 1 against 719",
           "each run's geometric-mean speedup over the sizes every compared run of the two logs "
           "passed, at 95 % unadjusted",
           "--baseline-threads N with --compare, the ideal speedup of BASELINE",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,10 +115,10 @@ TEST(compare_logs, forms_a_verdict_exactly_where_an_interval_can_be_formed) {
     }
     EXPECT_EQ(fewest_runs_for_an_interval(),
               "4 in each log, 3 against 5, 2 against 8, or 1 against 39");
-    // Holm multiplies the smallest of 18 p-values by 18.
+    // An interval at 1 - 5 % / 18 needs 1 / C(m + n, m) <= 2.5 % / 18.
     EXPECT_EQ(fewest_runs_for_a_change(18),
               "6 in each log, 5 against 7, 4 against 10, 3 against 15, 2 against 37, or 1 "
-              "against 720");
+              "against 719");
 }
 
 TEST(compare_logs, counts_failures_apart_from_the_tested_runs) {
@@ -138,20 +139,21 @@ TEST(compare_logs, counts_failures_apart_from_the_tested_runs) {
 
 TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
     EXPECT_NEAR(detectable_change(10, 10, 0.0, 18, 0.02), 0.02, 1e-15);
-    // 10 against 10 runs, 18 sizes: 8.1 % at a deviation of 5 %, 15.6 % at
-    // 10 %. A simulation of sortlog's verdicts on 2000 pairs of made-up normal
-    // logs, one size changed, called a change of 7.9 % (deviation 5 %) in 50 %
-    // of them and one of 15.8 % (deviation 10 %) in 56 %.
-    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.081, 0.002);
-    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.156, 0.002);
+    // 10 against 10 runs, 18 sizes: 11.7 % at a deviation of 5 %, 20.4 % at
+    // 10 %. tools/compare_simulation on 500 pairs of made-up log-normal logs
+    // (10 10 0.05003 -0.1169 500, and 10 10 0.10025 -0.2043 500) found such
+    // a lower change at 80.0 % of the sizes both times.
+    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.117, 0.001);
+    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.204, 0.001);
     const double ten = detectable_change(10, 10, 0.1, 18, 0.02);
     const double forty = detectable_change(40, 40, 0.1, 18, 0.02);
     EXPECT_GT(ten, forty);
     EXPECT_GT(forty, 0.02);
-    // Holm's factor makes one size of many harder to call than a lone one.
+    // Bonferroni's level makes one size of many harder to call than a lone one.
     EXPECT_GT(ten, detectable_change(10, 10, 0.1, 1, 0.02));
-    // 4 against 4 has an interval, but no p-value that survives 18 sizes.
+    // 4 against 4 has a 95 % interval, but none at 1 - 5 % / 18.
     EXPECT_TRUE(std::isinf(detectable_change(4, 4, 0.1, 18, 0.02)));
+    EXPECT_FALSE(std::isinf(detectable_change(4, 4, 0.1, 1, 0.02)));
 }
 
 TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fixed_header) {
@@ -169,6 +171,9 @@ TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fi
     first.sequential_change = 0.001;
     first.parallel_change = 0.2;
     first.outcome = verdict::lower;
+    first.baseline_failures = 1;
+    first.failures = 2;
+    first.noisy = true;
     size_comparison empty;
     empty.size = 15000;
     for (double size_comparison::*value :
@@ -177,19 +182,42 @@ TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fi
           &size_comparison::sequential_change, &size_comparison::parallel_change}) {
         empty.*value = std::nan("");
     }
-    comparison.sizes = {first, empty};
+    // A speedup of 0 in a hand-edited log: no number, an empty cell as NaN's.
+    size_comparison infinite = first;
+    infinite.size = 22500;
+    infinite.change = std::numeric_limits<double>::infinity();
+    infinite.change_interval = interval{0.5, std::numeric_limits<double>::infinity()};
+    infinite.parallel_change = -std::numeric_limits<double>::infinity();
+    infinite.outcome = verdict::higher;
+    comparison.sizes = {first, empty, infinite};
     comparison.headline = first;
     comparison.headline.p_holm = std::nan("");
+    comparison.size_confidence = simultaneous_confidence(18);
+    comparison.baseline_ideal = {2, false};
+    comparison.log_ideal = {8, true};
     std::ostringstream out;
     write_comparison_csv(out, comparison);
     EXPECT_EQ(out.str(),
               "size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,change_low,"
-              "change_high,p_value,p_holm,sequential_change,parallel_change,verdict\n"
+              "change_high,p_value,p_holm,sequential_change,parallel_change,verdict,"
+              "baseline_failures,failures,confidence,noisy,baseline_ideal,ideal\n"
               "10000,10,1.800000,12,1.500000,-0.150000,-0.200000,-0.100000,1.0825e-05,"
-              "0.00019485,0.001000,0.200000,lower\n"
-              "15000,0,,0,,,,,,,,,too_few_runs\n"
+              "0.00019485,0.001000,0.200000,lower,1,2,0.997222,1,2,8\n"
+              "15000,0,,0,,,,,,,,,too_few_runs,0,0,,0,2,8\n"
+              "22500,10,1.800000,12,1.500000,,0.500000,,1.0825e-05,0.00019485,0.001000,,higher,"
+              "1,2,0.997222,1,2,8\n"
               "all,10,1.800000,12,1.500000,-0.150000,-0.200000,-0.100000,1.0825e-05,,0.001000,"
-              "0.200000,lower\n");
+              "0.200000,lower,1,2,0.95,1,2,8\n");
+
+    // An ideal that does not fit its log is no thread count of it.
+    comparison.log_ideal.fits = false;
+    comparison.log_ideal.from_option = false;
+    std::ostringstream unfit;
+    write_comparison_csv(unfit, comparison);
+    EXPECT_NE(unfit.str().find("\nall,10,1.800000,12,1.500000,-0.150000,-0.200000,-0.100000,"
+                               "1.0825e-05,,0.001000,0.200000,lower,1,2,0.95,1,2,\n"),
+              std::string::npos)
+        << unfit.str();
 }
 
 struct csv_row {
@@ -207,11 +235,16 @@ std::vector<csv_row> rows_of(const std::string& csv) {
     std::string line;
     std::getline(lines, line);  // the header
     while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
-        if (fields.size() != 13) ADD_FAILURE() << line;
-        if (fields.size() != 13) continue;
+        std::vector<std::string> fields{""};
+        for (const char c : line) {
+            if (c == ',') {
+                fields.emplace_back();
+            } else {
+                fields.back() += c;
+            }
+        }
+        if (fields.size() != 19) ADD_FAILURE() << line;
+        if (fields.size() != 19) continue;
         const auto number = [](const std::string& f) {
             return f.empty() ? std::nan("") : std::stod(f);
         };
@@ -265,10 +298,10 @@ TEST_F(compare_two_logs, a_parallel_sort_thirty_percent_slower_is_lower_overall)
     // The other way round it is higher; the table shows which sort moved.
     ASSERT_EQ(run({"--compare", "after.txt", "before.txt"}), sortlog_done);
     EXPECT_NE(out_.str().find("     all    10    10 +30.0% ["), std::string::npos) << out_.str();
-    EXPECT_NE(out_.str().find("   0.0% -23.1% higher\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("   0.0% -23.1% higher"), std::string::npos) << out_.str();
 }
 
-TEST_F(compare_two_logs, one_run_against_sixty_is_never_unchanged) {
+TEST_F(compare_two_logs, one_run_against_sixty_is_too_few_at_a_size_but_not_for_the_headline) {
     // As synthetic_log 1 0 against synthetic_log 60 0 0.5: every speedup of
     // the log twice the baseline's, give or take a few percent.
     std::string one;
@@ -286,15 +319,15 @@ TEST_F(compare_two_logs, one_run_against_sixty_is_never_unchanged) {
     const std::vector<csv_row> rows = rows_of(out_.str());
     ASSERT_EQ(rows.size(), series_sizes().size() + 1);
     for (const csv_row& row : rows) {
-        // An interval exists (1 against 60 has 61 arrangements) and lies
-        // beyond the band; with 18 sizes Holm keeps p above 0.05.
-        EXPECT_NE(row.verdict, "unchanged") << row.size;
-        EXPECT_GT(row.low, default_noise_band) << row.size;
-        if (row.size != "all") {
-            EXPECT_EQ(row.verdict, "inconclusive") << row.size;
-        }
+        if (row.size == "all") continue;
+        // At 1 - 5 % / 18 an interval needs 1 against 719: none at a size,
+        // and no verdict but too_few_runs.
+        EXPECT_EQ(row.verdict, "too_few_runs") << row.size;
+        EXPECT_TRUE(std::isnan(row.low)) << row.size;
     }
-    // The headline, unadjusted, has p = 2/61 < 0.05.
+    // The headline, one test at 95 %: 61 arrangements give an interval, and
+    // it lies beyond the band.
+    EXPECT_GT(rows.back().low, default_noise_band);
     EXPECT_EQ(rows.back().verdict, "higher");
 }
 
@@ -321,13 +354,16 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
     const std::string text = out_.str();
     for (const char* expected :
          {"Speedup in 'two.txt' against the baseline 'one.txt'\n",
-          "p: two-sided Mann-Whitney U test, Holm-adjusted over the 1 sizes compared\n",
-          "noise band \u00B13.0%\nideal 4: --threads\n\n",
-          "   10000     1     1 +25.0% -                 1.0000   0.0% -20.0% too_few_runs\n",
-          "   15000     0     0      - -                      -      -      - too_few_runs\n",
+          "p: two-sided Mann-Whitney U test, Holm-adjusted over the 1 sizes (information)\n",
+          "verdict: from that interval against the noise band \u00B13.0%\n",
+          "\nbaseline: ideal 4: --threads\nlog: ideal 4: --threads\n\n",
+          "    size  base   log fails change [95% interval]    p Holm   seq.   par. verdict\n",
+          "   10000     1     1   0/0 +25.0% -                 1.0000   0.0% -20.0% too_few_runs\n",
+          "   15000     0     0   0/1      - -                      -      -      - too_few_runs\n",
           "\n18 sizes: 18 too_few_runs\n",
-          "too_few_runs: an interval needs this many passing runs at the size: 4 in each log, 3 "
-          "against 5, 2 against 8, or 1 against 39\n"}) {
+          "failed trials: baseline 0, log 1 (fails: per size, base/log)\n",
+          "too_few_runs: an interval at 95% needs this many passing runs at the size: 4 in each "
+          "log, 3 against 5, 2 against 8, or 1 against 39\n"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
 
@@ -346,6 +382,8 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
     c.outcome = verdict::within_noise;
     wide.sizes.assign(18, c);
     wide.headline = c;
+    wide.family = 18;
+    wide.size_confidence = simultaneous_confidence(18);
     // Every line, the header's ideal too, whichever it is: the unknown one
     // says the most.
     for (const ideal_speedup& ideal : {ideal_speedup{2, false}, ideal_speedup{0, false}}) {
@@ -353,14 +391,17 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
         wide.baseline_ideal = ideal;
         wide.log_ideal = ideal;
         write_comparison_table(out, wide, "baseline.txt", "log.txt");
-        EXPECT_NE(out.str().find('\n' + ideal_statement(ideal) + '\n'), std::string::npos);
+        EXPECT_NE(out.str().find("\nlog: " + ideal_statement(ideal) + '\n'), std::string::npos);
         std::istringstream lines(out.str());
         int table_lines = 0;
         for (std::string line; std::getline(lines, line);) {
             const auto characters = std::count_if(line.begin(), line.end(), [](char b) {
                 return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
             });
-            EXPECT_LE(characters, 80) << line;
+            // Only the unknown ideal's statement, the same as the table of one log's, is longer.
+            if (line.find(": ideal unknown") == std::string::npos) {
+                EXPECT_LE(characters, 80) << line;
+            }
             if (line.rfind(" 9852435", 0) == 0 || line.rfind("     all", 0) == 0 ||
                 line.rfind("    size", 0) == 0 || line.rfind("         ", 0) == 0) {
                 ++table_lines;
@@ -368,6 +409,62 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
         }
         EXPECT_EQ(table_lines, 2 + 18 + 1);
     }
+}
+
+TEST(write_comparison_table, keeps_every_column_aligned_whatever_the_width_of_a_value) {
+    // A wide interval, an infinite change (a hand-edited speedup of 0) and
+    // an empty row: the verdicts still start in one column, and an infinite
+    // value shows as "-", as every missing value does.
+    log_comparison comparison;
+    size_comparison narrow;
+    narrow.size = 10000;
+    narrow.baseline_runs = 10;
+    narrow.runs = 10;
+    narrow.change = -0.01;
+    narrow.change_interval = interval{-0.015, 0.01};
+    narrow.p_value = narrow.p_holm = 0.5;
+    narrow.outcome = verdict::unchanged;
+    size_comparison wide = narrow;
+    wide.size = 15000;
+    wide.change = 0.514;
+    wide.change_interval = interval{-0.368, 2.939};
+    wide.outcome = verdict::inconclusive;
+    size_comparison infinite = narrow;
+    infinite.size = 22500;
+    infinite.change = std::numeric_limits<double>::infinity();
+    infinite.change_interval = interval{0.5, std::numeric_limits<double>::infinity()};
+    infinite.parallel_change = -std::numeric_limits<double>::infinity();
+    infinite.outcome = verdict::higher;
+    infinite.noisy = true;
+    comparison.sizes = {narrow, wide, infinite};
+    comparison.headline = narrow;
+    comparison.baseline_suspects = {30, 180};
+    std::ostringstream out;
+    write_comparison_table(out, comparison, "a.txt", "b.txt");
+    std::istringstream lines(out.str());
+    std::vector<std::size_t> verdict_columns;
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* v : {"unchanged", "inconclusive", "higher", "verdict"}) {
+            const std::size_t at = line.find(std::string(" ") + v);
+            if (at != std::string::npos && line.find("  ") != std::string::npos) {
+                verdict_columns.push_back(at);
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(verdict_columns.size(), 5u) << out.str();  // the header, 3 sizes, all
+    for (const std::size_t at : verdict_columns) EXPECT_EQ(at, verdict_columns[0]) << out.str();
+    EXPECT_NE(out.str().find("   15000    10    10 +51.4% [-36.8%, +293.9%]"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("   22500    10    10      - [+50.0%, -]"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("inf%"), std::string::npos) << out.str();
+    // The noisy verdict is marked, and the mark explained.
+    EXPECT_NE(out.str().find(" higher*\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\n*: the baseline has over 10 % suspect entries: the verdict stands "
+                             "on noisy measurements\n"),
+              std::string::npos)
+        << out.str();
 }
 
 TEST_F(compare_two_logs, an_unreadable_baseline_is_named_as_the_baseline) {
