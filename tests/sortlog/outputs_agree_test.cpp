@@ -147,7 +147,8 @@ TEST_F(outputs_agree, on_the_entries_of_each_size_leaving_out_the_damaged_ones) 
         EXPECT_EQ(f[14], std::to_string(failures[i])) << rows[i + 1];
     }
     ASSERT_EQ(run({"--compare", "log.txt", "log.txt"}), 0);
-    EXPECT_NE(out_.str().find("\n   22500     3     3   0.0% -"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("\n   22500     3     3   1/1   0.0% -"), std::string::npos)
+        << out_.str();
 }
 
 using outputs_agree_on_suspects = sortlog_in_scratch_directory;

@@ -238,8 +238,8 @@ TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
     ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "--threads=3",
                    "--baseline-threads", "5", "log"}),
               sortlog_done);
-    EXPECT_NE(read("compare.svg").find(">baseline: ideal 5: --baseline-threads<"),
-              std::string::npos);
+    EXPECT_NE(read("compare.svg").find(">baseline: ideal 5:<"), std::string::npos);
+    EXPECT_NE(read("compare.svg").find(">--baseline-threads<"), std::string::npos);
     EXPECT_NE(out_.str().find("\nbaseline: ideal 5: --baseline-threads\nlog: ideal 3: --threads\n"),
               std::string::npos)
         << out_.str();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +27,40 @@ log_samples runs_with_speedups(const std::vector<double>& speedups) {
     records.reserve(speedups.size());
     for (const double s : speedups) records.push_back(passed_record(10000, s, 1.0));
     return samples_of(records);
+}
+
+struct csv_row {
+    std::string size;
+    int runs = 0;
+    double change = 0;
+    double low = 0;
+    double high = 0;
+    std::string verdict;
+};
+
+std::vector<csv_row> rows_of(const std::string& csv) {
+    std::vector<csv_row> rows;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields{""};
+        for (const char c : line) {
+            if (c == ',') {
+                fields.emplace_back();
+            } else {
+                fields.back() += c;
+            }
+        }
+        if (fields.size() != 19) ADD_FAILURE() << line;
+        if (fields.size() != 19) continue;
+        const auto number = [](const std::string& f) {
+            return f.empty() ? std::nan("") : std::stod(f);
+        };
+        rows.push_back({fields[0], std::stoi(fields[3]), number(fields[5]), number(fields[6]),
+                        number(fields[7]), fields[12]});
+    }
+    return rows;
 }
 
 log_comparison compare(const log_samples& baseline, const log_samples& log) {
@@ -137,6 +173,118 @@ TEST(compare_logs, counts_failures_apart_from_the_tested_runs) {
     EXPECT_EQ(c.sizes_compared, 1u);
 }
 
+// Runs of the whole series with log-normal speedups around 1.8 times
+// (1 + change), of deviation sd in the logarithms.
+log_samples random_runs(int runs, double sd, double change, std::mt19937& random) {
+    std::normal_distribution<double> noise(0.0, sd);
+    std::vector<log_record> records;
+    for (int r = 0; r < runs; ++r) {
+        for (const int n : series_sizes()) {
+            const double speedup = 1.8 * (1 + change) * std::exp(noise(random));
+            // The log's six decimals, as sortlog reads them back.
+            const double parallel = std::round(1e6 * 0.5 / speedup) / 1e6;
+            log_record record = passed_record(n, 0.5, parallel);
+            record.speedup = std::round(1e6 * record.speedup) / 1e6;
+            records.push_back(record);
+        }
+    }
+    return samples_of(records);
+}
+
+TEST(compare_logs, every_verdict_agrees_with_the_interval_printed_beside_it) {
+    // Many random pairs of logs: few runs and many, no change, changes near
+    // the band and far beyond it, several bands. Every row of the CSV (sizes
+    // and headline) is read back, and its verdict must follow from the
+    // interval as printed, to its six decimals: beyond the band (its edge
+    // inside) higher or lower, inside unchanged, excluding 0 within_noise,
+    // else inconclusive.
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> run_count(2, 14);
+    std::uniform_real_distribution<double> change(-0.12, 0.12);
+    std::uniform_real_distribution<double> sd(0.005, 0.08);
+    const double half_unit = 5e-7;  // of the sixth decimal
+    int rows_judged = 0;
+    std::set<std::string> verdicts_seen;
+    for (int pair = 0; pair < 150; ++pair) {
+        const double noise = pair % 3 == 0 ? 0.02 : pair % 3 == 1 ? 0.05 : 0.0;
+        const double spread = sd(random);
+        const log_samples baseline = random_runs(run_count(random), spread, 0, random);
+        const log_samples log =
+            random_runs(run_count(random), spread, pair % 5 == 0 ? 0 : change(random), random);
+        std::ostringstream csv;
+        write_comparison_csv(csv, compare_logs({baseline, summarise(baseline)},
+                                               {log, summarise(log)}, noise));
+        for (const csv_row& row : rows_of(csv.str())) {
+            SCOPED_TRACE("pair " + std::to_string(pair) + " size " + row.size);
+            verdicts_seen.insert(row.verdict);
+            ++rows_judged;
+            if (std::isnan(row.low)) {
+                EXPECT_EQ(row.verdict, "too_few_runs");
+                continue;
+            }
+            // The rule read from the printed ends; where an end lies within
+            // the printing's rounding of an edge (the band's or 0), either
+            // reading is right.
+            const std::vector<double> edges{-noise, 0.0, noise};
+            const bool near_an_edge =
+                std::any_of(edges.begin(), edges.end(), [&row, half_unit](double e) {
+                    return std::abs(row.low - e) <= half_unit || std::abs(row.high - e) <= half_unit;
+                });
+            if (near_an_edge) continue;
+            const std::string expected = row.low > noise     ? "higher"
+                                         : row.high < -noise ? "lower"
+                                         : row.low >= -noise && row.high <= noise ? "unchanged"
+                                         : row.low > 0 || row.high < 0 ? "within_noise"
+                                                                       : "inconclusive";
+            EXPECT_EQ(row.verdict, expected) << row.low << ' ' << row.high;
+        }
+    }
+    EXPECT_EQ(rows_judged, 150 * 19);
+    // The pairs reach every verdict, or the property was tested on too little.
+    EXPECT_EQ(verdicts_seen.size(), 6u);
+}
+
+TEST(compare_logs, the_headline_never_averages_over_no_sizes) {
+    // A baseline of 66 whole runs; a log of one run whose first two sizes
+    // failed: the headline takes the 16 sizes that run passed.
+    std::vector<log_record> baseline_records;
+    for (int r = 0; r < 66; ++r) {
+        for (const int n : series_sizes()) baseline_records.push_back(passed_record(n, 0.5, 0.25));
+    }
+    std::vector<log_record> one_run = records_of("s p");
+    for (std::size_t i = 2; i < series_sizes().size(); ++i) {
+        one_run.push_back(passed_record(series_sizes()[i], 0.5, 0.3));
+    }
+    const log_samples baseline = samples_of(baseline_records);
+    const log_samples log = samples_of(one_run);
+    const log_comparison c = compare(baseline, log);
+    EXPECT_EQ(c.headline_sizes.size(), series_sizes().size() - 2);
+    EXPECT_EQ(c.headline.baseline_runs, 66);
+    EXPECT_EQ(c.headline.runs, 1);
+    EXPECT_NEAR(c.headline.change, 0.25 / 0.3 - 1, 1e-9);
+    ASSERT_TRUE(c.headline.change_interval);
+    EXPECT_EQ(c.headline.outcome, verdict::lower);
+    EXPECT_EQ(c.headline.failures, 2);
+
+    // Nothing comparable: the baseline passed only 10000, the log only 15000.
+    const log_comparison none = compare(samples_of(records_of("10000 10000 10000")),
+                                        samples_of(records_of("s 15000")));
+    EXPECT_TRUE(none.headline_sizes.empty());
+    EXPECT_EQ(none.headline.baseline_runs, 0);
+    EXPECT_EQ(none.headline.runs, 0);
+    EXPECT_EQ(none.headline.outcome, verdict::too_few_runs);
+    std::ostringstream csv;
+    write_comparison_csv(csv, none);
+    EXPECT_NE(csv.str().find("\nall,0,,0,,,,,,,,,too_few_runs,0,1,,0,,\n"), std::string::npos)
+        << csv.str();
+    EXPECT_EQ(csv.str().find("nan"), std::string::npos) << csv.str();
+    std::ostringstream table;
+    write_comparison_table(table, none, "a", "b");
+    EXPECT_NE(table.str().find("\n     all     0     0"), std::string::npos) << table.str();
+    EXPECT_NE(table.str().find("geometric mean over the sizes both logs' runs passed: none"),
+              std::string::npos);
+}
+
 TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
     EXPECT_NEAR(detectable_change(10, 10, 0.0, 18, 0.02), 0.02, 1e-15);
     // 10 against 10 runs, 18 sizes: 11.7 % at a deviation of 5 %, 20.4 % at
@@ -218,40 +366,6 @@ TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fi
                                "1.0825e-05,,0.001000,0.200000,lower,1,2,0.95,1,2,\n"),
               std::string::npos)
         << unfit.str();
-}
-
-struct csv_row {
-    std::string size;
-    int runs = 0;
-    double change = 0;
-    double low = 0;
-    double high = 0;
-    std::string verdict;
-};
-
-std::vector<csv_row> rows_of(const std::string& csv) {
-    std::vector<csv_row> rows;
-    std::istringstream lines(csv);
-    std::string line;
-    std::getline(lines, line);  // the header
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields{""};
-        for (const char c : line) {
-            if (c == ',') {
-                fields.emplace_back();
-            } else {
-                fields.back() += c;
-            }
-        }
-        if (fields.size() != 19) ADD_FAILURE() << line;
-        if (fields.size() != 19) continue;
-        const auto number = [](const std::string& f) {
-            return f.empty() ? std::nan("") : std::stod(f);
-        };
-        rows.push_back({fields[0], std::stoi(fields[3]), number(fields[5]), number(fields[6]),
-                        number(fields[7]), fields[12]});
-    }
-    return rows;
 }
 
 using compare_two_logs = sortlog_in_scratch_directory;
