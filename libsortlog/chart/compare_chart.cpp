@@ -322,6 +322,12 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
             write_median_sample(svg, x, y, look->median);
         });
     }
+    if (comparison.baseline_from_windows != comparison.log_from_windows) {
+        key.add(std::string(comparison.baseline_from_windows ? "baseline" : "log") +
+                    " written on Windows (CR LF): its rand() gives 15 bits, so it sorted other "
+                    "data",
+                [](double, double) {});
+    }
     key.add(std::vector<std::string>{"line: median", "band: lowest to highest"},
             [](double, double) {});
     // One entry where both logs have the same ideal from the same source.
@@ -377,10 +383,6 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
                 [](double, double) {});
     }
     key.add(headline_entry(comparison), [](double, double) {});
-    if (const std::string note = windows_note(comparison, baseline.name, log.name);
-        !note.empty()) {
-        key.add(note, [](double, double) {});
-    }
 }
 
 // "idle.txt (baseline) against busy.txt", each name shortened to half the room.

@@ -44,9 +44,8 @@ std::string windows_note(const log_comparison& comparison, const std::string& ba
     if (comparison.baseline_from_windows == comparison.log_from_windows) return "";
     const std::string& windows = comparison.baseline_from_windows ? baseline_name : log_name;
     return '\'' + windows +
-           "' was written on Windows (CR LF line ends), whose rand() gives 15-bit values: the "
-           "two logs sorted different data, and the sequential sort alone can differ by a "
-           "third";
+           "' was written on Windows (CR LF line ends),\nwhose rand() gives 15-bit values: the two "
+           "logs sorted different data";
 }
 
 namespace {
@@ -242,7 +241,7 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
     if (const std::string note = noisy_note(comparison); !note.empty()) out << note << '\n';
     if (const std::string note = windows_note(comparison, baseline_name, log_name);
         !note.empty()) {
-        out << note << '\n';
+        out << note << ",\nwhich changes the sequential sort's time by itself\n";
     }
     if (t.too_few_runs > 0 || h.outcome == verdict::too_few_runs) {
         out << "too_few_runs: an interval at " << level

@@ -21,7 +21,7 @@ constexpr const char* noisy_mark = "*";
 std::string noisy_note(const log_comparison& comparison);
 
 // Which log was written on Windows when only one was, and what that means
-// for the comparison; empty otherwise.
+// for the comparison, on two lines; empty otherwise.
 std::string windows_note(const log_comparison& comparison, const std::string& baseline_name,
                          const std::string& log_name);
 

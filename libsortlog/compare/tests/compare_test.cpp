@@ -14,6 +14,8 @@
 #include "common/series.h"
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/stats/mann_whitney.h"
+#include "common/record_forms.h"
+#include "libsortlog/model/ideal.h"
 #include "tests/log_text.h"
 #include "tests/sortlog/made_up_logs.h"
 #include "tests/sortlog/records.h"
@@ -579,6 +581,105 @@ TEST(write_comparison_table, keeps_every_column_aligned_whatever_the_width_of_a_
                              "on noisy measurements\n"),
               std::string::npos)
         << out.str();
+}
+
+// A log of runs whose speedups are about this, a little apart.
+std::string runs_at_speedup(int runs, double speedup) {
+    std::string text;
+    for (int r = 0; r < runs; ++r) {
+        for (const int n : series_sizes()) {
+            const double s = speedup * (0.97 + 0.006 * ((r * 7 + n) % 11));
+            text += passing_record(n, 0.5, 0.5 / s, s);
+        }
+    }
+    return text;
+}
+
+TEST_F(compare_two_logs, a_log_of_a_machine_with_more_threads_gets_its_own_ideal) {
+    // A log from a machine with four times this one's CPUs against one made
+    // here: by default its speedups exceed this machine's ideal, which does
+    // not fit it. It is said to look like a log of more threads, not of a
+    // busy machine, and none of its entries is suspect for that.
+    const unsigned here = default_ideal().threads;
+    if (here == 0) GTEST_SKIP() << "this machine does not tell its CPUs";
+    write("here.txt", runs_at_speedup(10, 0.9 * here));
+    write("larger.txt", runs_at_speedup(10, 3.2 * here));
+    for (const bool exclude : {false, true}) {
+        std::vector<std::string> arguments{"--compare", "here.txt", "larger.txt"};
+        if (exclude) arguments.emplace_back("--exclude-suspect");
+        ASSERT_EQ(run(arguments), sortlog_done) << err_.str();
+        const std::string text = out_.str();
+        EXPECT_NE(text.find("\nlog: ideal " + std::to_string(here) +
+                            ": the CPUs this process may run on; most speedups exceed it: this "
+                            "looks like a log from a machine with more threads"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("(give its threads with --threads N)"), std::string::npos);
+        EXPECT_NE(text.find("\nbaseline: ideal " + std::to_string(here) +
+                            ": the CPUs this process may run on\n"),
+                  std::string::npos);
+        EXPECT_EQ(text.find("busy machine"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nlog: 0 of 180 entries (0.0 %) are suspect\n"), std::string::npos);
+        // Every size and the headline find the larger machine's speedup higher.
+        EXPECT_NE(text.find("18 sizes: 18 higher\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n     all    10    10 "), std::string::npos) << text;
+    }
+
+    // Given each log's ideal, the log fits it; the baseline keeps its own.
+    const std::string larger = std::to_string(4 * here);
+    ASSERT_EQ(run({"--compare", "here.txt", "--threads", larger, "--baseline-threads",
+                   std::to_string(here), "--csv", "larger.txt"}),
+              sortlog_done);
+    const std::vector<csv_row> rows = rows_of(out_.str());
+    ASSERT_EQ(rows.size(), series_sizes().size() + 1);
+    EXPECT_NE(out_.str().find("," + std::to_string(here) + ',' + larger + '\n'),
+              std::string::npos)
+        << out_.str();
+    for (const csv_row& row : rows) EXPECT_EQ(row.verdict, "higher") << row.size;
+
+    // One ideal for both, the baseline's, makes the larger machine's every
+    // entry suspect: that is what --baseline-threads is for.
+    ASSERT_EQ(run({"--compare", "here.txt", "--threads", std::to_string(here), "larger.txt"}),
+              sortlog_done);
+    EXPECT_NE(out_.str().find("log: 180 of 180 entries (100.0 %) are suspect"), std::string::npos)
+        << out_.str();
+}
+
+TEST_F(compare_two_logs, names_a_windows_log_against_one_with_lf_and_shows_failures) {
+    const std::string runs = runs_at_speedup(6, 1.5);
+    write("windows.txt", with_crlf(runs));
+    // A seventh run whose parallel sort failed at 15000.
+    std::string failed_run = passing_record(10000) + failure_record(tessik_failure_forms.parallel, 5);
+    for (std::size_t i = 2; i < series_sizes().size(); ++i) {
+        failed_run += passing_record(series_sizes()[i]);
+    }
+    write("linux.txt", runs + failed_run);
+    write("also_windows.txt", with_crlf(runs));
+    ASSERT_EQ(run({"--compare", "windows.txt", "--svg", "c.svg", "linux.txt"}), sortlog_done)
+        << err_.str();
+    const std::string note =
+        "'windows.txt' was written on Windows (CR LF line ends),\nwhose rand() gives 15-bit "
+        "values: the two logs sorted different data";
+    EXPECT_NE(out_.str().find('\n' + note), std::string::npos) << out_.str();
+    // The failure: in its size's row, in the totals, in the CSV and the chart.
+    EXPECT_NE(out_.str().find("\n   10000     6     7   0/0 "), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("\n   15000     6     6   0/1 "), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("\nfailed trials: baseline 0, log 1"), std::string::npos);
+    const std::string svg = read("c.svg");
+    EXPECT_NE(svg.find(">failed trials: baseline 0, log 1<"), std::string::npos);
+    EXPECT_NE(svg.find(">baseline written on Windows<"), std::string::npos) << svg;
+    ASSERT_EQ(run({"--compare", "windows.txt", "--csv", "linux.txt"}), sortlog_done);
+    EXPECT_NE(out_.str().find("\n15000,6,"), std::string::npos);
+    EXPECT_NE(out_.str().find(",0,1,0.997222,"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("\nall,6,"), std::string::npos);
+
+    // Both from Windows, or both not: the same data, nothing to say.
+    for (const char* other : {"also_windows.txt", "windows.txt"}) {
+        ASSERT_EQ(run({"--compare", "windows.txt", other}), sortlog_done);
+        EXPECT_EQ(out_.str().find("written on Windows"), std::string::npos) << other;
+    }
+    ASSERT_EQ(run({"--compare", "linux.txt", "windows.txt"}), sortlog_done);
+    EXPECT_NE(out_.str().find('\n' + note), std::string::npos) << out_.str();
 }
 
 TEST_F(compare_two_logs, an_unreadable_baseline_is_named_as_the_baseline) {
