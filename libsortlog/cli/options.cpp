@@ -213,8 +213,8 @@ void declare(declarations& d, sortlog_options& options) {
             "approximation with tie correction). The interval decides, not Holm's p: Holm "
             "guards only against no change at all, and with a true change just inside the band "
             "at every size, 'Holm's p < 0.05 and the 95 % interval beyond the band' called some "
-            "size higher in 10 to 19 % of simulated comparisons; the simultaneous interval, in "
-            "about 1 %. That costs power at a size, which the headline keeps. An interval needs "
+            "size higher in 6 to 9 % of simulated comparisons; the simultaneous interval, in "
+            "under 1 %. That costs power at a size, which the headline keeps. An interval needs "
             "this many passing runs at the size: " +
             fewest_runs_for_an_interval() + "; higher or lower, with all " + std::to_string(sizes) +
             " sizes compared: " + fewest_runs_for_a_change(sizes) +

@@ -13,12 +13,15 @@ std::string ideal_statement(const ideal_speedup& ideal) {
                        (ideal.from_option     ? ideal.option
                         : ideal.from_affinity ? std::string("the CPUs this process may run on")
                                               : std::string("this machine's hardware threads"));
-    if (!ideal.fits) {
-        text += "; most speedups exceed it: this looks like a log from a machine with more "
-                "threads, so none is suspect for being above it (give its threads with " +
-                ideal.option + " N)";
-    }
+    if (!ideal.fits) text += " (most speedups exceed it)";
     return text;
+}
+
+std::string ideal_misfit_note(const ideal_speedup& ideal, const std::string& whose) {
+    if (ideal.fits) return "";
+    return whose + " looks like one from a machine with more threads, not a busy one:\n" +
+           "no entry is suspect for being above the ideal; give its threads with " +
+           ideal.option + " N";
 }
 
 ideal_speedup default_ideal() {

@@ -21,8 +21,12 @@ struct ideal_speedup {
 };
 
 // "ideal 2: the CPUs this process may run on", "ideal 8: --threads"; for
-// one that does not fit, what the log looks like and the option to give.
+// one that does not fit, "(most speedups exceed it)" after it.
 std::string ideal_statement(const ideal_speedup& ideal);
+
+// For an ideal that does not fit, two lines: what the log (whose: "the log",
+// "the baseline") looks like and the option that gives its own; else empty.
+std::string ideal_misfit_note(const ideal_speedup& ideal, const std::string& whose);
 
 // The default ideal: the CPUs this process may run on, else the machine's
 // hardware threads, else unknown.

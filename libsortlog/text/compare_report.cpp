@@ -159,7 +159,14 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
         << "p: two-sided Mann-Whitney U test, Holm-adjusted over the " << comparison.sizes_compared
         << " sizes (information)\n"
         << "baseline: " << ideal_statement(comparison.baseline_ideal) << '\n'
-        << "log: " << ideal_statement(comparison.log_ideal) << "\n\n";
+        << "log: " << ideal_statement(comparison.log_ideal) << '\n';
+    for (const auto& [ideal, whose] : {std::pair{&comparison.baseline_ideal, "the baseline"},
+                                       {&comparison.log_ideal, "the log"}}) {
+        if (const std::string note = ideal_misfit_note(*ideal, whose); !note.empty()) {
+            out << note << '\n';
+        }
+    }
+    out << '\n';
 
     const bool with_failures = any_failures(comparison);
     std::vector<column> columns{column_of("size", 8), column_of("base", 6), column_of("log", 6)};

@@ -610,11 +610,12 @@ TEST_F(compare_two_logs, a_log_of_a_machine_with_more_threads_gets_its_own_ideal
         ASSERT_EQ(run(arguments), sortlog_done) << err_.str();
         const std::string text = out_.str();
         EXPECT_NE(text.find("\nlog: ideal " + std::to_string(here) +
-                            ": the CPUs this process may run on; most speedups exceed it: this "
-                            "looks like a log from a machine with more threads"),
+                            ": the CPUs this process may run on (most speedups exceed it)\n"
+                            "the log looks like one from a machine with more threads, not a "
+                            "busy one:\nno entry is suspect for being above the ideal; give its "
+                            "threads with --threads N\n"),
                   std::string::npos)
             << text;
-        EXPECT_NE(text.find("(give its threads with --threads N)"), std::string::npos);
         EXPECT_NE(text.find("\nbaseline: ideal " + std::to_string(here) +
                             ": the CPUs this process may run on\n"),
                   std::string::npos);
