@@ -71,6 +71,7 @@ log_comparison compare(const log_samples& baseline, const log_samples& log) {
 
 std::vector<double> speedups_from(double start, int count, double step = 0.01) {
     std::vector<double> speedups;
+    speedups.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) speedups.push_back(start + step * i);
     return speedups;
 }
@@ -477,11 +478,13 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
           "   10000     1     1   0/0 +25.0% -                 1.0000   0.0% -20.0% too_few_runs\n",
           "   15000     0     0   0/1      - -                      -      -      - too_few_runs\n",
           "\n18 sizes: 18 too_few_runs\n",
-          "failed trials: baseline 0, log 1 (fails: per size, base/log)\n",
-          "too_few_runs: an interval at 95% needs this many passing runs at the size: 4 in each "
-          "log, 3 against 5, 2 against 8, or 1 against 39\n"}) {
+          "failed trials: baseline 0, log 1 (fails: per size, base/log)\n"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
+    const std::string too_few =
+        "too_few_runs: an interval at 95% needs this many passing runs at the size: 4 in each "
+        "log, 3 against 5, 2 against 8, or 1 against 39\n";
+    EXPECT_NE(text.find(too_few), std::string::npos) << text;
 
     // Long logs and wide changes still fit: every line of the table.
     log_comparison wide;
