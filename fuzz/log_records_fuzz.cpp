@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const log_samples baseline = gather_judged_samples(first_half, sizes, {2, true});
     const log_summary baseline_summary = summarise(baseline);
     const log_comparison comparison =
-        compare_logs({baseline, baseline_summary}, {samples, summary});
+        compare_logs({baseline, baseline_summary, {2, false}}, {samples, summary, {2, false}});
     check(comparison.sizes.size() == sizes.size());
     for (const size_comparison& c : comparison.sizes) {
         check(std::isnan(c.p_value) || (c.p_value >= 0 && c.p_value <= 1));
@@ -128,10 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c.change_interval) {
             check(c.change_interval->low <= c.change && c.change <= c.change_interval->high);
         }
+        // The verdict is the printed interval's.
+        check(c.outcome == judge_change(c.change_interval, comparison.noise));
     }
-    write_comparison_table(out, comparison, "baseline", "log", {2, false});
+    // No headline over nothing.
+    check(comparison.headline.runs > 0 || comparison.headline.outcome == verdict::too_few_runs);
+    write_comparison_table(out, comparison, "baseline", "log");
     write_comparison_csv(out, comparison);
     write_comparison_chart(out, {"baseline", baseline.run_count, baseline_summary},
-                           {"log", samples.run_count, summary}, comparison, {2, false});
+                           {"log", samples.run_count, summary}, comparison);
     return 0;
 }

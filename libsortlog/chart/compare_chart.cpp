@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <tuple>
 #include <ostream>
 #include <utility>
 
@@ -97,13 +98,14 @@ struct verdict_look {
     const char* sign;  // nullptr: none
     const char* colour;
     bool reached;
-    bool tested;          // its p-value counts: the legend says how
-    const char* meaning;  // after its name (and the test), in the legend
+    bool tested;          // a change was found
+    const char* meaning;  // after its name, in the legend
 };
 constexpr verdict_look verdict_looks[] = {
-    {verdict::higher, "\xE2\x96\xB2", log_colour, true, true,  // ▲
+    // Arrows, not the triangles that mark a value clipped at the top edge.
+    {verdict::higher, "\xE2\x86\x91", log_colour, true, true,  // ↑
      "interval above the band"},
-    {verdict::lower, "\xE2\x96\xBC", log_colour, true, true,  // ▼
+    {verdict::lower, "\xE2\x86\x93", log_colour, true, true,  // ↓
      "interval below the band"},
     {verdict::unchanged, "=", unchanged_colour, true, false, "interval inside the band"},
     {verdict::within_noise, "\xE2\x89\x88", undecided_colour, false, false,  // ≈
@@ -277,8 +279,9 @@ void write_changes(svg_writer& svg, const plot_scale& scale, const log_compariso
         const verdict_look& look = look_of(c.outcome);
         if (look.sign == nullptr) continue;
         svg.element(sign_text(scale.x(c.size), frame.bottom - 6, look)
-                        .set("class", verdict_name(c.outcome)),
-                    look.sign);
+                        .set("class", verdict_name(c.outcome) +
+                                          std::string(c.noisy ? " noisy" : "")),
+                    look.sign + std::string(c.noisy ? noisy_mark : ""));
     }
     svg.close("g");
 }
@@ -295,9 +298,23 @@ std::vector<std::string> legend_lines(const plot_legend& key, const charted_log&
 
 std::string noise_text(double noise) { return "\u00B1" + fixed_text(noise * 100, 1) + '%'; }
 
+// The headline as the legend gives it: its change, interval and verdict,
+// then from how many runs and sizes, and whether suspect entries were left
+// out.
+std::vector<std::string> headline_entry(const log_comparison& comparison) {
+    const size_comparison& all = comparison.headline;
+    const std::size_t sizes = comparison.headline_sizes.size();
+    return {"all sizes: " + change_text(all.change) + ' ' +
+                change_interval_text(all.change_interval) + ' ' + verdict_name(all.outcome) +
+                (all.noisy ? noisy_mark : ""),
+            "  over " + std::to_string(all.baseline_runs) + " against " +
+                std::to_string(all.runs) + " runs, " + count_text(sizes, "size", "sizes") +
+                (comparison.suspects_left_out ? ", suspect entries left out"
+                                              : ", suspect entries kept")};
+}
+
 void write_legend(svg_writer& svg, const charted_log& baseline, const charted_log& log,
-                  const log_comparison& comparison, const ideal_speedup& ideal,
-                  std::size_t beyond_axis) {
+                  const log_comparison& comparison, std::size_t beyond_axis) {
     plot_legend key(svg, frame);
     for (const auto& [l, look] : both(baseline, log)) {
         key.add(legend_lines(key, *l, *look), [&svg, look = look](double x, double y) {
@@ -305,10 +322,24 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
             write_median_sample(svg, x, y, look->median);
         });
     }
+    if (comparison.baseline_from_windows != comparison.log_from_windows) {
+        key.add(std::string(comparison.baseline_from_windows ? "baseline" : "log") +
+                    " written on Windows (CR LF): its rand() gives 15 bits, so it sorted other "
+                    "data",
+                [](double, double) {});
+    }
     key.add(std::vector<std::string>{"line: median", "band: lowest to highest"},
             [](double, double) {});
-    if (ideal.threads > 0) {
-        key.add(ideal_statement(ideal),
+    // One entry where both logs have the same ideal from the same source.
+    const std::string baseline_ideal = ideal_statement(comparison.baseline_ideal);
+    const std::string log_ideal = ideal_statement(comparison.log_ideal);
+    for (const auto& [role, ideal, statement] :
+         {std::tuple{baseline_ideal == log_ideal ? "both logs: " : "baseline: ",
+                     &comparison.baseline_ideal, &baseline_ideal},
+          {"log: ", &comparison.log_ideal, &log_ideal}}) {
+        if (ideal->threads == 0) continue;
+        if (ideal == &comparison.log_ideal && baseline_ideal == log_ideal) continue;
+        key.add(std::string(role) + *statement,
                 [&svg](double x, double y) { write_ideal_sample(svg, x, y); });
     }
     if (beyond_axis > 0) {
@@ -316,8 +347,10 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
                 [&svg](double x, double y) { write_clipped_sample(svg, x, y); });
     }
     const double middle = legend_sample_width / 2;
-    key.add("under speedup 0: the change in speedup and its " + percent_label(confidence_level) +
-                " interval",
+    key.add("under speedup 0: the change in speedup and its " +
+                percent_label(comparison.size_confidence) + " interval (" +
+                std::to_string(comparison.family) + " together at " +
+                percent_label(confidence_level) + ", Bonferroni)",
             [&svg, middle](double x, double y) {
                 svg.element(change_bar(x + middle, y - 8, y + 8, look_of(verdict::lower)));
                 svg.element(estimate_tick(x + middle, y + 2));
@@ -327,26 +360,29 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
             svg.element(legend_box(x, y, 10).set(noise_band_style));
         });
     }
-    key.add("verdicts: Holm-adjusted U test and the interval against the noise band",
-            [](double, double) {});
+    key.add("verdicts: the interval shown against the noise band", [](double, double) {});
     for (const verdict_look& look : verdict_looks) {
         const bool found =
             std::any_of(comparison.sizes.begin(), comparison.sizes.end(),
                         [&look](const size_comparison& c) { return c.outcome == look.outcome; });
         if (!found) continue;
-        const std::string test =
-            look.tested ? "p < " + svg_number(significance_level, 2) + ", " : std::string();
-        key.add(std::string(verdict_name(look.outcome)) + ": " + test + look.meaning,
+        key.add(std::string(verdict_name(look.outcome)) + ": " + look.meaning,
                 [&svg, &look](double x, double y) {
                     if (look.sign == nullptr) return;
                     svg.element(change_bar(x + 6, y - 7, y + 7, look));
                     svg.element(sign_text(x + 20, y + 5, look), look.sign);
                 });
     }
+    if (const std::string note = noisy_note(comparison); !note.empty()) {
+        key.add(note, [](double, double) {});
+    }
     const size_comparison& all = comparison.headline;
-    key.add("all sizes: " + change_text(all.change) + ' ' +
-                change_interval_text(all.change_interval) + ' ' + verdict_name(all.outcome),
-            [](double, double) {});
+    if (all.baseline_failures > 0 || all.failures > 0) {
+        key.add("failed trials: baseline " + std::to_string(all.baseline_failures) + ", log " +
+                    std::to_string(all.failures),
+                [](double, double) {});
+    }
+    key.add(headline_entry(comparison), [](double, double) {});
 }
 
 // "idle.txt (baseline) against busy.txt", each name shortened to half the room.
@@ -360,8 +396,14 @@ std::string subtitle(const std::string& baseline, const std::string& log) {
 }  // namespace
 
 void write_comparison_chart(std::ostream& out, const charted_log& baseline, const charted_log& log,
-                            const log_comparison& comparison, const ideal_speedup& ideal) {
-    speedup_axis_fit fit(ideal.threads);
+                            const log_comparison& comparison) {
+    // The higher ideal that fits its log is drawn in full, and the axis made
+    // to reach it.
+    unsigned ideal_threads = 0;
+    for (const ideal_speedup* ideal : {&comparison.baseline_ideal, &comparison.log_ideal}) {
+        if (ideal->fits) ideal_threads = std::max(ideal_threads, ideal->threads);
+    }
+    speedup_axis_fit fit(ideal_threads);
     for (const charted_log* l : {&baseline, &log}) {
         for (const size_summary& s : l->summary.sizes) fit.add(s);
     }
@@ -370,13 +412,18 @@ void write_comparison_chart(std::ostream& out, const charted_log& baseline, cons
     svg_writer svg(out);
     open_chart(svg, frame, "Speedup of tbb::parallel_sort over std::sort: two logs compared",
                subtitle(baseline.name, log.name));
-    write_grid(svg, scale, ideal.threads);
+    write_grid(svg, scale, ideal_threads);
     write_log(svg, scale, baseline, baseline_look);
     write_log(svg, scale, log, compared_log_look);
-    if (ideal.threads > 0) write_ideal_line(svg, scale, ideal.threads);
+    for (const ideal_speedup* ideal : {&comparison.baseline_ideal, &comparison.log_ideal}) {
+        if (ideal->threads > 0 && (ideal == &comparison.baseline_ideal ||
+                                   ideal->threads != comparison.baseline_ideal.threads)) {
+            write_ideal_line(svg, scale, ideal->threads);
+        }
+    }
     const std::size_t beyond_axis = write_beyond_axis(svg, scale, baseline, log);
     write_changes(svg, scale, comparison);
     write_axes(svg, scale);
-    write_legend(svg, baseline, log, comparison, ideal, beyond_axis);
+    write_legend(svg, baseline, log, comparison, beyond_axis);
     svg.close("svg");
 }

@@ -6,7 +6,6 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <thread>
 
 #include "common/series.h"
 #include "libsortlog/chart/chart.h"
@@ -22,6 +21,7 @@
 #include "libsortlog/text/runs_report.h"
 #include "libsortlog/model/samples.h"
 #include "libsortlog/model/summary.h"
+#include "libsortlog/model/suspects.h"
 #include "libsortlog/text/table.h"
 #include "common/version.h"
 
@@ -34,6 +34,15 @@ int holds_no_record(std::ostream& err, const std::string& role, const std::strin
     err << "sortlog: " << role << '\'' << shown_name(path) << "' holds no log record"
         << no_record_reason(reading) << '\n';
     return sortlog_no_records;
+}
+
+// An ideal the user did not give that most of the log's speedups exceed
+// does not fit the log: it is said so, and no entry is suspect for being
+// above it.
+void fit_ideal(log_samples& samples, ideal_speedup& ideal) {
+    if (ideal.from_option || !most_above_ideal(samples, ideal.threads)) return;
+    ideal.fits = false;
+    rejudge_samples(samples, 0);
 }
 
 int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostream& out,
@@ -73,12 +82,15 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         }
     }
 
-    // The ideal judges the entries as they are read: one above it is suspect.
-    const ideal_speedup ideal_source{
-        options.threads > 0 ? options.threads : std::thread::hardware_concurrency(),
-        options.threads > 0};
-    const unsigned ideal_threads = ideal_source.threads;
-    const sample_rules rules{ideal_threads, options.exclude_suspect};
+    // Each log's ideal judges its entries as they are read: one above it is
+    // suspect.
+    ideal_speedup ideal = ideal_from(options.threads, "--threads");
+    // The baseline takes --threads too unless it is given its own: two logs
+    // of one other machine need the option once.
+    ideal_speedup baseline_ideal =
+        options.baseline_threads > 0 ? ideal_from(options.baseline_threads, "--baseline-threads")
+                                     : ideal_from(options.threads, "--threads");
+    const unsigned ideal_threads = ideal.threads;
 
     const std::vector<int> sizes = series_sizes();
     const std::string the_baseline = "the baseline ";
@@ -86,22 +98,28 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     log_reading baseline_reading{true, std::nullopt, {}};
     if (compares(options.mode)) {
         baseline_reading =
-            load_log(options.baseline_path, sizes, err, baseline, rules, the_baseline);
+            load_log(options.baseline_path, sizes, err, baseline,
+                     {baseline_ideal.threads, options.exclude_suspect}, the_baseline);
         if (!baseline_reading.readable) return sortlog_file_error;
     }
     log_samples samples;
-    const log_reading reading = load_log(options.log_path, sizes, err, samples, rules);
+    const log_reading reading = load_log(options.log_path, sizes, err, samples,
+                                         {ideal.threads, options.exclude_suspect});
     if (!reading.readable) return sortlog_file_error;
     if (compares(options.mode) && baseline.run_count == 0) {
         return holds_no_record(err, the_baseline, options.baseline_path, baseline_reading);
     }
     if (samples.run_count == 0) return holds_no_record(err, "", options.log_path, reading);
+    fit_ideal(samples, ideal);
+    if (compares(options.mode)) fit_ideal(baseline, baseline_ideal);
 
     const log_summary summary = summarise(samples);
     const log_summary baseline_summary = summarise(baseline);
     log_comparison comparison;
     if (compares(options.mode)) {
-        comparison = compare_logs({baseline, baseline_summary}, {samples, summary}, options.noise);
+        comparison = compare_logs(
+            {baseline, baseline_summary, baseline_ideal, baseline_reading.windows_line_ends},
+            {samples, summary, ideal, reading.windows_line_ends}, options.noise);
     }
     const std::string log_name = shown_name(options.log_path);
     const std::string baseline_name = shown_name(options.baseline_path);
@@ -113,11 +131,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         std::ostringstream svg;
         if (compares(options.mode)) {
             // Runs that overlapped are no runs of their own to count.
-            write_comparison_chart(
-                svg, {baseline_name, runs_told_apart(baseline), baseline_summary},
-                {log_name, runs_told_apart(samples), summary}, comparison, ideal_source);
+            write_comparison_chart(svg, {baseline_name, runs_told_apart(baseline), baseline_summary},
+                                   {log_name, runs_told_apart(samples), summary}, comparison);
         } else {
-            write_chart(svg, samples, summary, log_name, ideal_source);
+            write_chart(svg, samples, summary, log_name, ideal);
         }
         // A string stream fails only when its memory runs out, and quietly.
         if (!svg) throw std::bad_alloc();
@@ -130,11 +147,11 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
 
     switch (options.mode) {
         case output_mode::table:
-            write_table(out, summary, ideal_source);
+            write_table(out, summary, ideal);
             write_runs_overview(out, summary);
             break;
         case output_mode::every_run:
-            write_table(out, summary, ideal_source);
+            write_table(out, summary, ideal);
             write_every_run(out, summary);
             break;
         case output_mode::csv:
@@ -146,7 +163,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
                 {json_date_now(), log_name, ideal_threads, json_build_type(), project_version()});
             break;
         case output_mode::comparison:
-            write_comparison_table(out, comparison, baseline_name, log_name, ideal_source);
+            write_comparison_table(out, comparison, baseline_name, log_name);
             break;
         case output_mode::comparison_csv:
             write_comparison_csv(out, comparison);

@@ -153,20 +153,25 @@ void declare(declarations& d, sortlog_options& options) {
     d.outputs.push_back(add_value(d, "--compare", "BASELINE", options.baseline_path,
                                   "the baseline log", not_empty,
                                   "has the speedup changed from the log BASELINE to LOG?"));
+    const auto accept_threads = [](std::string& value) {
+        const unsigned count = thread_count(value);
+        value = std::to_string(count);
+        return count > 0;
+    };
     d.modifiers.emplace_back(
-        add_value(
-            d, "--threads", "N", options.threads,
-            "a number of threads from 1 to " + std::to_string(most_threads),
-            [](std::string& value) {
-                const unsigned count = thread_count(value);
-                value = std::to_string(count);
-                return count > 0;
-            },
-            "the ideal speedup; by default this machine's hardware threads"),
+        add_value(d, "--threads", "N", options.threads,
+                  "a number of threads from 1 to " + std::to_string(most_threads), accept_threads,
+                  "the ideal speedup of LOG; by default the CPUs sortlog may use"),
         reach{{output_mode::table, output_mode::every_run, output_mode::json,
-               output_mode::comparison},
+               output_mode::comparison, output_mode::comparison_csv},
               true,
               {"--exclude-suspect"}});
+    d.modifiers.emplace_back(
+        add_value(d, "--baseline-threads", "N", options.baseline_threads,
+                  "a number of threads from 1 to " + std::to_string(most_threads),
+                  accept_threads,
+                  "the ideal speedup of BASELINE; by default as --threads"),
+        reach{{output_mode::comparison, output_mode::comparison_csv}, false, {}});
     d.modifiers.emplace_back(
         add_value(
             d, "--noise", "PCT", options.noise, "a percentage from 0 to below 100",

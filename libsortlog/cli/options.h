@@ -25,7 +25,8 @@ struct sortlog_options {
     output_mode mode = output_mode::table;
     std::string baseline_path;          // the comparison's; empty unless compares(mode)
     std::string chart_path;             // empty: no chart
-    unsigned threads = 0;               // the ideal speedup; 0: this machine's hardware threads
+    unsigned threads = 0;               // the log's ideal speedup; 0: this machine's
+    unsigned baseline_threads = 0;      // the baseline's, with --compare; 0: this machine's
     double noise = default_noise_band;  // --noise, a fraction
     bool exclude_suspect = false;
     bool help = false;

@@ -28,12 +28,14 @@ sample logarithms_of(const size_samples& at, double log_record::*value) {
 double relative(double log_change) { return std::exp(log_change) - 1; }
 
 // The change from before to after, both logarithms: its estimate and
-// interval, relative, and the U test's p-value.
-void test_change(const sample& before, const sample& after, size_comparison& c) {
+// interval at this confidence, relative, and the U test's p-value.
+void test_change(const sample& before, const sample& after, double confidence,
+                 size_comparison& c) {
     c.change = none;
     c.p_value = none;
+    c.change_interval.reset();
     if (before.empty() || after.empty()) return;
-    const u_test test = mann_whitney_u(before, after);
+    const u_test test = mann_whitney_u(before, after, confidence);
     const shift_estimate shift = hodges_lehmann(before, after, test.interval_rank);
     c.change = relative(shift.estimate);
     if (shift.range) {
@@ -84,26 +86,48 @@ std::vector<run_values> values_by_run(const log_samples& samples) {
     return runs;
 }
 
-// The sizes of the headline: a run's geometric mean is comparable with
-// another's only over the same sizes, and a run is compared only if it
-// passed them all. Taking the sizes most runs passed first, the number of
-// sizes j is the one that keeps the most of j times the runs of the log
-// with fewer (so a stopped run or a failure costs that run, not a size of
-// every run), the more sizes on a tie.
+// The sizes of the headline, chosen for this pair of logs: a run's
+// geometric mean is comparable with another's only over the same sizes, and
+// a run is compared only if it passed them all. Taking first the sizes that
+// the larger share of each log's runs passed (the smaller of the two shares,
+// then the runs of both), the number of sizes j is the one that keeps the
+// most of j times the runs of the log with fewer (so a stopped run or a
+// failure costs that run, not a size of every run), the more sizes on a tie.
+// A log of one run whose first sizes failed still keeps the sizes it
+// passed. None where no run of one log passed any size that a run of the
+// other passed.
 std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseline,
                                            const std::vector<run_values>& log, std::size_t sizes) {
-    std::vector<std::size_t> passed(sizes, 0);
-    for (const auto* runs : {&baseline, &log}) {
-        for (const run_values& r : *runs) {
+    const auto passed_by = [sizes](const std::vector<run_values>& runs) {
+        std::vector<std::size_t> passed(sizes, 0);
+        for (const run_values& r : runs) {
             for (std::size_t s = 0; s < sizes; ++s) {
                 if (!std::isnan(r.speedup[s])) ++passed[s];
             }
         }
-    }
+        return passed;
+    };
+    const std::vector<std::size_t> baseline_passed = passed_by(baseline);
+    const std::vector<std::size_t> log_passed = passed_by(log);
+    // The smaller share compared without division: a / A < b / B as a B < b A.
+    const auto share_less = [](std::pair<std::size_t, std::size_t> a,
+                               std::pair<std::size_t, std::size_t> b) {
+        return a.first * b.second < b.first * a.second;
+    };
+    const auto least_share = [&](std::size_t s) {
+        const std::pair<std::size_t, std::size_t> b{baseline_passed[s], baseline.size()};
+        const std::pair<std::size_t, std::size_t> l{log_passed[s], log.size()};
+        return share_less(l, b) ? l : b;
+    };
     std::vector<std::size_t> order(sizes);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&passed](std::size_t a, std::size_t b) { return passed[a] > passed[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const auto share_a = least_share(a);
+        const auto share_b = least_share(b);
+        if (share_less(share_b, share_a)) return true;
+        if (share_less(share_a, share_b)) return false;
+        return baseline_passed[a] + log_passed[a] > baseline_passed[b] + log_passed[b];
+    });
 
     // complete[j]: the runs that passed the first j sizes of the order.
     const auto complete_runs = [&order, sizes](const std::vector<run_values>& runs) {
@@ -150,6 +174,16 @@ size_comparison compare_headline(const std::vector<run_values>& before,
                                  const std::vector<run_values>& after,
                                  const std::vector<std::size_t>& sizes) {
     size_comparison c;
+    if (sizes.empty()) {
+        // Nothing comparable: no mean over no sizes.
+        for (double size_comparison::*value :
+             {&size_comparison::baseline_median_speedup, &size_comparison::median_speedup,
+              &size_comparison::change, &size_comparison::p_value, &size_comparison::p_holm,
+              &size_comparison::sequential_change, &size_comparison::parallel_change}) {
+            c.*value = none;
+        }
+        return c;
+    }
     const std::vector<double> before_speedups =
         geometric_means(before, sizes, &run_values::speedup);
     const std::vector<double> after_speedups = geometric_means(after, sizes, &run_values::speedup);
@@ -157,7 +191,7 @@ size_comparison compare_headline(const std::vector<run_values>& before,
     c.runs = static_cast<int>(after_speedups.size());
     c.baseline_median_speedup = std::exp(median(before_speedups));
     c.median_speedup = std::exp(median(after_speedups));
-    test_change(before_speedups, after_speedups, c);
+    test_change(before_speedups, after_speedups, confidence_level, c);
     c.p_holm = none;
     c.sequential_change = estimated_change(geometric_means(before, sizes, &run_values::sequential),
                                            geometric_means(after, sizes, &run_values::sequential));
@@ -186,18 +220,27 @@ const char* verdict_name(verdict v) {
     return "";
 }
 
-verdict judge_change(const std::optional<interval>& change, double p_value, double noise) {
+bool inside_band(double change, double noise) {
+    // The log's speedups have six decimals and stay far below 10^4, so two
+    // different ratios of them differ by more than 10^-10.
+    constexpr double margin = 1e-10;
+    return std::abs(change) <= noise + margin;
+}
+
+verdict judge_change(const std::optional<interval>& change, double noise) {
     if (!change) return verdict::too_few_runs;
-    const bool above_band = change->low > noise;
-    const bool below_band = change->high < -noise;
-    if (p_value < significance_level && (above_band || below_band)) {
-        return above_band ? verdict::higher : verdict::lower;
-    }
-    if (change->low >= -noise && change->high <= noise) return verdict::unchanged;
-    if ((change->low > 0 && change->low <= noise) || (change->high < 0 && change->high >= -noise)) {
-        return verdict::within_noise;
-    }
+    const bool low_inside = inside_band(change->low, noise);
+    const bool high_inside = inside_band(change->high, noise);
+    if (change->low > 0 && !low_inside) return verdict::higher;
+    if (change->high < 0 && !high_inside) return verdict::lower;
+    if (low_inside && high_inside) return verdict::unchanged;
+    if (change->low > 0 || change->high < 0) return verdict::within_noise;
     return verdict::inconclusive;
+}
+
+double simultaneous_confidence(std::size_t family) {
+    if (family <= 1) return confidence_level;
+    return 1 - (1 - confidence_level) / static_cast<double>(family);
 }
 
 std::vector<double> holm_adjusted(const std::vector<double>& p_values) {
@@ -221,40 +264,63 @@ std::vector<double> holm_adjusted(const std::vector<double>& p_values) {
 double detectable_change(std::size_t baseline_runs, std::size_t runs, double spread,
                          std::size_t family, double noise) {
     // A formula, not a simulation. A change is called higher or lower when
-    // its interval [D(k), D(mn + 1 - k)] clears the band and the U test's
-    // p-value survives Holm, which at worst (one size changed) asks
-    // U <= c - 1, c from the exact distribution of U as for the interval.
-    // Both are counts of the m * n differences D = ln b - ln a: the interval
-    // clears the band -T when at most k - 1 differences lie above -T, and U
-    // counts those above 0. For normal samples of deviation sd and a true
-    // change d, a count of differences above x has its median near
-    // mn Phi((d - x) / (sd sqrt 2)); a verdict is as likely as not where that
-    // median meets the bound, at
-    //   |d| = T - sd sqrt 2 Phi^-1((k - 1/2) / mn)    (the band), and
-    //   |d| = -sd sqrt 2 Phi^-1((c - 1/2) / mn)        (Holm),
-    // whichever is larger; smaller changes are more likely missed than found.
+    // its interval [D(k), D(mn + 1 - k)] at the simultaneous level clears the
+    // band: when at most k - 1 of the m * n differences D = ln b - ln a lie
+    // on the band's side of its edge. For normal samples of deviation sd and
+    // a true change d, a count of differences above x has its median near
+    // mn Phi((d - x) / (sd sqrt 2)), so the interval's end sits near
+    //   d - w,  w = -sd sqrt 2 Phi^-1((k - 1/2) / mn),
+    // and moves with the estimate, whose standard error is that of the
+    // Hodges-Lehmann shift, sd sqrt((1/m + 1/n) pi / 3). The end clears the
+    // band 80 % of the time at
+    //   |d| = T + w + Phi^-1(0.8) se.
     // Down and up differ by the band's logarithm; the smaller of the two
-    // relative changes is given. Infinite where the test cannot reach
-    // Holm's level at all.
-    const std::size_t k = lower_tail_count(baseline_runs, runs, (1 - confidence_level) / 2);
-    const std::size_t c = lower_tail_count(baseline_runs, runs,
-                                           significance_level / (2 * static_cast<double>(family)));
-    if (k == 0 || c == 0) return std::numeric_limits<double>::infinity();
-    const double pairs = static_cast<double>(baseline_runs) * static_cast<double>(runs);
-    const double scale = spread * std::sqrt(2.0);
-    const double beyond_band = -scale * normal_quantile((static_cast<double>(k) - 0.5) / pairs);
-    const double significant = -scale * normal_quantile((static_cast<double>(c) - 0.5) / pairs);
-    const double down = std::max(-std::log(1 - noise) + beyond_band, significant);
-    const double up = std::max(std::log(1 + noise) + beyond_band, significant);
+    // relative changes is given. Infinite where no interval can be formed at
+    // that level.
+    constexpr double power = 0.8;
+    const std::size_t k = lower_tail_count(baseline_runs, runs,
+                                           (1 - simultaneous_confidence(family)) / 2);
+    if (k == 0) return std::numeric_limits<double>::infinity();
+    const double m = static_cast<double>(baseline_runs);
+    const double n = static_cast<double>(runs);
+    const double pi = std::acos(-1.0);
+    const double half_width =
+        -spread * std::sqrt(2.0) * normal_quantile((static_cast<double>(k) - 0.5) / (m * n));
+    const double standard_error = spread * std::sqrt((1 / m + 1 / n) * pi / 3);
+    const double beyond_band = half_width + normal_quantile(power) * standard_error;
+    const double down = -std::log(1 - noise) + beyond_band;
+    const double up = std::log(1 + noise) + beyond_band;
     return std::min(1 - std::exp(-down), std::exp(up) - 1);
 }
 
-log_comparison compare_logs(const compared_log& baseline, const compared_log& log, double noise) {
+log_comparison compare_logs(const compared_log& baseline, const compared_log& log, double noise,
+                            std::size_t logs_compared) {
     log_comparison result;
     result.noise = noise;
+    result.baseline_ideal = baseline.ideal;
+    result.log_ideal = log.ideal;
+    result.baseline_from_windows = baseline.windows_line_ends;
+    result.log_from_windows = log.windows_line_ends;
+    result.baseline_suspects = share_of_suspects(baseline.samples);
+    result.log_suspects = share_of_suspects(log.samples);
+    result.suspects_left_out =
+        baseline.samples.rules.exclude_suspect || log.samples.rules.exclude_suspect;
+    const bool noisy = worth_a_warning(result.baseline_suspects) ||
+                       worth_a_warning(result.log_suspects);
+
+    // The family: the sizes with runs in both logs, for every log compared.
+    const std::size_t sizes = log.samples.sizes.size();
+    for (std::size_t i = 0; i < sizes; ++i) {
+        if (!baseline.samples.sizes[i].passing.empty() && !log.samples.sizes[i].passing.empty()) {
+            ++result.sizes_compared;
+        }
+    }
+    result.family = result.sizes_compared * std::max<std::size_t>(logs_compared, 1);
+    result.size_confidence = simultaneous_confidence(result.family);
+
     std::vector<double> p_values;
     std::vector<double> spreads;  // per size, the pooled robust deviation of the logarithms
-    for (std::size_t i = 0; i < log.samples.sizes.size(); ++i) {
+    for (std::size_t i = 0; i < sizes; ++i) {
         const size_samples& before = baseline.samples.sizes[i];
         const size_samples& after = log.samples.sizes[i];
         const size_summary& baseline_at = baseline.summary.sizes[i];
@@ -267,9 +333,10 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
         c.runs = static_cast<int>(after.passing.size());
         c.failures = at.failures;
         c.median_speedup = at.median_speedup;
+        c.noisy = noisy;
         const sample before_speedups = logarithms_of(before, &log_record::speedup);
         const sample after_speedups = logarithms_of(after, &log_record::speedup);
-        test_change(before_speedups, after_speedups, c);
+        test_change(before_speedups, after_speedups, result.size_confidence, c);
         for (const auto& [time, change] :
              {std::pair{&log_record::sequential_seconds, &size_comparison::sequential_change},
               std::pair{&log_record::parallel_seconds, &size_comparison::parallel_change}}) {
@@ -285,19 +352,16 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
     }
 
     const std::vector<double> adjusted = holm_adjusted(p_values);
-    const auto family = static_cast<std::size_t>(
-        std::count_if(p_values.begin(), p_values.end(), [](double p) { return !std::isnan(p); }));
-    result.sizes_compared = family;
     result.largest_detectable_change = none;
     std::vector<double> detectable;
     for (std::size_t i = 0; i < result.sizes.size(); ++i) {
         size_comparison& c = result.sizes[i];
         c.p_holm = adjusted[i];
-        c.outcome = judge_change(c.change_interval, c.p_holm, noise);
+        c.outcome = judge_change(c.change_interval, noise);
         if (!c.change_interval) continue;
         const double x =
             detectable_change(static_cast<std::size_t>(c.baseline_runs),
-                              static_cast<std::size_t>(c.runs), spreads[i], family, noise);
+                              static_cast<std::size_t>(c.runs), spreads[i], result.family, noise);
         detectable.push_back(x);
         if (!(x <= result.largest_detectable_change)) {
             result.largest_detectable_change = x;
@@ -311,14 +375,15 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
 
     const std::vector<run_values> before = values_by_run(baseline.samples);
     const std::vector<run_values> after = values_by_run(log.samples);
-    const std::vector<std::size_t> sizes =
-        headline_sizes_of(before, after, log.samples.sizes.size());
-    for (const std::size_t s : sizes) result.headline_sizes.push_back(log.samples.sizes[s].size);
-    result.headline = compare_headline(before, after, sizes);
-    result.headline.outcome =
-        judge_change(result.headline.change_interval, result.headline.p_value, noise);
-    result.baseline_suspects = share_of_suspects(baseline.samples);
-    result.log_suspects = share_of_suspects(log.samples);
+    const std::vector<std::size_t> chosen = headline_sizes_of(before, after, sizes);
+    for (const std::size_t s : chosen) result.headline_sizes.push_back(log.samples.sizes[s].size);
+    result.headline = compare_headline(before, after, chosen);
+    result.headline.outcome = judge_change(result.headline.change_interval, noise);
+    result.headline.noisy = noisy;
+    for (const size_comparison& c : result.sizes) {
+        result.headline.baseline_failures += c.baseline_failures;
+        result.headline.failures += c.failures;
+    }
     return result;
 }
 
@@ -366,8 +431,9 @@ std::string fewest_runs_for_an_interval() {
     return fewest_runs([](std::size_t m, std::size_t n) { return shift_interval_possible(m, n); });
 }
 
-std::string fewest_runs_for_a_change(std::size_t sizes) {
-    const double alpha = significance_level / static_cast<double>(sizes);
-    return fewest_runs(
-        [alpha](std::size_t m, std::size_t n) { return u_test_can_reject(m, n, alpha); });
+std::string fewest_runs_for_a_change(std::size_t family) {
+    const double confidence = simultaneous_confidence(family);
+    return fewest_runs([confidence](std::size_t m, std::size_t n) {
+        return shift_interval_possible(m, n, confidence);
+    });
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "libsortlog/model/ideal.h"
 #include "libsortlog/model/samples.h"
 #include "libsortlog/model/summary.h"
 #include "libsortlog/model/suspects.h"
@@ -13,27 +14,48 @@
 // Has the speedup changed between two logs, or is that noise? Per size, the
 // change of the runs' speedups from the baseline to the log: its
 // Hodges-Lehmann estimate and distribution-free interval on the logarithms
-// (hodges_lehmann.h), shown as a relative change; a two-sided Mann-Whitney U
-// test (mann_whitney.h), its p-value Holm-adjusted over the sizes compared;
-// and a verdict against a band of noise. Over all sizes, one headline: the
-// same for each run's geometric-mean speedup.
+// (hodges_lehmann.h), shown as a relative change, at the simultaneous level
+// over the sizes compared (Bonferroni: all of them hold together at 95 %);
+// the verdict, against a band of noise, read from that interval alone; and a
+// two-sided Mann-Whitney U test (mann_whitney.h), its p-value Holm-adjusted,
+// for information. Over all sizes, one headline: the same for each run's
+// geometric-mean speedup, at 95 %, unadjusted, since it is one test.
+//
+// Why the interval decides and not Holm's p: Holm protects only against no
+// change at all. With a true change just inside the band at every size,
+// "Holm's p < 0.05 and the 95 % interval beyond the band" calls one size
+// higher in about one comparison in ten; the simultaneous interval keeps
+// that near 1 % (tools/compare_simulation.cpp), and a verdict can never
+// contradict the interval printed beside it.
 
 constexpr double significance_level = 0.05;
 // Changes within this band (a fraction either way) are taken for noise: the
 // run-to-run drift of a quiet machine.
 constexpr double default_noise_band = 0.02;
 
-// higher, lower: a change beyond the noise band, significant after Holm.
-// unchanged: the interval lies inside the band. within_noise: the interval
-// excludes no change but reaches into the band. inconclusive: anything
-// else. too_few_runs: no interval can be formed from these run counts.
+// higher, lower: the interval lies wholly beyond the noise band. unchanged:
+// the interval lies inside the band. within_noise: the interval excludes no
+// change but reaches into the band. inconclusive: anything else.
+// too_few_runs: no interval can be formed from these run counts.
 enum class verdict { higher, lower, unchanged, within_noise, inconclusive, too_few_runs };
 
 const char* verdict_name(verdict v);
 
-// The verdict on a change with this interval (relative) and p-value (the
-// Holm-adjusted one at a size) against the band +-noise.
-verdict judge_change(const std::optional<interval>& change, double p_value, double noise);
+// Whether a relative change lies inside the band +-noise, its edges
+// included. The log's six decimals make a change of exactly the band's
+// edge (1.02 against 1.00) come out of the logarithms a few units of the
+// last place either side of it; a margin far below any step the log's
+// values can make keeps it inside.
+bool inside_band(double change, double noise);
+
+// The verdict on a change with this interval (relative) against the band
+// +-noise: the interval printed beside it, and nothing else, decides.
+verdict judge_change(const std::optional<interval>& change, double noise);
+
+// The confidence of each of family intervals that hold together with
+// confidence_level (Bonferroni): 1 - 0.05 / family; confidence_level for a
+// family of 0 or 1.
+double simultaneous_confidence(std::size_t family);
 
 // The p-values adjusted by Holm's step-down over those that are not NaN: the
 // i-th smallest times (count - i + 1), the running maximum taken, capped at
@@ -61,13 +83,20 @@ struct size_comparison {
     double sequential_change = 0.0;
     double parallel_change = 0.0;
     verdict outcome = verdict::too_few_runs;
+    // Either log has over suspect_share_warning of its entries suspect: the
+    // verdict stands on noisy measurements.
+    bool noisy = false;
 };
 
 // One log of the comparison: its samples, whose values the tests take, and
-// their summary, whose medians and failures the comparison shows.
+// their summary, whose medians and failures the comparison shows; the ideal
+// its entries were judged against, which every output of the comparison
+// names.
 struct compared_log {
     const log_samples& samples;
     const log_summary& summary;
+    ideal_speedup ideal = {};
+    bool windows_line_ends = false;  // log_reading's
 };
 
 struct log_comparison {
@@ -75,10 +104,12 @@ struct log_comparison {
     std::size_t sizes_compared = 0;      // those with runs in both logs: Holm's family
     // Each run's geometric-mean speedup over headline_sizes, the sizes every
     // compared run passed; a run that missed one of them is not compared.
+    // No sizes, no runs and too_few_runs where nothing is comparable. Its
+    // failures are both logs' failed trials over all sizes.
     size_comparison headline;
     std::vector<int> headline_sizes;
     double noise = default_noise_band;
-    // The change at a size that the verdict would find half the time
+    // The change at a size that the verdict would find 80 % of the time
     // (detectable_change): the median over the sizes with an interval, and the
     // largest with its size; NaN and 0 where no size has an interval. The
     // median, not the smallest: each size's spread comes from a few runs, and
@@ -88,15 +119,32 @@ struct log_comparison {
     int least_sensitive_size = 0;
     suspect_share baseline_suspects;
     suspect_share log_suspects;
+    // The intervals of the sizes hold together at confidence_level: each at
+    // size_confidence, over a family of sizes_compared times the logs
+    // compared against the baseline. The headline's is at confidence_level.
+    std::size_t family = 0;
+    double size_confidence = confidence_level;
+    // Suspect entries were left out (--exclude-suspect) of both logs.
+    bool suspects_left_out = false;
+    // Each log's ideal, as compared_log gave it.
+    ideal_speedup baseline_ideal;
+    ideal_speedup log_ideal;
+    // Each log's line ends were CR LF: written on Windows, whose rand()
+    // gives 15-bit values, so such a log sorted other data than one with LF.
+    bool baseline_from_windows = false;
+    bool log_from_windows = false;
 };
 
-// Both logs of the same series; noise: the band's half-width, a fraction.
+// Both logs of the same series; noise: the band's half-width, a fraction;
+// logs_compared: how many logs are compared against this baseline, which
+// widens the family of the simultaneous intervals.
 log_comparison compare_logs(const compared_log& baseline, const compared_log& log,
-                            double noise = default_noise_band);
+                            double noise = default_noise_band, std::size_t logs_compared = 1);
 
 // The change at a size that samples of these counts and this spread of the
-// logarithms (a standard deviation) find higher or lower half the time, as a
-// fraction; family: the sizes Holm adjusts over. See compare.cpp.
+// logarithms (a standard deviation) find higher or lower 80 % of the time,
+// as a fraction; family: the intervals Bonferroni's level is spread over.
+// See compare.cpp.
 double detectable_change(std::size_t baseline_runs, std::size_t runs, double spread,
                          std::size_t family, double noise);
 
@@ -121,5 +169,6 @@ std::string fewest_runs(const std::function<bool(std::size_t, std::size_t)>& pos
 std::string fewest_runs_for_an_interval();
 
 // From how many runs a higher or lower verdict is possible at a size when
-// sizes sizes are compared: Holm multiplies the smallest p-value by them.
-std::string fewest_runs_for_a_change(std::size_t sizes);
+// a family of this many intervals is compared: the interval at the
+// simultaneous level must exist.
+std::string fewest_runs_for_a_change(std::size_t family);

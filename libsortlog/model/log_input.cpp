@@ -154,6 +154,28 @@ private:
     bool carriage_return_ = false;
 };
 
+// Counts the line ends of the text piece by piece, a CR LF split between
+// two pieces included.
+class line_ends {
+public:
+    void look_at(std::string_view piece) {
+        for (std::size_t at = piece.find('\n'); at != std::string_view::npos;
+             at = piece.find('\n', at + 1)) {
+            ++all_;
+            if (at > 0 ? piece[at - 1] == '\r' : last_ == '\r') ++crlf_;
+        }
+        if (!piece.empty()) last_ = piece.back();
+    }
+
+    // Most of them are CR LF: the log was written on Windows.
+    bool mostly_crlf() const { return 2 * crlf_ > all_; }
+
+private:
+    std::size_t all_ = 0;
+    std::size_t crlf_ = 0;
+    char last_ = '\0';
+};
+
 void report_lines(std::ostream& err, const std::string& path, long long first, long long last,
                   const std::string& what) {
     err << "sortlog: " << shown_name(path) << ':' << first;
@@ -205,6 +227,7 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
     bool any_record = false;
     console_probe console;
     text_signs signs;
+    line_ends ends;
     int error = 0;
     try {
         // The records go straight into the samples: the log's text, its
@@ -216,6 +239,7 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
             errno = 0;
             const std::size_t count = std::fread(into, 1, room, log.file);
             if (count == 0 && std::ferror(log.file) != 0) error = last_error();
+            ends.look_at({into, count});
             if (!any_record) {
                 console.look_at({into, count});
                 signs.look_at({into, count});
@@ -244,6 +268,7 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
         samples.run_count = placer.run_count();
         samples.overlap = placer.overlap();
         judge_samples(samples);
+        reading.windows_line_ends = ends.mostly_crlf();
     } catch (const std::bad_alloc&) {
         error = ENOMEM;
     } catch (const std::length_error&) {

@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/program.h"
@@ -29,6 +30,8 @@ struct log_reading {
     // Set when the file holds no record and is not a console output, but
     // shows why: "its lines end in CR alone, ...".
     std::string found;
+    // Most of its line ends are CR LF: the log was written on Windows.
+    bool windows_line_ends = false;
 };
 
 // Why the log holds no record, where reading saw why, to follow "'log' holds

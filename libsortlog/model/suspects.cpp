@@ -20,22 +20,31 @@ double median_without(const std::vector<double>& sorted, std::size_t index) {
     return other(others / 2 - 1) / 2 + other(others / 2) / 2;
 }
 
-// Each entry's time over the median of the other entries' same time; NaN
-// where the others' median is 0 (a time under the log's resolution), which
-// makes no ratio.
+// A time in the log's own unit, whole microseconds: the log writes six
+// decimals of a second, and rounding undoes the binary fraction it was read
+// into, so the ratios below are of whole numbers and exactly 1.5 x is 1.5.
+double whole_microseconds(double seconds) { return std::round(seconds * 1e6); }
+
+// Each entry's time over the median of the other entries' same time, both in
+// whole microseconds; NaN where the others' median is 0 (a time under the
+// log's resolution), which makes no ratio. A quotient of whole numbers (or
+// halves) is exactly the bound only when it equals it, and differs from it by
+// far more than a rounding otherwise, so comparing it with the bound is exact.
 void judge_times(size_samples& at, double log_record::*time, double suspicion::*ratio) {
+    std::vector<double> values;
+    values.reserve(at.passing.size());
+    for (const log_entry& e : at.passing) values.push_back(whole_microseconds(e.record.*time));
     std::vector<std::size_t> order(at.passing.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&at, time](std::size_t a, std::size_t b) {
-        return at.passing[a].record.*time < at.passing[b].record.*time;
-    });
+    std::sort(order.begin(), order.end(),
+              [&values](std::size_t a, std::size_t b) { return values[a] < values[b]; });
     std::vector<double> sorted;
     sorted.reserve(order.size());
-    for (const std::size_t i : order) sorted.push_back(at.passing[i].record.*time);
+    for (const std::size_t i : order) sorted.push_back(values[i]);
     for (std::size_t rank = 0; rank < order.size(); ++rank) {
         log_entry& e = at.passing[order[rank]];
         const double others = median_without(sorted, rank);
-        if (others > 0) e.suspect.*ratio = e.record.*time / others;
+        if (others > 0) e.suspect.*ratio = values[order[rank]] / others;
     }
 }
 
@@ -71,6 +80,33 @@ void judge_samples(log_samples& samples) {
         at.set_aside.assign(kept, at.passing.end());
         at.passing.erase(kept, at.passing.end());
     }
+}
+
+bool most_above_ideal(const log_samples& samples, unsigned ideal_threads) {
+    if (ideal_threads == 0) return false;
+    std::size_t above = 0;
+    std::size_t entries = 0;
+    for (const size_samples& at : samples.sizes) {
+        for (const auto* entries_of : {&at.passing, &at.set_aside}) {
+            for (const log_entry& e : *entries_of) {
+                ++entries;
+                if (e.record.speedup > ideal_threads) ++above;
+            }
+        }
+    }
+    return 2 * above > entries;
+}
+
+void rejudge_samples(log_samples& samples, unsigned ideal_threads) {
+    for (size_samples& at : samples.sizes) {
+        at.passing.insert(at.passing.end(), at.set_aside.begin(), at.set_aside.end());
+        at.set_aside.clear();
+        // A run has one entry per size: run order is log order.
+        std::stable_sort(at.passing.begin(), at.passing.end(),
+                         [](const log_entry& a, const log_entry& b) { return a.run < b.run; });
+    }
+    samples.rules.ideal_threads = ideal_threads;
+    judge_samples(samples);
 }
 
 log_samples gather_judged_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes,

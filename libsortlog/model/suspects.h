@@ -35,6 +35,15 @@ bool is_suspect(const suspicion& s);
 // suspicion and, with exclude_suspect, sets the suspect ones aside.
 void judge_samples(log_samples& samples);
 
+// Over half of the log's passing entries (set-aside ones included) have a
+// speedup above ideal_threads: it does not fit the log, which looks like one
+// from a machine with more threads than the ideal says.
+bool most_above_ideal(const log_samples& samples, unsigned ideal_threads);
+
+// Judges the samples again under another ideal (0: none), the entries set
+// aside by the old judgement first put back.
+void rejudge_samples(log_samples& samples, unsigned ideal_threads);
+
 // gather_samples, then judge_samples: the samples as every output takes them.
 log_samples gather_judged_samples(const std::vector<log_run>& runs, const std::vector<int>& sizes,
                                   const sample_rules& rules = {});

@@ -1,22 +1,44 @@
 #include "libsortlog/text/compare_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/format/labels.h"
 #include "libsortlog/stats/mann_whitney.h"
 
 std::string change_text(double change) {
-    if (std::isnan(change)) return "-";
+    if (!std::isfinite(change)) return "-";
     return (change > 0 ? "+" : "") + fixed_text(change * 100, 1) + '%';
 }
 
 std::string change_interval_text(const std::optional<interval>& range) {
     if (!range) return "-";
     return '[' + change_text(range->low) + ", " + change_text(range->high) + ']';
+}
+
+std::string noisy_note(const log_comparison& comparison) {
+    std::string logs;
+    if (worth_a_warning(comparison.baseline_suspects)) logs = "the baseline";
+    if (worth_a_warning(comparison.log_suspects)) logs += logs.empty() ? "the log" : " and the log";
+    if (logs.empty()) return "";
+    return std::string(noisy_mark) + ": " + logs + (logs.size() > 12 ? " have" : " has") +
+           " over " + std::to_string(std::lround(suspect_share_warning * 100)) +
+           " % suspect entries: the verdict stands on noisy measurements" +
+           (comparison.suspects_left_out ? " (suspect entries left out)" : "");
+}
+
+std::string windows_note(const log_comparison& comparison, const std::string& baseline_name,
+                         const std::string& log_name) {
+    if (comparison.baseline_from_windows == comparison.log_from_windows) return "";
+    const std::string& windows = comparison.baseline_from_windows ? baseline_name : log_name;
+    return '\'' + windows +
+           "' was written on Windows (CR LF line ends),\nwhose rand() gives 15-bit values: the two "
+           "logs sorted different data";
 }
 
 namespace {
@@ -26,16 +48,8 @@ std::string p_text(double p) {
     return p < 0.0001 ? "<0.0001" : fixed_text(p, 4);
 }
 
-std::string right(const std::string& text, std::size_t width) {
-    return std::string(text.size() < width ? width - text.size() : 1, ' ') + text;
-}
-
-std::string left(const std::string& text, std::size_t width) {
-    return text + std::string(text.size() < width ? width - text.size() : 0, ' ');
-}
-
 std::string csv_number(double value, int precision) {
-    return std::isnan(value) ? "" : fixed_text(value, precision);
+    return std::isfinite(value) ? fixed_text(value, precision) : "";
 }
 
 std::string csv_p(double p) {
@@ -45,44 +59,142 @@ std::string csv_p(double p) {
     return text;
 }
 
-void write_csv_row(std::ostream& out, const std::string& size, const size_comparison& c) {
+std::string csv_ideal(const ideal_speedup& ideal) {
+    return ideal.threads > 0 && ideal.fits ? std::to_string(ideal.threads) : "";
+}
+
+void write_csv_row(std::ostream& out, const std::string& size, const size_comparison& c,
+                   double confidence, const log_comparison& comparison) {
     out << size << ',' << c.baseline_runs << ',' << csv_number(c.baseline_median_speedup, 6) << ','
         << c.runs << ',' << csv_number(c.median_speedup, 6) << ',' << csv_number(c.change, 6) << ','
-        << (c.change_interval ? fixed_text(c.change_interval->low, 6) : "") << ','
-        << (c.change_interval ? fixed_text(c.change_interval->high, 6) : "") << ','
+        << (c.change_interval ? csv_number(c.change_interval->low, 6) : "") << ','
+        << (c.change_interval ? csv_number(c.change_interval->high, 6) : "") << ','
         << csv_p(c.p_value) << ',' << csv_p(c.p_holm) << ',' << csv_number(c.sequential_change, 6)
-        << ',' << csv_number(c.parallel_change, 6) << ',' << verdict_name(c.outcome) << '\n';
+        << ',' << csv_number(c.parallel_change, 6) << ',' << verdict_name(c.outcome) << ','
+        << c.baseline_failures << ',' << c.failures << ','
+        << (c.change_interval ? csv_p(confidence) : "") << ',' << (c.noisy ? 1 : 0) << ','
+        << csv_ideal(comparison.baseline_ideal) << ',' << csv_ideal(comparison.log_ideal) << '\n';
+}
+
+// A column of the table: its header (and the group header above it, if it
+// starts one), its cells, the least width and how its text is aligned.
+struct column {
+    std::string header;
+    std::size_t least = 0;
+    bool right = true;
+    std::vector<std::string> cells;
+    std::size_t width = 0;  // with the blank before it
+};
+
+column column_of(std::string header, std::size_t least, bool right = true) {
+    column c;
+    c.header = std::move(header);
+    c.least = least;
+    c.right = right;
+    return c;
 }
 
 // A row of the table: the size's or the headline's; p is Holm's at a size,
 // the test's own for the headline.
-void write_row(std::ostream& out, const std::string& size, const size_comparison& c, double p) {
-    out << right(size, 8) << right(std::to_string(c.baseline_runs), 6)
-        << right(std::to_string(c.runs), 6) << right(change_text(c.change), 7) << ' '
-        << left(change_interval_text(c.change_interval), 16) << right(p_text(p), 8)
-        << right(change_text(c.sequential_change), 7) << right(change_text(c.parallel_change), 7)
-        << ' ' << verdict_name(c.outcome) << '\n';
+void add_row(std::vector<column>& columns, bool with_failures, const std::string& size,
+             const size_comparison& c, double p) {
+    std::vector<std::string> cells{size, std::to_string(c.baseline_runs), std::to_string(c.runs)};
+    if (with_failures) {
+        cells.push_back(std::to_string(c.baseline_failures) + '/' + std::to_string(c.failures));
+    }
+    for (const std::string& cell :
+         {change_text(c.change), change_interval_text(c.change_interval), p_text(p),
+          change_text(c.sequential_change), change_text(c.parallel_change),
+          verdict_name(c.outcome) + std::string(c.noisy ? noisy_mark : "")}) {
+        cells.push_back(cell);
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) columns[i].cells.push_back(cells[i]);
+}
+
+std::string aligned(const std::string& text, const column& c) {
+    const std::string blanks(c.width > text.size() ? c.width - text.size() : 1, ' ');
+    return c.right ? blanks + text : ' ' + text + std::string(blanks.size() - 1, ' ');
+}
+
+// A group's title centred over its columns [first, last], from their first
+// blank when it is wider than they are.
+void place_group(std::string& line, const std::vector<column>& columns, std::size_t first,
+                 std::size_t last, const std::string& title) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < first; ++i) start += columns[i].width;
+    std::size_t span = 0;
+    for (std::size_t i = first; i <= last; ++i) span += columns[i].width;
+    const std::size_t at = start + (span > title.size() ? (span - title.size() + 1) / 2 : 0);
+    if (line.size() < at) line.append(at - line.size(), ' ');
+    line += title;
+}
+
+bool any_failures(const log_comparison& comparison) {
+    return std::any_of(comparison.sizes.begin(), comparison.sizes.end(),
+                       [](const size_comparison& c) {
+                           return c.baseline_failures > 0 || c.failures > 0;
+                       });
 }
 
 }  // namespace
 
 void write_comparison_table(std::ostream& out, const log_comparison& comparison,
-                            const std::string& baseline_name, const std::string& log_name,
-                            const ideal_speedup& ideal) {
+                            const std::string& baseline_name, const std::string& log_name) {
+    const std::string level = percent_label(comparison.size_confidence);
+    const std::string headline_level = percent_label(confidence_level);
     out << "Speedup in '" << log_name << "' against the baseline '" << baseline_name << "'\n"
-        << "change: Hodges-Lehmann estimate of the runs' speedups with its "
-        << percent_label(confidence_level) << " interval\n"
+        << "change: Hodges-Lehmann estimate of the runs' speedups with its interval,\n"
+        << "  " << level << " at a size, so that the " << comparison.family
+        << (comparison.family == 1 ? " holds" : " hold together") << " at " << headline_level
+        << " (Bonferroni); all: " << headline_level << '\n'
+        << "verdict: from that interval against the noise band \u00B1"
+        << fixed_text(comparison.noise * 100, 1) << "%\n"
         << "p: two-sided Mann-Whitney U test, Holm-adjusted over the " << comparison.sizes_compared
-        << " sizes compared\nnoise band \u00B1" << fixed_text(comparison.noise * 100, 1) << "%\n"
-        << ideal_statement(ideal) << "\n\n"
-        << "              runs      change in speedup            time change\n"
-        << "    size  base   log change [" << percent_label(confidence_level)
-        << " interval]    p Holm   seq.   par. verdict\n";
+        << " sizes (information)\n"
+        << "baseline: " << ideal_statement(comparison.baseline_ideal) << '\n'
+        << "log: " << ideal_statement(comparison.log_ideal) << '\n';
+    for (const auto& [ideal, whose] : {std::pair{&comparison.baseline_ideal, "the baseline"},
+                                       {&comparison.log_ideal, "the log"}}) {
+        if (const std::string note = ideal_misfit_note(*ideal, whose); !note.empty()) {
+            out << note << '\n';
+        }
+    }
+    out << '\n';
+
+    const bool with_failures = any_failures(comparison);
+    std::vector<column> columns{column_of("size", 8), column_of("base", 6), column_of("log", 6)};
+    if (with_failures) columns.push_back(column_of("fails", 6));
+    const std::size_t change_column = columns.size();
+    columns.push_back(column_of("change", 7));
+    columns.push_back(column_of("[" + level + " interval]", 17, false));
+    columns.push_back(column_of("p Holm", 8));
+    columns.push_back(column_of("seq.", 7));
+    columns.push_back(column_of("par.", 7));
+    columns.push_back(column_of("verdict", 0, false));
     for (const size_comparison& c : comparison.sizes) {
-        write_row(out, std::to_string(c.size), c, c.p_holm);
+        add_row(columns, with_failures, std::to_string(c.size), c, c.p_holm);
     }
     const size_comparison& h = comparison.headline;
-    write_row(out, "all", h, h.p_value);
+    add_row(columns, with_failures, "all", h, h.p_value);
+    for (column& c : columns) {
+        c.width = std::max(c.least, c.header.size() + 1);
+        for (const std::string& cell : c.cells) c.width = std::max(c.width, cell.size() + 1);
+    }
+    columns.back().width = 0;  // the last column is not padded
+
+    std::string groups;
+    place_group(groups, columns, 1, 2, "runs");
+    place_group(groups, columns, change_column, change_column + 1, "change in speedup");
+    place_group(groups, columns, change_column + 3, change_column + 4, "time change");
+    out << groups << '\n';
+    std::string header;
+    for (const column& c : columns) header += aligned(c.header, c);
+    out << header << '\n';
+    for (std::size_t row = 0; row < columns.front().cells.size(); ++row) {
+        std::string line;
+        for (const column& c : columns) line += aligned(c.cells[row], c);
+        out << line << '\n';
+    }
 
     const std::size_t sizes = comparison.headline_sizes.size();
     out << "\nall: each run's geometric mean over ";
@@ -91,7 +203,8 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
     } else {
         out << "the " << count_text(sizes, "size", "sizes")
             << (sizes == comparison.sizes.size() ? "" : " every compared run passed")
-            << ",\nthe answer to 'did the speedup change?' (its p is not adjusted)\n";
+            << ",\nthe answer to 'did the speedup change?' (" << headline_level
+            << " interval, not adjusted)\n";
     }
     const comparison_totals t = total_comparison(comparison.sizes);
     out << comparison.sizes.size() << " sizes:";
@@ -108,30 +221,39 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
     }
     out << '\n';
     if (std::isinf(comparison.detectable_change)) {
-        out << "higher or lower at a size needs this many passing runs with "
-            << comparison.sizes_compared
-            << " sizes compared: " << fewest_runs_for_a_change(comparison.sizes_compared) << '\n';
+        out << "higher or lower at a size needs this many passing runs with " << comparison.family
+            << " intervals compared: " << fewest_runs_for_a_change(comparison.family) << '\n';
     } else if (!std::isnan(comparison.detectable_change)) {
-        out << "changes under " << fixed_text(comparison.detectable_change * 100, 1)
-            << "% at a size are likely to be missed";
+        out << "a change at a size is found 4 times in 5 from "
+            << fixed_text(comparison.detectable_change * 100, 1) << '%';
         if (std::isinf(comparison.largest_detectable_change)) {
-            out << " (any at size " << comparison.least_sensitive_size << ')';
+            out << " (never at size " << comparison.least_sensitive_size << ')';
         } else if (comparison.largest_detectable_change > comparison.detectable_change) {
-            out << " (under " << fixed_text(comparison.largest_detectable_change * 100, 1)
+            out << " (" << fixed_text(comparison.largest_detectable_change * 100, 1)
                 << "% at size " << comparison.least_sensitive_size << ')';
         }
         out << '\n';
     }
+    out << "failed trials: baseline " << h.baseline_failures << ", log " << h.failures
+        << (with_failures ? " (fails: per size, base/log)" : "") << '\n';
     out << "baseline: " << suspect_share_text(comparison.baseline_suspects) << '\n'
         << "log: " << suspect_share_text(comparison.log_suspects) << '\n';
+    if (const std::string note = noisy_note(comparison); !note.empty()) out << note << '\n';
+    if (const std::string note = windows_note(comparison, baseline_name, log_name);
+        !note.empty()) {
+        out << note << ",\nwhich changes the sequential sort's time by itself\n";
+    }
     if (t.too_few_runs > 0 || h.outcome == verdict::too_few_runs) {
-        out << "too_few_runs: an interval needs this many passing runs at the size: "
-            << fewest_runs_for_an_interval() << '\n';
+        out << "too_few_runs: an interval at " << level
+            << " needs this many passing runs at the size: "
+            << fewest_runs_for_a_change(comparison.family) << '\n';
     }
 }
 
 void write_comparison_csv(std::ostream& out, const log_comparison& comparison) {
     out << comparison_csv_header << '\n';
-    for (const size_comparison& c : comparison.sizes) write_csv_row(out, std::to_string(c.size), c);
-    write_csv_row(out, "all", comparison.headline);
+    for (const size_comparison& c : comparison.sizes) {
+        write_csv_row(out, std::to_string(c.size), c, comparison.size_confidence, comparison);
+    }
+    write_csv_row(out, "all", comparison.headline, confidence_level, comparison);
 }

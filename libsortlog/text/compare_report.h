@@ -5,27 +5,40 @@
 #include <string>
 
 #include "libsortlog/compare/compare.h"
-#include "libsortlog/model/ideal.h"
 
-// A change as the comparison shows it: "-23.1%", "+0.4%"; "-" for NaN.
+// A change as the comparison shows it: "-23.1%", "+0.4%"; "-" for NaN and
+// for an infinite change (a speedup of 0 in a hand-edited log), which is no
+// number to show.
 std::string change_text(double change);
 // Its interval: "[-27.3%, -19.7%]"; "-" for none.
 std::string change_interval_text(const std::optional<interval>& range);
 
+// What marks a verdict that stands on a noisy log, and what the mark means.
+constexpr const char* noisy_mark = "*";
+std::string noisy_note(const log_comparison& comparison);
+
+// Which log was written on Windows when only one was, and what that means
+// for the comparison, on two lines; empty otherwise.
+std::string windows_note(const log_comparison& comparison, const std::string& baseline_name,
+                         const std::string& log_name);
+
 // The comparison as a table, one row per size, then the count of each
 // verdict, the headline over all sizes, the smallest change the runs would
-// likely detect and each log's share of suspect entries. The names are the
-// files' as the user gave them; the ideal is stated as the table of one log
-// states it.
+// likely detect, each log's failed trials, ideal and share of suspect
+// entries. The names are the files' as the user gave them. Every column is
+// as wide as its widest value.
 void write_comparison_table(std::ostream& out, const log_comparison& comparison,
-                            const std::string& baseline_name, const std::string& log_name,
-                            const ideal_speedup& ideal);
+                            const std::string& baseline_name, const std::string& log_name);
 
 constexpr const char* comparison_csv_header =
     "size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,change_low,"
-    "change_high,p_value,p_holm,sequential_change,parallel_change,verdict";
+    "change_high,p_value,p_holm,sequential_change,parallel_change,verdict,baseline_failures,"
+    "failures,confidence,noisy,baseline_ideal,ideal";
 
 // The comparison as CSV under comparison_csv_header: one row per size, then
 // the headline with the size "all". Changes are fractions (-0.25 for a
-// quarter lower); a value that does not exist is left empty.
+// quarter lower); a value that does not exist, or is infinite, is left
+// empty. confidence is that of the row's interval; noisy is 1 where a log
+// has over 10 % suspect entries; the ideals are each log's thread counts,
+// empty where unknown or where they do not fit the log.
 void write_comparison_csv(std::ostream& out, const log_comparison& comparison);

@@ -42,8 +42,11 @@ void write_table(std::ostream& out, const log_summary& summary, const ideal_spee
     // interquartile spread says how the runs scatter, which one wild run
     // cannot inflate as it does a standard deviation; min and max, which
     // show only the wildest runs, are left to the chart and --csv.
-    out << ideal_statement(ideal) << '\n'
-        << "                      median seconds           median speedup    spread  suspect\n"
+    out << ideal_statement(ideal) << '\n';
+    if (const std::string note = ideal_misfit_note(ideal, "the log"); !note.empty()) {
+        out << note << '\n';
+    }
+    out << "                      median seconds           median speedup    spread  suspect\n"
            "    size  runs fails  sequential  parallel   and "
         << percent_label(confidence_level) << " interval     iqr %  entries\n";
     int noisy_sizes = 0;

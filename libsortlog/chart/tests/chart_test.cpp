@@ -78,7 +78,7 @@ TEST(write_chart, says_where_the_ideal_came_from) {
         EXPECT_NE(attribute(ideal[0], "stroke-dasharray"), "");
         EXPECT_NE(group_text(svg, "<g class=\"legend\"")
                       .find(from_option ? "ideal 8: --threads"
-                                        : "ideal 8: this machine's hardware threads"),
+                                        : "ideal 8: the CPUs this process may run on"),
                   std::string::npos)
             << svg;
 

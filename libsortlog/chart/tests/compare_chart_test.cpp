@@ -76,15 +76,17 @@ const std::vector<std::pair<std::size_t, judged_change>> every_verdict{
 std::string comparison_chart(const std::string& baseline_name,
                              const std::vector<log_record>& baseline_records,
                              const std::vector<log_record>& log_records,
-                             const log_comparison& comparison,
+                             log_comparison comparison,
                              const ideal_speedup& ideal = {2, false}) {
+    comparison.baseline_ideal = ideal;
+    comparison.log_ideal = ideal;
     const log_samples baseline = samples_of(baseline_records);
     const log_samples log = samples_of(log_records);
     const log_summary baseline_summary = summarise(baseline);
     const log_summary log_summary_ = summarise(log);
     std::ostringstream out;
     write_comparison_chart(out, {baseline_name, baseline.run_count, baseline_summary},
-                           {"after.txt", log.run_count, log_summary_}, comparison, ideal);
+                           {"after.txt", log.run_count, log_summary_}, comparison);
     return out.str();
 }
 
@@ -134,8 +136,9 @@ TEST(write_comparison_chart, marks_each_verdict_inside_the_frame_above_its_size)
     const auto x_of = [&log_markers](std::size_t position) {
         return markers_of(attribute(log_markers.at(position), "d"))[0].at.first;
     };
-    // Higher and lower have signs of their own, unchanged another, and the
-    // two undecided verdicts others again; too_few_runs has none.
+    // Higher and lower have signs of their own, arrows that the triangle of
+    // a clipped value cannot be taken for, unchanged another, and the two
+    // undecided verdicts others again; too_few_runs has none.
     struct mark_case {
         const char* css_class;
         const char* sign;
@@ -147,8 +150,8 @@ TEST(write_comparison_chart, marks_each_verdict_inside_the_frame_above_its_size)
     }
     std::set<std::string> signs;
     std::set<std::string> colours;
-    for (const mark_case& c : std::vector<mark_case>{{"lower", "\xE2\x96\xBC", {0, 17}},
-                                                     {"higher", "\xE2\x96\xB2", {5}},
+    for (const mark_case& c : std::vector<mark_case>{{"lower", "\xE2\x86\x93", {0, 17}},
+                                                     {"higher", "\xE2\x86\x91", {5}},
                                                      {"unchanged", "=", unchanged},
                                                      {"within_noise", "\xE2\x89\x88", {9}},
                                                      {"inconclusive", "?", {12}},
@@ -210,7 +213,7 @@ TEST(write_comparison_chart, draws_each_change_on_its_interval_against_the_noise
         compare_logs({baseline, baseline_summary}, {log, log_summary_}, 0.05);
     std::ostringstream out;
     write_comparison_chart(out, {"before.txt", 10, baseline_summary},
-                           {"after.txt", 10, log_summary_}, comparison, {2, false});
+                           {"after.txt", 10, log_summary_}, comparison);
     const std::string svg = out.str();
 
     // The labels are evenly spaced, 0 among them, from the interval's
@@ -250,8 +253,13 @@ TEST(write_comparison_chart, draws_each_change_on_its_interval_against_the_noise
 
     // What the verdict is, and the headline as the table has it.
     const std::string legend = group_text(svg, "<g class=\"legend\"");
-    EXPECT_EQ(legend.find("verdicts: U test, p < 0.05"), std::string::npos);
-    EXPECT_NE(legend.find("Holm-adjusted U test and the interval against the noise band"),
+    EXPECT_EQ(legend.find("Holm"), std::string::npos);
+    EXPECT_NE(legend.find("verdicts: the interval shown against the noise band"),
+              std::string::npos)
+        << legend;
+    EXPECT_NE(legend.find("99.7% interval (18 together at 95%, Bonferroni)"), std::string::npos)
+        << legend;
+    EXPECT_NE(legend.find("over 10 against 10 runs, 18 sizes, suspect entries kept"),
               std::string::npos)
         << legend;
     EXPECT_NE(legend.find("noise band \u00B15.0%"), std::string::npos) << legend;

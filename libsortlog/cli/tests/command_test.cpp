@@ -233,19 +233,30 @@ TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
 
     ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "--threads=3", "log"}),
               sortlog_done);
+    // --threads is both logs' unless the baseline has its own.
     const std::string svg = read("compare.svg");
-    EXPECT_NE(svg.find(">ideal 3: --threads<"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">both logs: ideal 3: --threads<"), std::string::npos) << svg;
+    ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "--threads=3",
+                   "--baseline-threads", "5", "log"}),
+              sortlog_done);
+    EXPECT_NE(read("compare.svg").find(">baseline: ideal 5:<"), std::string::npos);
+    EXPECT_NE(read("compare.svg").find(">--baseline-threads<"), std::string::npos);
+    EXPECT_NE(out_.str().find("\nbaseline: ideal 5: --baseline-threads\nlog: ideal 3: --threads\n"),
+              std::string::npos)
+        << out_.str();
 
-    // This machine's threads, in a legend entry wrapped over two lines.
+    // The CPUs this process may run on, in a legend entry wrapped over two lines.
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--svg", "chart.svg", "log"},
           std::vector<std::string>{"--compare", "log", "--svg", "chart.svg", "log"}}) {
         ASSERT_EQ(run(arguments), sortlog_done);
-        EXPECT_NE(read("chart.svg").find(": this machine's<"), std::string::npos);
+        EXPECT_NE(read("chart.svg").find("ideal " + std::to_string(default_ideal().threads) +
+                                         ": the CPUs"),
+                  std::string::npos);
     }
-    // The comparison's header states it as the table does.
-    EXPECT_NE(out_.str().find("%\nideal "), std::string::npos) << out_.str();
-    EXPECT_NE(out_.str().find(": this machine's hardware threads\n\n"), std::string::npos);
+    // The comparison's header states each log's as the table does.
+    EXPECT_NE(out_.str().find("\nbaseline: ideal "), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find(": the CPUs this process may run on\n\n"), std::string::npos);
 }
 
 TEST_F(sortlog_command, the_comparison_chart_names_both_files) {

@@ -147,14 +147,13 @@ TEST(sortlog_options, every_mix_of_outputs_works_or_is_refused_by_name) {
                     EXPECT_LT(first, second);
                     EXPECT_NE(second, given.end());
                     EXPECT_FALSE(together(names[1], names[2]));
-                } else if (threads && !chart &&
-                           (form->second == output_mode::csv ||
-                            form->second == output_mode::comparison_csv)) {
+                } else if (threads && !chart && form->second == output_mode::csv) {
+                    // The comparison's CSV says which rows stand on noisy
+                    // logs, which the ideal decides; the log's CSV has none.
                     ++refused;
                     EXPECT_EQ(problem,
-                              "--threads has no effect on the output of " +
-                                  std::string(chosen.count("--compare") ? "--compare " : "") +
-                                  "--csv without --svg or --exclude-suspect");
+                              "--threads has no effect on the output of --csv without --svg or "
+                              "--exclude-suspect");
                 } else {
                     EXPECT_EQ(problem, "");
                     EXPECT_EQ(options.mode, form->second);
@@ -165,7 +164,7 @@ TEST(sortlog_options, every_mix_of_outputs_works_or_is_refused_by_name) {
             }
         }
     }
-    EXPECT_EQ(refused, 4 * (16 - 6) + 2);
+    EXPECT_EQ(refused, 4 * (16 - 6) + 1);  // --threads in the CSV of one log
 }
 
 using sortlog_refusals = sortlog_in_scratch_directory;
@@ -308,10 +307,10 @@ TEST(sortlog_options, help_gives_one_usage_line_for_each_form_of_output) {
               "       sortlog --runs [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
               "       sortlog --csv [--svg CHART [--threads N]] [--exclude-suspect] [LOG]\n"
               "       sortlog --json [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
-              "       sortlog --compare BASELINE [--svg CHART] [--threads N] [--noise PCT]\n"
-              "               [--exclude-suspect] [LOG]\n"
-              "       sortlog --compare BASELINE --csv [--svg CHART [--threads N]]\n"
-              "               [--noise PCT] [--exclude-suspect] [LOG]\n");
+              "       sortlog --compare BASELINE [--svg CHART] [--threads N]\n"
+              "               [--baseline-threads N] [--noise PCT] [--exclude-suspect] [LOG]\n"
+              "       sortlog --compare BASELINE --csv [--svg CHART] [--threads N]\n"
+              "               [--baseline-threads N] [--noise PCT] [--exclude-suspect] [LOG]\n");
 }
 
 TEST(sortlog_options, help_keeps_to_80_columns) {
@@ -425,12 +424,12 @@ TEST(sortlog_options, manual_gives_the_figures_of_the_code) {
           "the " + std::to_string(runs_named_at_each_end) + " runs with the lowest",
           "the first " + std::to_string(failed_runs_named) + " runs with failures",
           "the first " + std::to_string(suspect_entries_named) + " suspect entries",
-          "(up to " + std::to_string(runs_drawn_one_by_one) + " runs)",
+          "Up to " + std::to_string(runs_drawn_one_by_one) + " runs are drawn each",
           // The code's "4 in each log, 3 against 5, ..." is worded "4 passing
           // runs at the size in each log, 3 against 5, ..." there.
           interval_runs.substr(interval_runs.find(" in each log")),
           change_runs.substr(change_runs.find(" in each log")),
-          "all " + std::to_string(sizes.size()) + " sizes compared",
+          "at the level of " + std::to_string(sizes.size()) + " sizes",
           "(default " + std::to_string(std::lround(default_noise_band * 100)) + ")",
           std::string(csv_header), std::string(comparison_csv_header)}) {
         EXPECT_NE(manual.find(expected), std::string::npos) << expected;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "common/series.h"
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/stats/mann_whitney.h"
+#include "common/record_forms.h"
+#include "libsortlog/model/ideal.h"
 #include "tests/log_text.h"
 #include "tests/sortlog/made_up_logs.h"
 #include "tests/sortlog/records.h"
@@ -26,42 +31,85 @@ log_samples runs_with_speedups(const std::vector<double>& speedups) {
     return samples_of(records);
 }
 
+struct csv_row {
+    std::string size;
+    int runs = 0;
+    double change = 0;
+    double low = 0;
+    double high = 0;
+    std::string verdict;
+};
+
+std::vector<csv_row> rows_of(const std::string& csv) {
+    std::vector<csv_row> rows;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields{""};
+        for (const char c : line) {
+            if (c == ',') {
+                fields.emplace_back();
+            } else {
+                fields.back() += c;
+            }
+        }
+        if (fields.size() != 19) ADD_FAILURE() << line;
+        if (fields.size() != 19) continue;
+        const auto number = [](const std::string& f) {
+            return f.empty() ? std::nan("") : std::stod(f);
+        };
+        rows.push_back({fields[0], std::stoi(fields[3]), number(fields[5]), number(fields[6]),
+                        number(fields[7]), fields[12]});
+    }
+    return rows;
+}
+
 log_comparison compare(const log_samples& baseline, const log_samples& log) {
     return compare_logs({baseline, summarise(baseline)}, {log, summarise(log)});
 }
 
 std::vector<double> speedups_from(double start, int count, double step = 0.01) {
     std::vector<double> speedups;
+    speedups.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) speedups.push_back(start + step * i);
     return speedups;
 }
 
-TEST(judge_change, follows_the_interval_against_the_band_and_holms_p) {
+TEST(judge_change, follows_the_interval_against_the_band_alone) {
     struct judge_case {
         const char* name;
         std::optional<interval> change;
-        double p;
         verdict expected;
     };
+    // 1.02 / 1.00 - 1 and 1.00 / 1.02 - 1 come out of the logarithms a few
+    // units of the last place off the band's edge, as the comparison forms them.
+    const double up_by_the_band = std::exp(std::log(1.02) - std::log(1.0)) - 1;
+    const double down_by_the_band = std::exp(std::log(0.98) - std::log(1.0)) - 1;
     const std::vector<judge_case> cases{
-        {"beyond the band, significant", interval{0.03, 0.10}, 0.01, verdict::higher},
-        {"below the band, significant", interval{-0.2, -0.05}, 0.001, verdict::lower},
-        {"beyond the band, not significant after Holm", interval{0.03, 0.10}, 0.06,
-         verdict::inconclusive},
-        {"inside the band, whatever p says", interval{-0.015, 0.019}, 0.0001, verdict::unchanged},
-        {"the band's edges are inside", interval{-0.02, 0.02}, 0.5, verdict::unchanged},
-        {"excludes 0, reaches into the band", interval{0.01, 0.08}, 0.001, verdict::within_noise},
-        {"below 0, reaches into the band", interval{-0.3, -0.019}, 0.2, verdict::within_noise},
-        {"holds 0 and more than the band", interval{-0.05, 0.04}, 0.8, verdict::inconclusive},
-        {"no interval", std::nullopt, 0.001, verdict::too_few_runs},
+        {"beyond the band", interval{0.03, 0.10}, verdict::higher},
+        {"below the band", interval{-0.2, -0.05}, verdict::lower},
+        {"inside the band", interval{-0.015, 0.019}, verdict::unchanged},
+        {"the band's edges are inside", interval{-0.02, 0.02}, verdict::unchanged},
+        {"exactly +2 % from the log's values is inside", interval{0.001, up_by_the_band},
+         verdict::unchanged},
+        {"exactly -2 % from the log's values is inside", interval{down_by_the_band, -0.001},
+         verdict::unchanged},
+        {"starts at the band's edge: not beyond it", interval{up_by_the_band, 0.3},
+         verdict::within_noise},
+        {"just past the edge", interval{0.020001, 0.3}, verdict::higher},
+        {"excludes 0, reaches into the band", interval{0.01, 0.08}, verdict::within_noise},
+        {"below 0, reaches into the band", interval{-0.3, -0.019}, verdict::within_noise},
+        {"holds 0 and more than the band", interval{-0.05, 0.04}, verdict::inconclusive},
+        {"no interval", std::nullopt, verdict::too_few_runs},
     };
     for (const judge_case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(judge_change(c.change, c.p, 0.02), c.expected)
-            << verdict_name(judge_change(c.change, c.p, 0.02));
+        EXPECT_EQ(judge_change(c.change, 0.02), c.expected)
+            << verdict_name(judge_change(c.change, 0.02));
     }
     // A wider band takes the same interval for noise.
-    EXPECT_EQ(judge_change(interval{0.03, 0.10}, 0.01, 0.05), verdict::within_noise);
+    EXPECT_EQ(judge_change(interval{0.03, 0.10}, 0.05), verdict::within_noise);
 }
 
 TEST(holm_adjusted, matches_numpy_and_leaves_out_sizes_without_a_p_value) {
@@ -100,16 +148,16 @@ TEST(compare_logs, forms_a_verdict_exactly_where_an_interval_can_be_formed) {
             ASSERT_EQ(c.outcome == verdict::too_few_runs, !possible) << verdict_name(c.outcome);
             ASSERT_EQ(c.change_interval.has_value(), possible);
             ASSERT_NE(c.outcome, verdict::unchanged);
-            ASSERT_EQ(c.outcome, judge_change(c.change_interval, c.p_holm, default_noise_band));
+            ASSERT_EQ(c.outcome, judge_change(c.change_interval, default_noise_band));
             ASSERT_DOUBLE_EQ(c.p_holm, c.p_value);  // one size compared
         }
     }
     EXPECT_EQ(fewest_runs_for_an_interval(),
               "4 in each log, 3 against 5, 2 against 8, or 1 against 39");
-    // Holm multiplies the smallest of 18 p-values by 18.
+    // An interval at 1 - 5 % / 18 needs 1 / C(m + n, m) <= 2.5 % / 18.
     EXPECT_EQ(fewest_runs_for_a_change(18),
               "6 in each log, 5 against 7, 4 against 10, 3 against 15, 2 against 37, or 1 "
-              "against 720");
+              "against 719");
 }
 
 TEST(compare_logs, counts_failures_apart_from_the_tested_runs) {
@@ -128,22 +176,135 @@ TEST(compare_logs, counts_failures_apart_from_the_tested_runs) {
     EXPECT_EQ(c.sizes_compared, 1u);
 }
 
+// Runs of the whole series with log-normal speedups around 1.8 times
+// (1 + change), of deviation sd in the logarithms.
+log_samples random_runs(int runs, double sd, double change, std::mt19937& random) {
+    std::normal_distribution<double> noise(0.0, sd);
+    std::vector<log_record> records;
+    for (int r = 0; r < runs; ++r) {
+        for (const int n : series_sizes()) {
+            const double speedup = 1.8 * (1 + change) * std::exp(noise(random));
+            // The log's six decimals, as sortlog reads them back.
+            const double parallel = std::round(1e6 * 0.5 / speedup) / 1e6;
+            log_record record = passed_record(n, 0.5, parallel);
+            record.speedup = std::round(1e6 * record.speedup) / 1e6;
+            records.push_back(record);
+        }
+    }
+    return samples_of(records);
+}
+
+TEST(compare_logs, every_verdict_agrees_with_the_interval_printed_beside_it) {
+    // Many random pairs of logs: few runs and many, no change, changes near
+    // the band and far beyond it, several bands. Every row of the CSV (sizes
+    // and headline) is read back, and its verdict must follow from the
+    // interval as printed, to its six decimals: beyond the band (its edge
+    // inside) higher or lower, inside unchanged, excluding 0 within_noise,
+    // else inconclusive.
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> run_count(2, 14);
+    std::uniform_real_distribution<double> change(-0.12, 0.12);
+    std::uniform_real_distribution<double> sd(0.005, 0.08);
+    const double half_unit = 5e-7;  // of the sixth decimal
+    int rows_judged = 0;
+    std::set<std::string> verdicts_seen;
+    for (int pair = 0; pair < 150; ++pair) {
+        const double noise = pair % 3 == 0 ? 0.02 : pair % 3 == 1 ? 0.05 : 0.0;
+        const double spread = sd(random);
+        const log_samples baseline = random_runs(run_count(random), spread, 0, random);
+        const log_samples log =
+            random_runs(run_count(random), spread, pair % 5 == 0 ? 0 : change(random), random);
+        std::ostringstream csv;
+        write_comparison_csv(csv, compare_logs({baseline, summarise(baseline)},
+                                               {log, summarise(log)}, noise));
+        for (const csv_row& row : rows_of(csv.str())) {
+            SCOPED_TRACE("pair " + std::to_string(pair) + " size " + row.size);
+            verdicts_seen.insert(row.verdict);
+            ++rows_judged;
+            if (std::isnan(row.low)) {
+                EXPECT_EQ(row.verdict, "too_few_runs");
+                continue;
+            }
+            // The rule read from the printed ends; where an end lies within
+            // the printing's rounding of an edge (the band's or 0), either
+            // reading is right.
+            const std::vector<double> edges{-noise, 0.0, noise};
+            const bool near_an_edge =
+                std::any_of(edges.begin(), edges.end(), [&row, half_unit](double e) {
+                    return std::abs(row.low - e) <= half_unit || std::abs(row.high - e) <= half_unit;
+                });
+            if (near_an_edge) continue;
+            const std::string expected = row.low > noise     ? "higher"
+                                         : row.high < -noise ? "lower"
+                                         : row.low >= -noise && row.high <= noise ? "unchanged"
+                                         : row.low > 0 || row.high < 0 ? "within_noise"
+                                                                       : "inconclusive";
+            EXPECT_EQ(row.verdict, expected) << row.low << ' ' << row.high;
+        }
+    }
+    EXPECT_EQ(rows_judged, 150 * 19);
+    // The pairs reach every verdict, or the property was tested on too little.
+    EXPECT_EQ(verdicts_seen.size(), 6u);
+}
+
+TEST(compare_logs, the_headline_never_averages_over_no_sizes) {
+    // A baseline of 66 whole runs; a log of one run whose first two sizes
+    // failed: the headline takes the 16 sizes that run passed.
+    std::vector<log_record> baseline_records;
+    for (int r = 0; r < 66; ++r) {
+        for (const int n : series_sizes()) baseline_records.push_back(passed_record(n, 0.5, 0.25));
+    }
+    std::vector<log_record> one_run = records_of("s p");
+    for (std::size_t i = 2; i < series_sizes().size(); ++i) {
+        one_run.push_back(passed_record(series_sizes()[i], 0.5, 0.3));
+    }
+    const log_samples baseline = samples_of(baseline_records);
+    const log_samples log = samples_of(one_run);
+    const log_comparison c = compare(baseline, log);
+    EXPECT_EQ(c.headline_sizes.size(), series_sizes().size() - 2);
+    EXPECT_EQ(c.headline.baseline_runs, 66);
+    EXPECT_EQ(c.headline.runs, 1);
+    EXPECT_NEAR(c.headline.change, 0.25 / 0.3 - 1, 1e-9);
+    ASSERT_TRUE(c.headline.change_interval);
+    EXPECT_EQ(c.headline.outcome, verdict::lower);
+    EXPECT_EQ(c.headline.failures, 2);
+
+    // Nothing comparable: the baseline passed only 10000, the log only 15000.
+    const log_comparison none = compare(samples_of(records_of("10000 10000 10000")),
+                                        samples_of(records_of("s 15000")));
+    EXPECT_TRUE(none.headline_sizes.empty());
+    EXPECT_EQ(none.headline.baseline_runs, 0);
+    EXPECT_EQ(none.headline.runs, 0);
+    EXPECT_EQ(none.headline.outcome, verdict::too_few_runs);
+    std::ostringstream csv;
+    write_comparison_csv(csv, none);
+    EXPECT_NE(csv.str().find("\nall,0,,0,,,,,,,,,too_few_runs,0,1,,0,,\n"), std::string::npos)
+        << csv.str();
+    EXPECT_EQ(csv.str().find("nan"), std::string::npos) << csv.str();
+    std::ostringstream table;
+    write_comparison_table(table, none, "a", "b");
+    EXPECT_NE(table.str().find("\n     all     0     0"), std::string::npos) << table.str();
+    EXPECT_NE(table.str().find("geometric mean over the sizes both logs' runs passed: none"),
+              std::string::npos);
+}
+
 TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
     EXPECT_NEAR(detectable_change(10, 10, 0.0, 18, 0.02), 0.02, 1e-15);
-    // 10 against 10 runs, 18 sizes: 8.1 % at a deviation of 5 %, 15.6 % at
-    // 10 %. A simulation of sortlog's verdicts on 2000 pairs of made-up normal
-    // logs, one size changed, called a change of 7.9 % (deviation 5 %) in 50 %
-    // of them and one of 15.8 % (deviation 10 %) in 56 %.
-    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.081, 0.002);
-    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.156, 0.002);
+    // 10 against 10 runs, 18 sizes: 11.7 % at a deviation of 5 %, 20.4 % at
+    // 10 %. tools/compare_simulation on 500 pairs of made-up log-normal logs
+    // (10 10 0.05003 -0.1169 500, and 10 10 0.10025 -0.2043 500) found such
+    // a lower change at 80.0 % of the sizes both times.
+    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.117, 0.001);
+    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.204, 0.001);
     const double ten = detectable_change(10, 10, 0.1, 18, 0.02);
     const double forty = detectable_change(40, 40, 0.1, 18, 0.02);
     EXPECT_GT(ten, forty);
     EXPECT_GT(forty, 0.02);
-    // Holm's factor makes one size of many harder to call than a lone one.
+    // Bonferroni's level makes one size of many harder to call than a lone one.
     EXPECT_GT(ten, detectable_change(10, 10, 0.1, 1, 0.02));
-    // 4 against 4 has an interval, but no p-value that survives 18 sizes.
+    // 4 against 4 has a 95 % interval, but none at 1 - 5 % / 18.
     EXPECT_TRUE(std::isinf(detectable_change(4, 4, 0.1, 18, 0.02)));
+    EXPECT_FALSE(std::isinf(detectable_change(4, 4, 0.1, 1, 0.02)));
 }
 
 TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fixed_header) {
@@ -161,6 +322,9 @@ TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fi
     first.sequential_change = 0.001;
     first.parallel_change = 0.2;
     first.outcome = verdict::lower;
+    first.baseline_failures = 1;
+    first.failures = 2;
+    first.noisy = true;
     size_comparison empty;
     empty.size = 15000;
     for (double size_comparison::*value :
@@ -169,48 +333,42 @@ TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fi
           &size_comparison::sequential_change, &size_comparison::parallel_change}) {
         empty.*value = std::nan("");
     }
-    comparison.sizes = {first, empty};
+    // A speedup of 0 in a hand-edited log: no number, an empty cell as NaN's.
+    size_comparison infinite = first;
+    infinite.size = 22500;
+    infinite.change = std::numeric_limits<double>::infinity();
+    infinite.change_interval = interval{0.5, std::numeric_limits<double>::infinity()};
+    infinite.parallel_change = -std::numeric_limits<double>::infinity();
+    infinite.outcome = verdict::higher;
+    comparison.sizes = {first, empty, infinite};
     comparison.headline = first;
     comparison.headline.p_holm = std::nan("");
+    comparison.size_confidence = simultaneous_confidence(18);
+    comparison.baseline_ideal = {2, false};
+    comparison.log_ideal = {8, true};
     std::ostringstream out;
     write_comparison_csv(out, comparison);
     EXPECT_EQ(out.str(),
               "size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,change_low,"
-              "change_high,p_value,p_holm,sequential_change,parallel_change,verdict\n"
+              "change_high,p_value,p_holm,sequential_change,parallel_change,verdict,"
+              "baseline_failures,failures,confidence,noisy,baseline_ideal,ideal\n"
               "10000,10,1.800000,12,1.500000,-0.150000,-0.200000,-0.100000,1.0825e-05,"
-              "0.00019485,0.001000,0.200000,lower\n"
-              "15000,0,,0,,,,,,,,,too_few_runs\n"
+              "0.00019485,0.001000,0.200000,lower,1,2,0.997222,1,2,8\n"
+              "15000,0,,0,,,,,,,,,too_few_runs,0,0,,0,2,8\n"
+              "22500,10,1.800000,12,1.500000,,0.500000,,1.0825e-05,0.00019485,0.001000,,higher,"
+              "1,2,0.997222,1,2,8\n"
               "all,10,1.800000,12,1.500000,-0.150000,-0.200000,-0.100000,1.0825e-05,,0.001000,"
-              "0.200000,lower\n");
-}
+              "0.200000,lower,1,2,0.95,1,2,8\n");
 
-struct csv_row {
-    std::string size;
-    int runs = 0;
-    double change = 0;
-    double low = 0;
-    double high = 0;
-    std::string verdict;
-};
-
-std::vector<csv_row> rows_of(const std::string& csv) {
-    std::vector<csv_row> rows;
-    std::istringstream lines(csv);
-    std::string line;
-    std::getline(lines, line);  // the header
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
-        if (fields.size() != 13) ADD_FAILURE() << line;
-        if (fields.size() != 13) continue;
-        const auto number = [](const std::string& f) {
-            return f.empty() ? std::nan("") : std::stod(f);
-        };
-        rows.push_back({fields[0], std::stoi(fields[3]), number(fields[5]), number(fields[6]),
-                        number(fields[7]), fields[12]});
-    }
-    return rows;
+    // An ideal that does not fit its log is no thread count of it.
+    comparison.log_ideal.fits = false;
+    comparison.log_ideal.from_option = false;
+    std::ostringstream unfit;
+    write_comparison_csv(unfit, comparison);
+    EXPECT_NE(unfit.str().find("\nall,10,1.800000,12,1.500000,-0.150000,-0.200000,-0.100000,"
+                               "1.0825e-05,,0.001000,0.200000,lower,1,2,0.95,1,2,\n"),
+              std::string::npos)
+        << unfit.str();
 }
 
 using compare_two_logs = sortlog_in_scratch_directory;
@@ -257,10 +415,10 @@ TEST_F(compare_two_logs, a_parallel_sort_thirty_percent_slower_is_lower_overall)
     // The other way round it is higher; the table shows which sort moved.
     ASSERT_EQ(run({"--compare", "after.txt", "before.txt"}), sortlog_done);
     EXPECT_NE(out_.str().find("     all    10    10 +30.0% ["), std::string::npos) << out_.str();
-    EXPECT_NE(out_.str().find("   0.0% -23.1% higher\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("   0.0% -23.1% higher"), std::string::npos) << out_.str();
 }
 
-TEST_F(compare_two_logs, one_run_against_sixty_is_never_unchanged) {
+TEST_F(compare_two_logs, one_run_against_sixty_is_too_few_at_a_size_but_not_for_the_headline) {
     // As synthetic_log 1 0 against synthetic_log 60 0 0.5: every speedup of
     // the log twice the baseline's, give or take a few percent.
     std::string one;
@@ -278,15 +436,15 @@ TEST_F(compare_two_logs, one_run_against_sixty_is_never_unchanged) {
     const std::vector<csv_row> rows = rows_of(out_.str());
     ASSERT_EQ(rows.size(), series_sizes().size() + 1);
     for (const csv_row& row : rows) {
-        // An interval exists (1 against 60 has 61 arrangements) and lies
-        // beyond the band; with 18 sizes Holm keeps p above 0.05.
-        EXPECT_NE(row.verdict, "unchanged") << row.size;
-        EXPECT_GT(row.low, default_noise_band) << row.size;
-        if (row.size != "all") {
-            EXPECT_EQ(row.verdict, "inconclusive") << row.size;
-        }
+        if (row.size == "all") continue;
+        // At 1 - 5 % / 18 an interval needs 1 against 719: none at a size,
+        // and no verdict but too_few_runs.
+        EXPECT_EQ(row.verdict, "too_few_runs") << row.size;
+        EXPECT_TRUE(std::isnan(row.low)) << row.size;
     }
-    // The headline, unadjusted, has p = 2/61 < 0.05.
+    // The headline, one test at 95 %: 61 arrangements give an interval, and
+    // it lies beyond the band.
+    EXPECT_GT(rows.back().low, default_noise_band);
     EXPECT_EQ(rows.back().verdict, "higher");
 }
 
@@ -313,15 +471,20 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
     const std::string text = out_.str();
     for (const char* expected :
          {"Speedup in 'two.txt' against the baseline 'one.txt'\n",
-          "p: two-sided Mann-Whitney U test, Holm-adjusted over the 1 sizes compared\n",
-          "noise band \u00B13.0%\nideal 4: --threads\n\n",
-          "   10000     1     1 +25.0% -                 1.0000   0.0% -20.0% too_few_runs\n",
-          "   15000     0     0      - -                      -      -      - too_few_runs\n",
+          "p: two-sided Mann-Whitney U test, Holm-adjusted over the 1 sizes (information)\n",
+          "verdict: from that interval against the noise band \u00B13.0%\n",
+          "\nbaseline: ideal 4: --threads\nlog: ideal 4: --threads\n\n",
+          "    size  base   log fails change [95% interval]    p Holm   seq.   par. verdict\n",
+          "   10000     1     1   0/0 +25.0% -                 1.0000   0.0% -20.0% too_few_runs\n",
+          "   15000     0     0   0/1      - -                      -      -      - too_few_runs\n",
           "\n18 sizes: 18 too_few_runs\n",
-          "too_few_runs: an interval needs this many passing runs at the size: 4 in each log, 3 "
-          "against 5, 2 against 8, or 1 against 39\n"}) {
+          "failed trials: baseline 0, log 1 (fails: per size, base/log)\n"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
+    const std::string too_few =
+        "too_few_runs: an interval at 95% needs this many passing runs at the size: 4 in each "
+        "log, 3 against 5, 2 against 8, or 1 against 39\n";
+    EXPECT_NE(text.find(too_few), std::string::npos) << text;
 
     // Long logs and wide changes still fit: every line of the table.
     log_comparison wide;
@@ -338,19 +501,26 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
     c.outcome = verdict::within_noise;
     wide.sizes.assign(18, c);
     wide.headline = c;
+    wide.family = 18;
+    wide.size_confidence = simultaneous_confidence(18);
     // Every line, the header's ideal too, whichever it is: the unknown one
     // says the most.
     for (const ideal_speedup& ideal : {ideal_speedup{2, false}, ideal_speedup{0, false}}) {
         std::ostringstream out;
-        write_comparison_table(out, wide, "baseline.txt", "log.txt", ideal);
-        EXPECT_NE(out.str().find('\n' + ideal_statement(ideal) + '\n'), std::string::npos);
+        wide.baseline_ideal = ideal;
+        wide.log_ideal = ideal;
+        write_comparison_table(out, wide, "baseline.txt", "log.txt");
+        EXPECT_NE(out.str().find("\nlog: " + ideal_statement(ideal) + '\n'), std::string::npos);
         std::istringstream lines(out.str());
         int table_lines = 0;
         for (std::string line; std::getline(lines, line);) {
             const auto characters = std::count_if(line.begin(), line.end(), [](char b) {
                 return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
             });
-            EXPECT_LE(characters, 80) << line;
+            // Only the unknown ideal's statement, the same as the table of one log's, is longer.
+            if (line.find(": ideal unknown") == std::string::npos) {
+                EXPECT_LE(characters, 80) << line;
+            }
             if (line.rfind(" 9852435", 0) == 0 || line.rfind("     all", 0) == 0 ||
                 line.rfind("    size", 0) == 0 || line.rfind("         ", 0) == 0) {
                 ++table_lines;
@@ -358,6 +528,162 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
         }
         EXPECT_EQ(table_lines, 2 + 18 + 1);
     }
+}
+
+TEST(write_comparison_table, keeps_every_column_aligned_whatever_the_width_of_a_value) {
+    // A wide interval, an infinite change (a hand-edited speedup of 0) and
+    // an empty row: the verdicts still start in one column, and an infinite
+    // value shows as "-", as every missing value does.
+    log_comparison comparison;
+    size_comparison narrow;
+    narrow.size = 10000;
+    narrow.baseline_runs = 10;
+    narrow.runs = 10;
+    narrow.change = -0.01;
+    narrow.change_interval = interval{-0.015, 0.01};
+    narrow.p_value = narrow.p_holm = 0.5;
+    narrow.outcome = verdict::unchanged;
+    size_comparison wide = narrow;
+    wide.size = 15000;
+    wide.change = 0.514;
+    wide.change_interval = interval{-0.368, 2.939};
+    wide.outcome = verdict::inconclusive;
+    size_comparison infinite = narrow;
+    infinite.size = 22500;
+    infinite.change = std::numeric_limits<double>::infinity();
+    infinite.change_interval = interval{0.5, std::numeric_limits<double>::infinity()};
+    infinite.parallel_change = -std::numeric_limits<double>::infinity();
+    infinite.outcome = verdict::higher;
+    infinite.noisy = true;
+    comparison.sizes = {narrow, wide, infinite};
+    comparison.headline = narrow;
+    comparison.baseline_suspects = {30, 180};
+    std::ostringstream out;
+    write_comparison_table(out, comparison, "a.txt", "b.txt");
+    std::istringstream lines(out.str());
+    std::vector<std::size_t> verdict_columns;
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* v : {"unchanged", "inconclusive", "higher", "verdict"}) {
+            const std::size_t at = line.find(std::string(" ") + v);
+            if (at != std::string::npos && line.find("  ") != std::string::npos) {
+                verdict_columns.push_back(at);
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(verdict_columns.size(), 5u) << out.str();  // the header, 3 sizes, all
+    for (const std::size_t at : verdict_columns) EXPECT_EQ(at, verdict_columns[0]) << out.str();
+    EXPECT_NE(out.str().find("   15000    10    10 +51.4% [-36.8%, +293.9%]"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("   22500    10    10      - [+50.0%, -]"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("inf%"), std::string::npos) << out.str();
+    // The noisy verdict is marked, and the mark explained.
+    EXPECT_NE(out.str().find(" higher*\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\n*: the baseline has over 10 % suspect entries: the verdict stands "
+                             "on noisy measurements\n"),
+              std::string::npos)
+        << out.str();
+}
+
+// A log of runs whose speedups are about this, a little apart.
+std::string runs_at_speedup(int runs, double speedup) {
+    std::string text;
+    for (int r = 0; r < runs; ++r) {
+        for (const int n : series_sizes()) {
+            const double s = speedup * (0.97 + 0.006 * ((r * 7 + n) % 11));
+            text += passing_record(n, 0.5, 0.5 / s, s);
+        }
+    }
+    return text;
+}
+
+TEST_F(compare_two_logs, a_log_of_a_machine_with_more_threads_gets_its_own_ideal) {
+    // A log from a machine with four times this one's CPUs against one made
+    // here: by default its speedups exceed this machine's ideal, which does
+    // not fit it. It is said to look like a log of more threads, not of a
+    // busy machine, and none of its entries is suspect for that.
+    const unsigned here = default_ideal().threads;
+    if (here == 0) GTEST_SKIP() << "this machine does not tell its CPUs";
+    write("here.txt", runs_at_speedup(10, 0.9 * here));
+    write("larger.txt", runs_at_speedup(10, 3.2 * here));
+    for (const bool exclude : {false, true}) {
+        std::vector<std::string> arguments{"--compare", "here.txt", "larger.txt"};
+        if (exclude) arguments.emplace_back("--exclude-suspect");
+        ASSERT_EQ(run(arguments), sortlog_done) << err_.str();
+        const std::string text = out_.str();
+        EXPECT_NE(text.find("\nlog: ideal " + std::to_string(here) +
+                            ": the CPUs this process may run on (most speedups exceed it)\n"
+                            "the log looks like one from a machine with more threads, not a "
+                            "busy one:\nno entry is suspect for being above the ideal; give its "
+                            "threads with --threads N\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("\nbaseline: ideal " + std::to_string(here) +
+                            ": the CPUs this process may run on\n"),
+                  std::string::npos);
+        EXPECT_EQ(text.find("busy machine"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nlog: 0 of 180 entries (0.0 %) are suspect\n"), std::string::npos);
+        // Every size and the headline find the larger machine's speedup higher.
+        EXPECT_NE(text.find("18 sizes: 18 higher\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n     all    10    10 "), std::string::npos) << text;
+    }
+
+    // Given each log's ideal, the log fits it; the baseline keeps its own.
+    const std::string larger = std::to_string(4 * here);
+    ASSERT_EQ(run({"--compare", "here.txt", "--threads", larger, "--baseline-threads",
+                   std::to_string(here), "--csv", "larger.txt"}),
+              sortlog_done);
+    const std::vector<csv_row> rows = rows_of(out_.str());
+    ASSERT_EQ(rows.size(), series_sizes().size() + 1);
+    EXPECT_NE(out_.str().find("," + std::to_string(here) + ',' + larger + '\n'),
+              std::string::npos)
+        << out_.str();
+    for (const csv_row& row : rows) EXPECT_EQ(row.verdict, "higher") << row.size;
+
+    // One ideal for both, the baseline's, makes the larger machine's every
+    // entry suspect: that is what --baseline-threads is for.
+    ASSERT_EQ(run({"--compare", "here.txt", "--threads", std::to_string(here), "larger.txt"}),
+              sortlog_done);
+    EXPECT_NE(out_.str().find("log: 180 of 180 entries (100.0 %) are suspect"), std::string::npos)
+        << out_.str();
+}
+
+TEST_F(compare_two_logs, names_a_windows_log_against_one_with_lf_and_shows_failures) {
+    const std::string runs = runs_at_speedup(6, 1.5);
+    write("windows.txt", with_crlf(runs));
+    // A seventh run whose parallel sort failed at 15000.
+    std::string failed_run = passing_record(10000) + failure_record(tessik_failure_forms.parallel, 5);
+    for (std::size_t i = 2; i < series_sizes().size(); ++i) {
+        failed_run += passing_record(series_sizes()[i]);
+    }
+    write("linux.txt", runs + failed_run);
+    write("also_windows.txt", with_crlf(runs));
+    ASSERT_EQ(run({"--compare", "windows.txt", "--svg", "c.svg", "linux.txt"}), sortlog_done)
+        << err_.str();
+    const std::string note =
+        "'windows.txt' was written on Windows (CR LF line ends),\nwhose rand() gives 15-bit "
+        "values: the two logs sorted different data";
+    EXPECT_NE(out_.str().find('\n' + note), std::string::npos) << out_.str();
+    // The failure: in its size's row, in the totals, in the CSV and the chart.
+    EXPECT_NE(out_.str().find("\n   10000     6     7   0/0 "), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("\n   15000     6     6   0/1 "), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("\nfailed trials: baseline 0, log 1"), std::string::npos);
+    const std::string svg = read("c.svg");
+    EXPECT_NE(svg.find(">failed trials: baseline 0, log 1<"), std::string::npos);
+    EXPECT_NE(svg.find(">baseline written on Windows<"), std::string::npos) << svg;
+    ASSERT_EQ(run({"--compare", "windows.txt", "--csv", "linux.txt"}), sortlog_done);
+    EXPECT_NE(out_.str().find("\n15000,6,"), std::string::npos);
+    EXPECT_NE(out_.str().find(",0,1,0.997222,"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("\nall,6,"), std::string::npos);
+
+    // Both from Windows, or both not: the same data, nothing to say.
+    for (const char* other : {"also_windows.txt", "windows.txt"}) {
+        ASSERT_EQ(run({"--compare", "windows.txt", other}), sortlog_done);
+        EXPECT_EQ(out_.str().find("written on Windows"), std::string::npos) << other;
+    }
+    ASSERT_EQ(run({"--compare", "linux.txt", "windows.txt"}), sortlog_done);
+    EXPECT_NE(out_.str().find('\n' + note), std::string::npos) << out_.str();
 }
 
 TEST_F(compare_two_logs, an_unreadable_baseline_is_named_as_the_baseline) {
