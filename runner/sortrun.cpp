@@ -246,8 +246,7 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
     display.finish();
 
     if (interrupted()) {
-        ending = "interrupted by Ctrl-C after " + std::to_string(rounds) +
-                 " whole rounds; the result so far";
+        ending = "interrupted by Ctrl-C after " + std::to_string(rounds) + " whole rounds";
     } else if (ending.empty() && until) {
         const widest_interval widest = widest_of(programs);
         if (steady_within(widest.s, options.until)) {
@@ -262,7 +261,8 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
     } else if (ending.empty()) {
         ending = std::to_string(rounds) + " runs of each program";
     }
-    err << "sortrun: " << ending << " in " << duration_text(seconds_since(started)) << '\n';
+    err << "sortrun: " << ending << " in " << duration_text(seconds_since(started))
+        << (interrupted() ? "; the result so far:\n" : "\n");
     if (!failures.empty()) {
         err << "sortrun: " << failures.size() << " of " << state.finished << " runs failed:\n";
         for (const failed_run& f : failures) err << "  " << f.what << '\n';
