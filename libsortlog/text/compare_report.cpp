@@ -5,6 +5,7 @@
 #include <ostream>
 #include <utility>
 
+#include "libsortlog/compare/runs_needed.h"
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/stats/mann_whitney.h"
 
@@ -120,6 +121,7 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
         }
         out << '\n';
     }
+    out << runs_needed_text(comparison);
     out << "baseline: " << suspect_share_text(comparison.baseline_suspects) << '\n'
         << "log: " << suspect_share_text(comparison.log_suspects) << '\n';
     if (t.too_few_runs > 0 || h.outcome == verdict::too_few_runs) {
