@@ -214,7 +214,8 @@ void declare(declarations& d, sortlog_options& options) {
             ". Then a count of the verdicts; the headline: the same for each run's "
             "geometric-mean speedup over the sizes every compared run passed, without Holm, the "
             "answer to 'did the speedup change?'; the change at a size these runs would likely "
-            "miss; each log's share of suspect entries. With --csv, rows under:\n" +
+            "miss; the runs each log would need, at the spread seen, to find a change of the "
+            "noise band beyond it (twice the band); each log's share of suspect entries. With --csv, rows under:\n" +
             comparison_csv_header +
             "\n(runs: passing runs; changes: fractions; the last row, size 'all', the "
             "headline). With --svg, a chart of both logs' medians and spread and, under them, "
@@ -596,8 +597,9 @@ std::string help_text(const declarations& d) {
                 unbroken(std::to_string(std::lround(confidence_level * 100)) + " %") +
                 " interval [x(k), x(n+1-k)] of the sorted speedups (distribution-free; '-' below " +
                 std::to_string(fewest_for_a_median_interval()) +
-                " runs), the spread of the speedups (interquartile range over median, in %) and "
-                "the suspect entries. An entry is suspect when, at a size with at least " +
+                " runs), the spread of the speedups (interquartile range over median, in %; '-' "
+                "for a single run) and the suspect entries; under the table, while a size has "
+                "too few runs for an interval, how many more it needs. An entry is suspect when, at a size with at least " +
                 std::to_string(fewest_runs_to_judge_times) +
                 " passing runs, its sequential or parallel time is over " +
                 fixed_text(slow_time_ratio, 1) +
