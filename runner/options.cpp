@@ -22,6 +22,10 @@ bool read_percent(const std::string& text, double& value) {
            read_fixed(text, 0, value) == text.size() && std::isfinite(value) && value > 0;
 }
 
+std::string count_refused(const std::string& name, const std::string& value) {
+    return name + " needs a whole number above 0, not '" + value + "'";
+}
+
 }  // namespace
 
 sortrun_options parse_options(const std::vector<std::string>& args, std::string& error) {
@@ -81,7 +85,7 @@ sortrun_options parse_options(const std::vector<std::string>& args, std::string&
         } else {
             int count = 0;
             if (!read_count(value, count)) {
-                error = name + " needs a whole number above 0, not '" + value + "'";
+                error = count_refused(name, value);
                 return options;
             }
             if (name == "--runs") {

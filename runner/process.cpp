@@ -244,6 +244,7 @@ process_outcome run_program(const std::vector<std::string>& command, const std::
         words.back().push_back('\0');
     }
     std::vector<char*> arguments;
+    arguments.reserve(words.size() + 1);
     for (std::vector<char>& word : words) arguments.push_back(word.data());
     arguments.push_back(nullptr);
     const pid_t child = fork();

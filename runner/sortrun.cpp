@@ -109,8 +109,25 @@ std::string steady_ending(double fraction, const widest_interval& widest, int ro
 }
 
 struct failed_run {
-    std::string what;
+    std::string run;
+    std::string fault;
 };
+
+// Why a run failed, or "" when it passed: its status, and what its log gained.
+std::string run_fault(const process_outcome& outcome, const log_growth& growth) {
+    if (succeeded(outcome) && grew_by_whole_records(growth)) return "";
+    std::string fault = describe(outcome);
+    if (outcome.how != process_outcome::ending::not_started) {
+        const std::string of_the_log = growth_fault(growth);
+        if (!of_the_log.empty()) fault += ", " + of_the_log;
+    }
+    return fault;
+}
+
+std::string failure_line(const std::string& run, const std::string& fault,
+                         const fs::path& console) {
+    return "sortrun: " + run + " FAILED: " + fault + "; its output is in " + console.string();
+}
 
 }  // namespace
 
@@ -226,15 +243,9 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
                             (growth.first_bad_line != 0 ? "; " + growth_fault(growth) : ""));
                 break;
             }
-            if (!succeeded(outcome) || !grew_by_whole_records(growth)) {
-                std::string what = describe(outcome);
-                if (succeeded(outcome) || outcome.how != process_outcome::ending::not_started) {
-                    const std::string fault = growth_fault(growth);
-                    if (!fault.empty()) what += ", " + fault;
-                }
-                failures.push_back({run_name + " (" + what + ")"});
-                display.say("sortrun: " + run_name + " FAILED: " + what + "; its output is in " +
-                            (p.directory / console_file_name).string());
+            if (const std::string fault = run_fault(outcome, growth); !fault.empty()) {
+                failures.push_back({run_name, fault});
+                display.say(failure_line(run_name, fault, p.directory / console_file_name));
             } else if (!display.terminal()) {
                 display.say("sortrun: " + run_name + ": " + std::to_string(growth.records) +
                             " records in " + duration_text(took) + "; " + progress_text(state));
@@ -265,7 +276,7 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
         << (interrupted() ? "; the result so far:\n" : "\n");
     if (!failures.empty()) {
         err << "sortrun: " << failures.size() << " of " << state.finished << " runs failed:\n";
-        for (const failed_run& f : failures) err << "  " << f.what << '\n';
+        for (const failed_run& f : failures) err << "  " << f.run << " (" << f.fault << ")\n";
     }
 
     // sortlog writes to the same standard output and error.
