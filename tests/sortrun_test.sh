@@ -123,5 +123,10 @@ for options in "--runs 0" "--runs x" "--until 0" "--until -1" "--until 2 --max-r
   grep -q "^sortrun: " err || fail "sortrun $options: no reason given: $(cat err)"
 done
 [ ! -e runs ] || fail "a refused command line made runs/"
+# A directory that cannot be made: nothing runs.
+rm -f order && touch a-file
+expect 3 "$sortrun" --runs 1 --out a-file bin/steady-a
+grep -q "^sortrun: cannot make the directory 'a-file/steady-a': " err || fail "--out a file: $(cat err)"
+[ ! -e order ] || fail "a run was started without its directory"
 
 exit "$failures"
