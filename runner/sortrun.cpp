@@ -129,6 +129,69 @@ std::string failure_line(const std::string& run, const std::string& fault,
     return "sortrun: " + run + " FAILED: " + fault + "; its output is in " + console.string();
 }
 
+// The plan before the first run: the runs, the order, each program and its log.
+void announce(std::ostream& err, const sortrun_options& options,
+              const std::vector<planned_program>& programs) {
+    const bool until = options.until > 0.0;
+    const int planned = until ? options.max_runs : options.runs;
+    const int fewest = fewest_runs(options);
+    err << "sortrun: ";
+    if (until) {
+        err << fewest << " to " << planned << " runs of each program, until every size's median "
+            << "interval is within " << percent_text(options.until) << " of its median";
+    } else {
+        err << planned << " runs of each program";
+    }
+    if (programs.size() > 1) {
+        err << ", alternately in balanced rounds:";
+        for (std::size_t round = 0; round < 2; ++round) {
+            for (const std::size_t i : round_order(programs.size(), round)) {
+                err << ' ' << program_letter(i);
+            }
+            err << (round == 0 ? "," : ", ...");
+        }
+    }
+    err << '\n';
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        err << "  " << (programs.size() > 1 ? std::string(1, program_letter(i)) + ' ' : "")
+            << programs[i].command << " -> " << log_path(programs[i]) << '\n';
+    }
+    err << std::flush;
+
+}
+
+// sortlog's table of the one log, or its comparison of each later log
+// against the first; false when sortlog could not show one.
+bool show_result(std::ostream& out, std::ostream& err, const std::vector<planned_program>& programs,
+                 const std::string& own_directory, const std::string& out_directory) {
+    // sortlog writes to the same standard output and error.
+    out << std::flush;
+    err << std::flush;
+    std::cout << std::flush;
+    std::cerr << std::flush;
+    const std::string sortlog = beside(own_directory, "sortlog");
+    bool shown = true;
+    for (std::size_t i = programs.size() > 1 ? 1 : 0; i < programs.size(); ++i) {
+        std::vector<std::string> command{sortlog, log_path(programs[i])};
+        if (programs.size() > 1) {
+            out << (i > 1 ? "\n" : "") << "== " << programs[i].name << " against "
+                << programs[0].name << ", the baseline\n"
+                << std::flush;
+            command.push_back("--compare");
+            command.push_back(log_path(programs[0]));
+        }
+        const process_outcome outcome = run_program(command, "", "");
+        if (outcome.how == process_outcome::ending::not_started) {
+            err << "sortrun: sortlog " << describe(outcome) << "; the logs are under '"
+                << out_directory << "'\n";
+            return false;
+        }
+        shown = shown && succeeded(outcome);
+    }
+
+    return shown;
+}
+
 }  // namespace
 
 int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -174,28 +237,7 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
     const bool until = options.until > 0.0;
     const int planned = until ? options.max_runs : options.runs;
     const int fewest = fewest_runs(options);
-    err << "sortrun: ";
-    if (until) {
-        err << fewest << " to " << planned << " runs of each program, until every size's median "
-            << "interval is within " << percent_text(options.until) << " of its median";
-    } else {
-        err << planned << " runs of each program";
-    }
-    if (programs.size() > 1) {
-        err << ", alternately in balanced rounds:";
-        for (std::size_t round = 0; round < 2; ++round) {
-            for (const std::size_t i : round_order(programs.size(), round)) {
-                err << ' ' << program_letter(i);
-            }
-            err << (round == 0 ? "," : ", ...");
-        }
-    }
-    err << '\n';
-    for (std::size_t i = 0; i < programs.size(); ++i) {
-        err << "  " << (programs.size() > 1 ? std::string(1, program_letter(i)) + ' ' : "")
-            << programs[i].command << " -> " << log_path(programs[i]) << '\n';
-    }
-    err << std::flush;
+    announce(err, options, programs);
 
     watch_interrupts();
     progress_display display(err, standard_error_is_terminal());
@@ -279,32 +321,7 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
         for (const failed_run& f : failures) err << "  " << f.run << " (" << f.fault << ")\n";
     }
 
-    // sortlog writes to the same standard output and error.
-    out << std::flush;
-    err << std::flush;
-    std::cout << std::flush;
-    std::cerr << std::flush;
-    const std::string sortlog = beside(own_directory, "sortlog");
-    bool shown = true;
-    for (std::size_t i = programs.size() > 1 ? 1 : 0; i < programs.size(); ++i) {
-        std::vector<std::string> command{sortlog, log_path(programs[i])};
-        if (programs.size() > 1) {
-            out << (i > 1 ? "\n" : "") << "== " << programs[i].name << " against "
-                << programs[0].name << ", the baseline\n"
-                << std::flush;
-            command.push_back("--compare");
-            command.push_back(log_path(programs[0]));
-        }
-        const process_outcome outcome = run_program(command, "", "");
-        if (outcome.how == process_outcome::ending::not_started) {
-            err << "sortrun: sortlog " << describe(outcome) << "; the logs are under '"
-                << options.out << "'\n";
-            shown = false;
-            break;
-        }
-        shown = shown && succeeded(outcome);
-    }
-
+    const bool shown = show_result(out, err, programs, own_directory, options.out);
     if (interrupted()) return sortrun_interrupted;
     return failures.empty() && shown ? sortrun_done : sortrun_run_failed;
 }
