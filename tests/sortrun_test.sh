@@ -55,8 +55,9 @@ grep -q "size  runs" out || fail "one program: no table from sortlog: $(cat out)
 # Two builds of one name get numbered directories.
 mkdir -p old new && cp "$stand_in" old/steady && cp "$stand_in" new/steady
 expect 0 "$sortrun" --runs 1 --out same old/steady new/steady
-[ -s "same/1-steady/test log.txt" ] && [ -s "same/2-steady/test log.txt" ] ||
+if [ ! -s "same/1-steady/test log.txt" ] || [ ! -s "same/2-steady/test log.txt" ]; then
   fail "two programs of one name share a directory: $(ls same)"
+fi
 
 # ---- a failing run is named, the others go on ------------------------------------
 while read -r kind fault; do
@@ -110,10 +111,10 @@ grep -q "^sortrun: steady-a run 2 of 2: 18 records in [0-9]* s; steady-a 2/2; " 
   fail "no line per run in a pipe: $(cat err)"
 ! grep -q $'\r' err || fail "a carriage return in a pipe"
 # On a terminal: one line rewritten in place, no line per run.
-script -qec "'$sortrun' --runs 2 --out T bin/steady-a bin/steady-b 2>&1 >/dev/null" /dev/null >tty
-grep -q $'\rrunning steady-b run 2 of 2; steady-a 1/2, steady-b 1/2; [0-9]* s elapsed, about' tty ||
-  fail "no progress line rewritten in place on a terminal: $(od -c tty | head -n 20)"
-! grep -q "18 records in" tty || fail "a line per run on a terminal: $(cat tty)"
+script -qec "'$sortrun' --runs 2 --out T bin/steady-a bin/steady-b 2>&1 >/dev/null" /dev/null >terminal.out
+grep -q $'\rrunning steady-b run 2 of 2; steady-a 1/2, steady-b 1/2; [0-9]* s elapsed, about' terminal.out ||
+  fail "no progress line rewritten in place on a terminal: $(od -c terminal.out | head -n 20)"
+! grep -q "18 records in" terminal.out || fail "a line per run on a terminal: $(cat terminal.out)"
 
 # ---- the command line -----------------------------------------------------------------
 for options in "--runs 0" "--runs x" "--until 0" "--until -1" "--until 2 --max-runs 3" \
