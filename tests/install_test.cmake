@@ -1,7 +1,8 @@
-# cmake --install BUILD_DIR --prefix PREFIX puts velmora, tessik and sortlog in
+# cmake --install BUILD_DIR --prefix PREFIX puts velmora, tessik, sortlog and sortrun in
 # PREFIX/bin, their manual pages in PREFIX/share/man/man1 and sortlog's bash
 # completion in PREFIX/share/bash-completion/completions, and nothing else
-# anywhere; the programs run from there, and sortlog tells its version.
+# anywhere; the programs run from there, and sortlog and sortrun tell their
+# versions.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... [-DSUFFIX=.exe] [-DEMULATOR=wine]
 #         -P install_test.cmake
 # SUFFIX: the programs' file name ending; EMULATOR: what runs a cross build's
@@ -16,9 +17,9 @@ endif()
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
 set(expected
-    bin/sortlog${SUFFIX} bin/tessik${SUFFIX} bin/velmora${SUFFIX}
+    bin/sortlog${SUFFIX} bin/sortrun${SUFFIX} bin/tessik${SUFFIX} bin/velmora${SUFFIX}
     share/bash-completion/completions/sortlog share/man/man1/sortlog.1
-    share/man/man1/tessik.1 share/man/man1/velmora.1)
+    share/man/man1/sortrun.1 share/man/man1/tessik.1 share/man/man1/velmora.1)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "installed: ${installed}")
 endif()
@@ -34,5 +35,11 @@ execute_process(COMMAND ${EMULATOR} "${PREFIX}/bin/sortlog${SUFFIX}" --version
 string(REPLACE "\r\n" "\n" version "${version}")
 if(NOT status EQUAL 0 OR NOT version STREQUAL "sortlog ${VERSION}\n")
   message(FATAL_ERROR "the installed sortlog --version gave ${status}: ${version}")
+endif()
+execute_process(COMMAND ${EMULATOR} "${PREFIX}/bin/sortrun${SUFFIX}" --version
+                RESULT_VARIABLE status OUTPUT_VARIABLE version)
+string(REPLACE "\r\n" "\n" version "${version}")
+if(NOT status EQUAL 0 OR NOT version STREQUAL "sortrun ${VERSION}\n")
+  message(FATAL_ERROR "the installed sortrun --version gave ${status}: ${version}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

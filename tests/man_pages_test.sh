@@ -2,12 +2,14 @@
 # The manual pages: groff formats them without a warning at any usual width;
 # sortlog(1) lists exactly the options of `sortlog --help` and its exit
 # statuses; velmora(1) and tessik(1) list every exit status of
-# bench/exit_status.h.
-#   man_pages_test.sh SOURCE_DIR SORTLOG
+# bench/exit_status.h; sortrun(1) lists exactly the options of `sortrun
+# --help` and every exit status of runner/exit_status.h.
+#   man_pages_test.sh SOURCE_DIR SORTLOG SORTRUN
 # Exits 77 (skipped) without groff, except in CI.
 set -uo pipefail
 root=$1
 sortlog=$2
+sortrun=$3
 . "$root/tests/shell_test_lib.sh"
 
 if ! command -v groff >/dev/null; then
@@ -19,7 +21,7 @@ if ! command -v groff >/dev/null; then
   exit 77
 fi
 
-pages=("$root"/man/velmora.1 "$root"/man/tessik.1 "$root"/man/sortlog.1)
+pages=("$root"/man/velmora.1 "$root"/man/tessik.1 "$root"/man/sortlog.1 "$root"/man/sortrun.1)
 for page in "${pages[@]}"; do
   # Typeset as for PostScript, and as man shows it on terminals of 60, 80
   # and 120 columns.
@@ -61,5 +63,15 @@ for page in velmora tessik; do
   [ "$statuses" = "$bench_statuses" ] ||
     fail "$page(1) lists the statuses $(echo $statuses), bench/exit_status.h $(echo $bench_statuses)"
 done
+
+from_help=$(help_options "$sortrun")
+from_page=$(tagged "$root/man/sortrun.1" OPTIONS '^--?([a-z][a-z-]*)?$')
+[ -n "$from_help" ] || fail "no options found in sortrun --help"
+[ "$from_page" = "$from_help" ] ||
+  fail "sortrun(1) lists the options"$'\n'"$from_page"$'\n'"and sortrun --help"$'\n'"$from_help"
+runner_statuses=$(sed -n 's/^constexpr int [a-z_]* = \([0-9]*\);.*/\1/p' "$root/runner/exit_status.h" | LC_ALL=C sort)
+statuses=$(tagged "$root/man/sortrun.1" "EXIT STATUS" '^[0-9]+$')
+[ "$statuses" = "$runner_statuses" ] ||
+  fail "sortrun(1) lists the statuses $(echo $statuses), runner/exit_status.h $(echo $runner_statuses)"
 
 exit "$failures"

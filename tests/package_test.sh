@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, as a user gets it: `cpack -G DEB` in the build
 # directory makes it; dpkg installs it; the installed velmora runs a whole
-# series (with Enter) that the installed sortlog reads back; man finds the
+# series (with Enter) that the installed sortlog reads back, and the
+# installed sortrun runs the velmora beside it; man finds the
 # pages; the completion is in place; `dpkg -r` removes it, leaving nothing
 # behind that the package brought.
 #   package_test.sh [BUILD_DIR]   (default: build; built already)
@@ -72,7 +73,14 @@ passed=$(cd "$scratch/run" && /usr/bin/sortlog --csv | grep -c ',passed,' || tru
 [ "$(/usr/bin/sortlog --version)" = "sortlog $version" ] ||
   fail "sortlog --version: $(/usr/bin/sortlog --version)"
 
-for page in velmora tessik sortlog; do
+echo "package_test: the installed sortrun, one run of the velmora beside it"
+(cd "$scratch/run" && /usr/bin/sortrun --runs 1 --out sortrun >sortrun.txt 2>sortrun.err) ||
+  fail "the installed sortrun exited $?: $(cat "$scratch/run/sortrun.err")"
+passed=$(/usr/bin/sortlog --csv "$scratch/run/sortrun/velmora/test log.txt" | grep -c ',passed,' || true)
+[ "$passed" -eq 18 ] || fail "sortrun's run of velmora left $passed passing entries, not 18"
+grep -q "size  runs" "$scratch/run/sortrun.txt" || fail "sortrun showed no table: $(cat "$scratch/run/sortrun.txt")"
+
+for page in velmora tessik sortlog sortrun; do
   where=$(man -w "$page" 2>&1) || fail "man -w $page: $where"
   case $where in
     /usr/share/man/man1/"$page".1*) ;;

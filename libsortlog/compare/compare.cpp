@@ -372,6 +372,14 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
     // A size whose runs' spread is no number (its quartiles both infinite)
     // has no such change; the others' median still stands.
     result.detectable_change = median(sample::numbers_among(detectable));
+    // The spread seen also where the runs are still too few for an interval,
+    // for the runs a log would need (runs_needed.h).
+    std::vector<double> seen;
+    for (std::size_t i = 0; i < result.sizes.size(); ++i) {
+        const size_comparison& c = result.sizes[i];
+        if (c.baseline_runs > 1 && c.runs > 1 && std::isfinite(spreads[i])) seen.push_back(spreads[i]);
+    }
+    result.seen_spread = median(seen);
 
     const std::vector<run_values> before = values_by_run(baseline.samples);
     const std::vector<run_values> after = values_by_run(log.samples);

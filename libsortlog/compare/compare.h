@@ -117,6 +117,10 @@ struct log_comparison {
     double detectable_change = 0.0;
     double largest_detectable_change = 0.0;
     int least_sensitive_size = 0;
+    // The median, over the sizes with two runs or more in each log, of the
+    // speedups' spread there (a deviation of their logarithms, both logs
+    // pooled); NaN where there is none.
+    double seen_spread = 0.0;
     suspect_share baseline_suspects;
     suspect_share log_suspects;
     // The intervals of the sizes hold together at confidence_level: each at

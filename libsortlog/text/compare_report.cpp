@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "libsortlog/compare/runs_needed.h"
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/format/labels.h"
 #include "libsortlog/stats/mann_whitney.h"
@@ -236,6 +237,7 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
     }
     out << "failed trials: baseline " << h.baseline_failures << ", log " << h.failures
         << (with_failures ? " (fails: per size, base/log)" : "") << '\n';
+    out << runs_needed_text(comparison);
     out << "baseline: " << suspect_share_text(comparison.baseline_suspects) << '\n'
         << "log: " << suspect_share_text(comparison.log_suspects) << '\n';
     if (const std::string note = noisy_note(comparison); !note.empty()) out << note << '\n';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -51,6 +52,8 @@ void write_table(std::ostream& out, const log_summary& summary, const ideal_spee
         << percent_label(confidence_level) << " interval     iqr %  entries\n";
     int noisy_sizes = 0;
     int measured_sizes = 0;
+    // The fewest samples of a size that has some but no interval yet.
+    int fewest_samples = std::numeric_limits<int>::max();
     for (const size_summary& s : summary.sizes) {
         char counts[64];
         std::snprintf(counts, sizeof counts, "%8d %5d %5d", s.size, s.runs, s.failures);
@@ -59,11 +62,20 @@ void write_table(std::ostream& out, const log_summary& summary, const ideal_spee
         put_number(out, 10, 6, s.median_parallel_seconds);
         put_number(out, 7, 2, s.median_speedup);
         put_interval(out, s.median_interval);
-        put_number(out, 7, 1, s.speedup_spread * 100);
+        // One run has no spread: 0.0 would read as perfectly steady.
+        const int samples = s.runs - s.failures;
+        put_number(out, 7, 1,
+                   samples > 1 ? s.speedup_spread * 100 : std::numeric_limits<double>::quiet_NaN());
         put(out, 9, std::to_string(s.suspects));
         out << '\n';
         if (s.runs > s.failures || s.suspects > 0) ++measured_sizes;
         if (noisy(s)) ++noisy_sizes;
+        if (samples > 0 && !s.median_interval) fewest_samples = std::min(fewest_samples, samples);
+    }
+    const auto needed = static_cast<int>(fewest_for_a_median_interval());
+    if (fewest_samples < needed) {
+        out << "Intervals need " << needed << " runs at a size: " << needed - fewest_samples
+            << " more.\n";
     }
     if (noisy_sizes > 0) {
         out << "Noisy at " << noisy_sizes << " of " << measured_sizes << " sizes: spread over "

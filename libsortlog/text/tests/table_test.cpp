@@ -32,16 +32,19 @@ TEST(write_table, prints_a_row_per_size_within_80_columns) {
         "ideal unknown: this machine does not report its hardware threads (see --threads)\n",
         "    size  runs fails  sequential  parallel   and 95% interval     iqr %  entries\n",
         "   10000     2     0    0.300000  0.100000   3.00 -              33.3        0\n",
-        "   15000     2     1    0.300000  0.100000   3.00 -               0.0        0\n",
+        // One passing run has no spread.
+        "   15000     2     1    0.300000  0.100000   3.00 -                 -        0\n",
         "   33750     0     0           -         -      - -                 -        0\n",
         " 9852435     0     0           -         -      - -                 -        0\n",
     };
     for (const std::string& line : expected_lines) {
         EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
     }
-    // The ideal, two header lines, 18 rows and the line that says 10000 is noisy.
+    // The ideal, two header lines, 18 rows, the runs the intervals need (15000
+    // has a single passing run) and the line that says 10000 is noisy.
     EXPECT_EQ(text.rfind("ideal unknown", 0), 0u);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 2 + 18 + 1);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 2 + 18 + 1 + 1);
+    EXPECT_NE(text.find("\nIntervals need 6 runs at a size: 5 more.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nNoisy at 1 of 3 sizes: spread over 10 % or suspect entries.\n"),
               std::string::npos)
         << text;
@@ -71,6 +74,7 @@ TEST(write_table, gives_the_interval_beside_the_median_and_counts_suspects) {
         EXPECT_NE(text.find(row), std::string::npos) << row << text;
     }
     EXPECT_NE(text.find("Noisy at 1 of 2 sizes"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Intervals need"), std::string::npos) << text;
     // 1 of 20 is under the warning's 10 %; set aside, the entry leaves the figures.
     EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
     const std::string excluded = table_of(samples_of(ten_runs_one_slow(), {4, true}));
@@ -104,6 +108,7 @@ TEST(write_table, says_nothing_of_noise_when_the_runs_agree) {
     }
     const std::string text = table_of(samples_of(records, {4, false}));
     EXPECT_EQ(text.find("Noisy"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIntervals need 6 runs at a size: 3 more.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("   10000     3     0    0.500000  0.250000   2.00 -               4.0"
                         "        0\n"),
               std::string::npos)

@@ -1,0 +1,327 @@
+#include "runner/sortrun.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+#include <system_error>
+
+#include "common/record_forms.h"
+#include "common/version.h"
+#include "libsortlog/format/fixed_text.h"
+#include "runner/exit_status.h"
+#include "runner/log_growth.h"
+#include "runner/options.h"
+#include "runner/order.h"
+#include "runner/process.h"
+#include "runner/progress.h"
+#include "runner/steady.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* console_file_name = "console.txt";
+
+struct planned_program {
+    std::string command;  // a path, or a name for the search path
+    std::string name;     // its directory's name under --out
+    fs::path directory;
+};
+
+// A program beside sortrun by that name, else the name alone for the
+// search path.
+std::string beside(const std::string& own_directory, const std::string& name) {
+    if (!own_directory.empty()) {
+        const fs::path path = fs::path(own_directory) / (name + executable_suffix);
+        std::error_code error;
+        if (fs::is_regular_file(path, error)) return path.string();
+    }
+    return name;
+}
+
+// A program named on the command line: made absolute, as it runs in a
+// directory of its own. A bare name that is no file here is looked up on
+// the search path when it runs.
+bool resolve(const std::string& given, std::string& command, std::string& error) {
+    std::error_code ignored;
+    for (const std::string& candidate : {given, given + executable_suffix}) {
+        if (fs::is_regular_file(candidate, ignored)) {
+            command = fs::absolute(candidate, ignored).string();
+            return true;
+        }
+    }
+    if (fs::path(given).has_parent_path()) {
+        error = "no program at '" + given + "'";
+        return false;
+    }
+    command = given;
+    return true;
+}
+
+std::string name_of(const std::string& command) {
+    const fs::path path(command);
+    const std::string suffix = executable_suffix;
+    if (!suffix.empty() && path.extension() == suffix) return path.stem().string();
+    return path.filename().string();
+}
+
+// Each program's directory: its file name, or numbered (1-velmora,
+// 2-velmora) where two programs share a name, as two builds do.
+void name_directories(std::vector<planned_program>& programs, const fs::path& out) {
+    bool clash = false;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        programs[i].name = name_of(programs[i].command);
+        for (std::size_t j = 0; j < i; ++j) clash = clash || programs[j].name == programs[i].name;
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        if (clash) programs[i].name = std::to_string(i + 1) + '-' + programs[i].name;
+        programs[i].directory = out / programs[i].name;
+    }
+}
+
+std::string log_path(const planned_program& p) { return (p.directory / log_file_name).string(); }
+
+std::string percent_text(double fraction) {
+    return std::isinf(fraction) ? "no interval yet" : "+-" + fixed_text(fraction * 100, 1) + " %";
+}
+
+// The widest median interval of all the logs, and whose it is.
+struct widest_interval {
+    steadiness s{0.0, 0};
+    std::string name;
+};
+
+widest_interval widest_of(const std::vector<planned_program>& programs) {
+    widest_interval widest;
+    for (const planned_program& p : programs) {
+        const steadiness s = steadiness_of(summary_of_log(log_path(p)));
+        if (!(s.widest <= widest.s.widest)) widest = {s, p.name};
+    }
+    return widest;
+}
+
+std::string steady_ending(double fraction, const widest_interval& widest, int rounds) {
+    return "--until: every size's median interval is within " + percent_text(fraction) +
+           " of its median after " + std::to_string(rounds) + " runs of each program (widest " +
+           percent_text(widest.s.widest) + ")";
+}
+
+struct failed_run {
+    std::string run;
+    std::string fault;
+};
+
+// Why a run failed, or "" when it passed: its status, and what its log gained.
+std::string run_fault(const process_outcome& outcome, const log_growth& growth) {
+    if (succeeded(outcome) && grew_by_whole_records(growth)) return "";
+    std::string fault = describe(outcome);
+    if (outcome.how != process_outcome::ending::not_started) {
+        const std::string of_the_log = growth_fault(growth);
+        if (!of_the_log.empty()) fault += ", " + of_the_log;
+    }
+    return fault;
+}
+
+std::string failure_line(const std::string& run, const std::string& fault,
+                         const fs::path& console) {
+    return "sortrun: " + run + " FAILED: " + fault + "; its output is in " + console.string();
+}
+
+// The plan before the first run: the runs, the order, each program and its log.
+void announce(std::ostream& err, const sortrun_options& options,
+              const std::vector<planned_program>& programs) {
+    const bool until = options.until > 0.0;
+    const int planned = until ? options.max_runs : options.runs;
+    const int fewest = fewest_runs(options);
+    err << "sortrun: ";
+    if (until) {
+        err << fewest << " to " << planned << " runs of each program, until every size's median "
+            << "interval is within " << percent_text(options.until) << " of its median";
+    } else {
+        err << planned << " runs of each program";
+    }
+    if (programs.size() > 1) {
+        err << ", alternately in balanced rounds:";
+        for (std::size_t round = 0; round < 2; ++round) {
+            for (const std::size_t i : round_order(programs.size(), round)) {
+                err << ' ' << program_letter(i);
+            }
+            err << (round == 0 ? "," : ", ...");
+        }
+    }
+    err << '\n';
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        err << "  " << (programs.size() > 1 ? std::string(1, program_letter(i)) + ' ' : "")
+            << programs[i].command << " -> " << log_path(programs[i]) << '\n';
+    }
+    err << std::flush;
+
+}
+
+// sortlog's table of the one log, or its comparison of each later log
+// against the first; false when sortlog could not show one.
+bool show_result(std::ostream& out, std::ostream& err, const std::vector<planned_program>& programs,
+                 const std::string& own_directory, const std::string& out_directory) {
+    // sortlog writes to the same standard output and error.
+    out << std::flush;
+    err << std::flush;
+    std::cout << std::flush;
+    std::cerr << std::flush;
+    const std::string sortlog = beside(own_directory, "sortlog");
+    bool shown = true;
+    for (std::size_t i = programs.size() > 1 ? 1 : 0; i < programs.size(); ++i) {
+        std::vector<std::string> command{sortlog, log_path(programs[i])};
+        if (programs.size() > 1) {
+            out << (i > 1 ? "\n" : "") << "== " << programs[i].name << " against "
+                << programs[0].name << ", the baseline\n"
+                << std::flush;
+            command.push_back("--compare");
+            command.push_back(log_path(programs[0]));
+        }
+        const process_outcome outcome = run_program(command, "", "");
+        if (outcome.how == process_outcome::ending::not_started) {
+            err << "sortrun: sortlog " << describe(outcome) << "; the logs are under '"
+                << out_directory << "'\n";
+            return false;
+        }
+        shown = shown && succeeded(outcome);
+    }
+
+    return shown;
+}
+
+}  // namespace
+
+int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const std::string& own_directory) {
+    std::string error;
+    const sortrun_options options = parse_options(args, error);
+    if (!error.empty()) {
+        err << "sortrun: " << error << "\nTry 'sortrun --help'.\n";
+        return sortrun_usage_error;
+    }
+    if (options.help) {
+        out << usage_text();
+        return sortrun_done;
+    }
+    if (options.version) {
+        out << "sortrun " << project_version() << '\n';
+        return sortrun_done;
+    }
+
+    std::vector<planned_program> programs;
+    if (options.programs.empty()) {
+        programs.push_back({beside(own_directory, "velmora"), "", {}});
+    }
+    for (const std::string& given : options.programs) {
+        planned_program p;
+        if (!resolve(given, p.command, error)) {
+            err << "sortrun: " << error << '\n';
+            return sortrun_usage_error;
+        }
+        programs.push_back(p);
+    }
+    name_directories(programs, options.out);
+    for (const planned_program& p : programs) {
+        std::error_code made;
+        fs::create_directories(p.directory, made);
+        if (made) {
+            err << "sortrun: cannot make the directory '" << p.directory.string()
+                << "': " << made.message() << '\n';
+            return sortrun_cannot_prepare;
+        }
+    }
+
+    const bool until = options.until > 0.0;
+    const int planned = until ? options.max_runs : options.runs;
+    const int fewest = fewest_runs(options);
+    announce(err, options, programs);
+
+    watch_interrupts();
+    progress_display display(err, standard_error_is_terminal());
+    progress_state state;
+    for (const planned_program& p : programs) state.names.push_back(p.name);
+    state.done.assign(programs.size(), 0);
+    state.planned = planned;
+    state.at_most = until;
+    const auto started = std::chrono::steady_clock::now();
+    const auto seconds_since = [](std::chrono::steady_clock::time_point from) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
+
+    std::vector<failed_run> failures;
+    std::string ending;
+    int rounds = 0;
+    for (int round = 0; round < planned && !interrupted(); ++round) {
+        if (until && round >= fewest) {
+            const widest_interval widest = widest_of(programs);
+            if (steady_within(widest.s, options.until)) {
+                ending = steady_ending(options.until, widest, round);
+                break;
+            }
+        }
+        for (const std::size_t i : round_order(programs.size(), static_cast<std::size_t>(round))) {
+            if (interrupted()) break;
+            const planned_program& p = programs[i];
+            const std::string run_name =
+                p.name + " run " + std::to_string(round + 1) + " of " + std::to_string(planned);
+            state.elapsed = seconds_since(started);
+            display.update("running " + run_name + "; " + progress_text(state));
+            const long long size_before = file_size(log_path(p));
+            const auto run_started = std::chrono::steady_clock::now();
+            const process_outcome outcome = run_program(
+                {p.command}, p.directory.string(), (p.directory / console_file_name).string());
+            const double took = seconds_since(run_started);
+            const log_growth growth = growth_of(log_path(p), size_before);
+            state.done[i] = round + 1;
+            state.finished += 1;
+            state.finished_seconds += took;
+            state.elapsed = seconds_since(started);
+            if (interrupted()) {
+                display.say("sortrun: " + run_name + " interrupted (" + describe(outcome) + "); " +
+                            std::to_string(growth.records) + " whole records of it kept" +
+                            (growth.first_bad_line != 0 ? "; " + growth_fault(growth) : ""));
+                break;
+            }
+            if (const std::string fault = run_fault(outcome, growth); !fault.empty()) {
+                failures.push_back({run_name, fault});
+                display.say(failure_line(run_name, fault, p.directory / console_file_name));
+            } else if (!display.terminal()) {
+                display.say("sortrun: " + run_name + ": " + std::to_string(growth.records) +
+                            " records in " + duration_text(took) + "; " + progress_text(state));
+            }
+            display.update(progress_text(state));
+        }
+        if (!interrupted()) rounds = round + 1;
+    }
+    display.finish();
+
+    if (interrupted()) {
+        ending = "interrupted by Ctrl-C after " + std::to_string(rounds) + " whole rounds";
+    } else if (ending.empty() && until) {
+        const widest_interval widest = widest_of(programs);
+        if (steady_within(widest.s, options.until)) {
+            ending = steady_ending(options.until, widest, rounds);
+        } else {
+            ending = "--until: stopped at --max-runs " + std::to_string(planned) +
+                     " before every interval was within " + percent_text(options.until) +
+                     "; the widest is " + percent_text(widest.s.widest) +
+                     " of the median at size " + std::to_string(widest.s.widest_size) + " of " +
+                     widest.name;
+        }
+    } else if (ending.empty()) {
+        ending = std::to_string(rounds) + " runs of each program";
+    }
+    err << "sortrun: " << ending << " in " << duration_text(seconds_since(started))
+        << (interrupted() ? "; the result so far:\n" : "\n");
+    if (!failures.empty()) {
+        err << "sortrun: " << failures.size() << " of " << state.finished << " runs failed:\n";
+        for (const failed_run& f : failures) err << "  " << f.run << " (" << f.fault << ")\n";
+    }
+
+    const bool shown = show_result(out, err, programs, own_directory, options.out);
+    if (interrupted()) return sortrun_interrupted;
+    return failures.empty() && shown ? sortrun_done : sortrun_run_failed;
+}

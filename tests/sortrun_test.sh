@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# sortrun as a user runs it, with stand-ins for velmora (runner/tests/
+# stand_in.cpp) that take a fraction of a second: the runs' order, their
+# logs, the result at the end, failing runs, --until, Ctrl-C, the progress
+# on a terminal and in a pipe, and a wrong command line.
+#   sortrun_test.sh BUILD_DIR STAND_IN   (BUILD_DIR holds sortrun and sortlog)
+set -uo pipefail
+build=$(cd "$1" && pwd)
+stand_in=$2
+sortrun="$build/sortrun"
+. "$(dirname "$0")/shell_test_lib.sh"
+
+# expect STATUS COMMAND...: runs it, with its output in out and err.
+expect() {
+  local expected=$1
+  shift
+  "$@" >out 2>err
+  local status=$?
+  [ "$status" -eq "$expected" ] || fail "$* exited $status, not $expected: $(cat err)"
+}
+
+# The passing records of a log, as sortlog reads them; sortlog must skip
+# nothing in it.
+records() {
+  "$build/sortlog" --csv "$1" >records.csv 2>records.err || fail "sortlog cannot read $1"
+  [ ! -s records.err ] || fail "sortlog skipped text of $1: $(cat records.err)"
+  grep -c ',passed,' records.csv
+}
+
+enter_scratch
+mkdir bin
+for kind in steady-a steady-b noisy fail signal partial silent hang; do
+  cp "$stand_in" "bin/$kind"
+done
+export STAND_IN_ORDER=$scratch/order
+
+# ---- two programs, alternately ----------------------------------------------------
+rm -f order
+expect 0 "$sortrun" --runs 3 --out D bin/steady-a bin/steady-b
+[ "$(tr '\n' ' ' <order)" = "steady-a steady-b steady-b steady-a steady-a steady-b " ] ||
+  fail "the runs went in the order $(tr '\n' ' ' <order), not balanced A B B A A B"
+grep -q "alternately in balanced rounds: A B, B A, ..." err || fail "the order is not told: $(cat err)"
+for program in steady-a steady-b; do
+  [ "$(records "D/$program/test log.txt")" = 54 ] || fail "$program's log holds not 3 runs of 18"
+done
+grep -q "^== steady-b against steady-a, the baseline" out || fail "no comparison heading: $(cat out)"
+grep -qF "Speedup in 'D/steady-b/test log.txt' against the baseline 'D/steady-a/test log.txt'" out ||
+  fail "no comparison from sortlog: $(cat out)"
+
+# Run again into the same directory: the logs grow, nothing is overwritten.
+expect 0 "$sortrun" --runs 1 --out D bin/steady-a
+[ "$(records "D/steady-a/test log.txt")" = 72 ] || fail "a second sortrun did not append"
+grep -q "size  runs" out || fail "one program: no table from sortlog: $(cat out)"
+
+# Two builds of one name get numbered directories.
+mkdir -p old new && cp "$stand_in" old/steady && cp "$stand_in" new/steady
+expect 0 "$sortrun" --runs 1 --out same old/steady new/steady
+if [ ! -s "same/1-steady/test log.txt" ] || [ ! -s "same/2-steady/test log.txt" ]; then
+  fail "two programs of one name share a directory: $(ls same)"
+fi
+
+# ---- a failing run is named, the others go on ------------------------------------
+while read -r kind fault; do
+  expect 1 "$sortrun" --runs 2 --out "F-$kind" bin/steady-a "bin/$kind"
+  grep -q "^sortrun: $kind run 1 of 2 FAILED: $fault" err ||
+    fail "$kind: the failure is not named as '$fault': $(cat err)"
+  grep -q "^sortrun: 2 of 4 runs failed:" err || fail "$kind: no tally of failures: $(cat err)"
+  [ "$(records "F-$kind/steady-a/test log.txt")" = 36 ] || fail "$kind: steady-a did not go on"
+done <<'CASES'
+fail exit status 3
+signal ended by signal 6
+partial exit status 0, its log grew by text that is no whole record (lines
+silent exit status 0, its log did not grow
+CASES
+expect 1 "$sortrun" --runs 1 --out M steady-a-missing-on-path
+grep -q "could not be started: No such file or directory" err || fail "a missing program: $(cat err)"
+
+# ---- --until --------------------------------------------------------------------
+expect 0 "$sortrun" --until 5 --max-runs 20 --out U bin/steady-a
+[ "$(records "U/steady-a/test log.txt")" = 108 ] || fail "--until: a steady log did not stop at 6 runs"
+grep -q "^sortrun: --until: every size's median interval is within +-5.0 %" err ||
+  fail "--until does not say why it stopped: $(cat err)"
+expect 0 "$sortrun" --until 1 --max-runs 8 --out N bin/noisy
+[ "$(records "N/noisy/test log.txt")" = 144 ] || fail "--until: a noisy log did not run to --max-runs 8"
+grep -q "^sortrun: --until: stopped at --max-runs 8 before every interval was within +-1.0 %" err ||
+  fail "--until does not say the maximum ended it: $(cat err)"
+# With two programs, --until waits for both logs and keeps the rounds balanced.
+expect 0 "$sortrun" --until 1 --max-runs 7 --out UN bin/steady-a bin/noisy
+[ "$(records "UN/steady-a/test log.txt")" = 126 ] || fail "--until stopped on one steady log of two"
+
+# ---- Ctrl-C ---------------------------------------------------------------------
+"$sortrun" --runs 3 --out C bin/steady-a bin/hang >out 2>err &
+pid=$!
+for _ in $(seq 300); do [ -e C/hang/hanging ] && break; sleep 0.1; done
+[ -e C/hang/hanging ] || fail "the hanging stand-in never started"
+kill -INT "$pid"
+wait "$pid"
+status=$?
+[ "$status" = 130 ] || fail "Ctrl-C: exit status $status, not 130: $(cat err)"
+grep -q "^sortrun: hang run 1 of 3 interrupted (ended by signal 2 " err ||
+  fail "Ctrl-C: the interrupted run is not named: $(cat err)"
+grep -q "^sortrun: interrupted by Ctrl-C" err || fail "Ctrl-C is not said: $(cat err)"
+[ "$(records "C/hang/test log.txt")" = 3 ] || fail "Ctrl-C: the hanging run's whole records are not kept"
+[ "$(records "C/steady-a/test log.txt")" = 18 ] || fail "Ctrl-C: a run after it was started"
+grep -q "^== hang against steady-a" out || fail "Ctrl-C: no result so far: $(cat out)"
+
+# ---- progress ---------------------------------------------------------------------
+# In a pipe: a plain line per run, nothing rewritten.
+expect 0 "$sortrun" --runs 2 --out P bin/steady-a
+grep -q "^sortrun: steady-a run 2 of 2: 18 records in [0-9]* s; steady-a 2/2; " err ||
+  fail "no line per run in a pipe: $(cat err)"
+! grep -q $'\r' err || fail "a carriage return in a pipe"
+# On a terminal: one line rewritten in place, no line per run.
+script -qec "'$sortrun' --runs 2 --out T bin/steady-a bin/steady-b 2>&1 >/dev/null" /dev/null >terminal.out
+grep -q $'\rrunning steady-b run 2 of 2; steady-a 1/2, steady-b 1/2; [0-9]* s elapsed, about' terminal.out ||
+  fail "no progress line rewritten in place on a terminal: $(od -c terminal.out | head -n 20)"
+! grep -q "18 records in" terminal.out || fail "a line per run on a terminal: $(cat terminal.out)"
+
+# ---- the command line -----------------------------------------------------------------
+for options in "--runs 0" "--runs x" "--until 0" "--until -1" "--until 2 --max-runs 3" \
+  "--max-runs 5" "--frobnicate" "--out" "bin/nowhere/steady"; do
+  # shellcheck disable=SC2086
+  expect 2 "$sortrun" $options
+  grep -q "^sortrun: " err || fail "sortrun $options: no reason given: $(cat err)"
+done
+[ ! -e runs ] || fail "a refused command line made runs/"
+# A directory that cannot be made: nothing runs.
+rm -f order && touch a-file
+expect 3 "$sortrun" --runs 1 --out a-file bin/steady-a
+grep -q "^sortrun: cannot make the directory 'a-file/steady-a': " err || fail "--out a file: $(cat err)"
+[ ! -e order ] || fail "a run was started without its directory"
+
+exit "$failures"
