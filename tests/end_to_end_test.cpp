@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -489,6 +490,93 @@ TEST(faults, a_file_size_limit_stops_the_series_with_whole_records) {
     }
 }
 
+bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Another process appends numbered lines to the log with O_APPEND, as a
+// shell's >> does, until told to stop; every run of the programs fails its
+// first record at the file-size limit. Cutting back a record must never
+// take the other writer's lines with it.
+TEST(faults, a_failed_record_never_cuts_another_writers_lines) {
+    constexpr rlim_t limit = 4096;
+    scratch_dir dir;
+    int stop[2];
+    ASSERT_EQ(pipe2(stop, O_CLOEXEC), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        close(stop[1]);
+        const int log = open(dir.log().c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+        if (log < 0) _exit(120);
+        fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        char stopped = 0;
+        // Bounded: a test that never says stop still ends.
+        for (int i = 0; i < 5000000; ++i) {
+            char line[11];
+            std::snprintf(line, sizeof line, "#%08d\n", i);
+            if (write(log, line, 10) != 10) _exit(121);
+            if (i % 256 == 0 && read(stop[0], &stopped, 1) == 0) break;
+        }
+        _exit(0);
+    }
+    close(stop[0]);
+    // The programs start with the file past the limit: each fails at once.
+    ASSERT_TRUE(wait_until([&] { return fs::exists(dir.log()) && fs::file_size(dir.log()) > 2 * limit; },
+                           std::chrono::seconds(30)));
+    for (int round = 0; round < 20; ++round) {
+        for (const char* program : {"velmora", "tessik"}) {
+            const outcome result = run(binary(program), dir.path(), [] {
+                output_to("/dev/null");
+                limit_file_size(limit);
+            });
+            ASSERT_EQ(result.status, 3) << program << ": " << result.err;
+        }
+    }
+    close(stop[1]);
+    ASSERT_EQ(wait_for(writer), 0);
+
+    const std::string log = file_text(dir.log());
+    static const std::regex numbered("#(\\d{8})\n");
+    long expected = 0;
+    for (auto at = std::sregex_iterator(log.begin(), log.end(), numbered);
+         at != std::sregex_iterator(); ++at, ++expected) {
+        ASSERT_EQ(std::stol((*at)[1]), expected) << "lines lost before this one";
+    }
+    EXPECT_EQ(static_cast<std::size_t>(expected) * 10, log.size())
+        << "the log holds the writer's lines and nothing else";
+}
+
+// Every run appends and cuts back under the log's advisory lock: while
+// another process holds it, no record is written; once it lets go, all are.
+// (tessik writes its records with the same code.)
+TEST(faults, records_wait_for_the_logs_lock) {
+    {
+        const char* program = "velmora";
+        scratch_dir dir;
+        scratch_dir io;
+        std::ofstream(io.path() / "in") << "\n";
+        const int log = open(dir.log().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(log, 0);
+        ASSERT_EQ(flock(log, LOCK_EX), 0);
+        const pid_t child = start(binary(program), dir.path(), io.path() / "in",
+                                  io.path() / "out", io.path() / "err");
+        // Long enough for the first trials to be done on an idle machine; on
+        // a busy one the program may not have come to its first record yet,
+        // which passes too.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(file_text(dir.log()), "") << "written past the lock";
+        ASSERT_EQ(flock(log, LOCK_UN), 0);
+        close(log);
+        EXPECT_EQ(wait_for(child), 0);
+        EXPECT_EQ(logged_series_start(file_text(dir.log())).size(), sizes.size());
+    }
+}
+
 // The log a FIFO: its reader takes what has come, one or more records, and
 // leaves; the next record cannot be written.
 TEST(faults, a_fifo_log_whose_reader_leaves_stops_the_series) {
@@ -542,15 +630,6 @@ TEST(sortlog_output, unwritable_output_fails_and_a_gone_reader_ends_it_quietly) 
     EXPECT_EQ(gone.status, 128 + SIGPIPE);
     EXPECT_EQ(gone.err, "");
     EXPECT_EQ(file_text(dir.log()), log);
-}
-
-bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 // Standard input is a pipe that never delivers Enter, so the program waits.

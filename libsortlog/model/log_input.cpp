@@ -15,6 +15,7 @@
 
 #include "common/record_forms.h"
 #include "libsortlog/model/suspects.h"
+#include "libsortlog/format/quoted_name.h"
 #include "libsortlog/input/log_records.h"
 
 namespace {
@@ -91,7 +92,7 @@ std::optional<program> console_of(std::string_view text) {
 
 void report_lines(std::ostream& err, const std::string& path, long long first, long long last,
                   const std::string& what) {
-    err << "sortlog: " << shown_name(path) << ':' << first;
+    err << "sortlog: " << name_in_line(path) << ':' << first;
     if (last != first) err << '-' << last;
     err << ": " << what << '\n';
 }
@@ -100,6 +101,19 @@ void report_lines(std::ostream& err, const std::string& path, long long first, l
 
 std::string shown_name(const std::string& path) {
     return path == standard_input_name ? "(standard input)" : path;
+}
+
+std::string quoted_log_name(const std::string& path) { return quoted_name(shown_name(path)); }
+
+std::string name_in_line(const std::string& path) {
+    return path == standard_input_name ? shown_name(path) : name_as_needed(path);
+}
+
+bool is_standard_output(const std::string& path) {
+    // A pipe, a terminal or /dev/null is never written over.
+    std::error_code not_there;
+    return std::filesystem::is_regular_file(standard_output_file, not_there) &&
+           same_file_as_log(standard_output_file, path);
 }
 
 bool same_file_as_log(const std::string& path, const std::string& log_path) {
@@ -121,8 +135,8 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
         error = ENOMEM;
     }
     if (error != 0) {
-        err << "sortlog: cannot read " << role << '\'' << shown_name(path)
-            << "': " << std::strerror(error) << '\n';
+        err << "sortlog: cannot read " << role << quoted_log_name(path) << ": "
+            << std::strerror(error) << '\n';
         return {};
     }
 

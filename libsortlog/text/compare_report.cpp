@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "libsortlog/format/fixed_text.h"
+#include "libsortlog/format/quoted_name.h"
 #include "libsortlog/stats/mann_whitney.h"
 
 std::string change_text(double change) {
@@ -68,7 +69,8 @@ void write_row(std::ostream& out, const std::string& size, const size_comparison
 void write_comparison_table(std::ostream& out, const log_comparison& comparison,
                             const std::string& baseline_name, const std::string& log_name,
                             const ideal_speedup& ideal) {
-    out << "Speedup in '" << log_name << "' against the baseline '" << baseline_name << "'\n"
+    out << "Speedup in " << quoted_name(log_name) << " against the baseline "
+        << quoted_name(baseline_name) << '\n'
         << "change: Hodges-Lehmann estimate of the runs' speedups with its "
         << std::lround(confidence_level * 100) << "% interval\n"
         << "p: two-sided Mann-Whitney U test, Holm-adjusted over the " << comparison.sizes_compared
