@@ -83,7 +83,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     if (!options.chart_path.empty() &&
         is_standard_output(options.chart_path)) {
         err << "sortlog: the chart " << chart_name
-            << " is standard output's file, which the output would overwrite\n";
+            << " and standard output are the same file\n";
         return sortlog_usage_error;
     }
     chart_file chart;
