@@ -798,6 +798,31 @@ TEST(sortlog_output, a_fifo_chart_without_reader_is_waited_for_aloud) {
     EXPECT_TRUE(whole_svg(chart)) << chart.size() << " bytes";
 }
 
+// A FIFO is a log like a pipe; with no writer yet, sortlog says that it
+// waits for one, and reads the log once one comes.
+TEST(sortlog_output, a_fifo_log_without_writer_is_waited_for_aloud) {
+    scratch_dir dir;
+    scratch_dir io;
+    std::ofstream(io.path() / "in") << "";
+    ASSERT_EQ(mkfifo(dir.log().c_str(), 0600), 0);
+    const pid_t child = start(binary("sortlog"), dir.path(), io.path() / "in", io.path() / "out",
+                              io.path() / "err");
+    const std::string waiting = "sortlog: waiting for a writer to the log 'test log.txt'\n";
+    const bool said = wait_until([&] { return file_text(io.path() / "err") == waiting; },
+                                 std::chrono::seconds(60));
+    // Opening to write waits for sortlog's reader, which is there by now or
+    // comes: the test cannot be left waiting by a sortlog that has ended.
+    const int writer = open(dir.log().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0) kill(child, SIGKILL);
+    ASSERT_GE(writer, 0);
+    const std::string log = passing_record(10000);
+    EXPECT_EQ(write(writer, log.data(), log.size()), static_cast<ssize_t>(log.size()));
+    close(writer);
+    EXPECT_EQ(wait_for(child), 0);
+    EXPECT_TRUE(said) << file_text(io.path() / "err");
+    EXPECT_EQ(file_text(io.path() / "out").rfind("ideal ", 0), 0U) << file_text(io.path() / "out");
+}
+
 // As cat refuses to read the file it writes: the table appended to the log
 // it reads, or the chart written where the table goes.
 TEST(sortlog_output, output_that_is_a_log_or_the_chart_is_refused) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -16,6 +17,7 @@
 #include "common/record_forms.h"
 #include "libsortlog/model/suspects.h"
 #include "libsortlog/format/quoted_name.h"
+#include "libsortlog/model/fifo_log.h"
 #include "libsortlog/input/log_records.h"
 
 namespace {
@@ -37,12 +39,21 @@ int read_all(std::FILE* file, std::string& text) {
     return std::ferror(file) != 0 ? last_error() : 0;
 }
 
+// How long a FIFO log may keep sortlog waiting for its writer before
+// sortlog says so: a wait with no word looks like a hang.
+constexpr int fifo_patience_ms = 1500;
+
 // The whole file into text ("-": standard input, which is left open); 0, or
 // the errno value of why it cannot be opened or read. The file is closed on
-// every way out, a throwing allocation too.
-int read_file(const std::string& path, std::string& text) {
+// every way out, a throwing allocation too. waiting is called when the log
+// is a FIFO that has kept sortlog waiting for a writer.
+int read_file(const std::string& path, std::string& text, const std::function<void()>& waiting) {
     if (path == standard_input_name) return read_all(stdin, text);
-    const std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
+    std::error_code not_there;
+    const bool fifo = std::filesystem::is_fifo(path, not_there);
+    errno = 0;
+    const std::unique_ptr<std::FILE, file_closer> file(
+        fifo ? open_fifo_log(path, fifo_patience_ms, waiting) : std::fopen(path.c_str(), "rb"));
     if (!file) {
         const int error = last_error();
         // Windows refuses to open a directory with "Permission denied", which
@@ -128,7 +139,11 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
     std::string text;
     int error = 0;
     try {
-        error = read_file(path, text);
+        error = read_file(path, text, [&] {
+            err << "sortlog: waiting for a writer to " << (role.empty() ? "the log " : role)
+                << quoted_log_name(path) << '\n';
+            err.flush();
+        });
     } catch (const std::bad_alloc&) {
         error = ENOMEM;
     } catch (const std::length_error&) {
