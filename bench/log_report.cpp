@@ -94,8 +94,9 @@ bool append_record(program p, const char* form, values... arguments) {
         text.resize(static_cast<std::size_t>(length) + 1);
         std::snprintf(&text[0], text.size(), form, arguments...);
     }
-    text.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
-    const int error = append_text(text);
+    // A value the C library cannot print is no record.
+    const int error =
+        length < 0 ? EINVAL : append_text(text.substr(0, static_cast<std::size_t>(length)));
     if (error != 0) {
         std::fprintf(stderr, "%s: cannot write to '%s': %s\n", program_name(p), log_file_name,
                      std::strerror(error));

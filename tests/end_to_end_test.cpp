@@ -860,6 +860,16 @@ TEST(sortlog_output, output_that_is_a_log_or_the_chart_is_refused) {
          "sortlog: the chart '/dev/stdout' and standard output are the same file\n"},
         {"--svg /dev/null > /dev/null", [] { output_to("/dev/null"); }, {"--svg", "/dev/null"}, 0,
          ""},
+        // A pipe by a name of the system's own, as bash's >(...) gives it:
+        // the chart goes into the pipe, which holds it all.
+        {"--svg /dev/fd/5, a pipe", [] {
+             int ends[2];
+             if (pipe(ends) != 0 || fcntl(ends[1], F_SETPIPE_SZ, 1 << 20) < 0 ||
+                 dup2(ends[1], 5) != 5) {
+                 _exit(123);
+             }
+         },
+         {"--svg", "/dev/fd/5"}, 0, ""},
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,8 +43,8 @@ fs::path followed(const fs::path& path, std::error_code& error) {
 // writing the same chart, each write their own.
 std::string name_beside(const fs::path& path) {
     static std::mt19937_64 random{std::random_device{}()};
-    return (path.parent_path() / ("." + path.filename().string() + ".sortlog-" +
-                                  std::to_string(random()) + ".tmp"))
+    return (path.parent_path() /
+            ("." + path.filename().string() + ".sortlog-" + std::to_string(random()) + ".tmp"))
         .string();
 }
 
@@ -56,23 +56,26 @@ chart_file::~chart_file() {
 }
 
 int chart_file::open(const std::string& path, const std::function<void()>& waiting) {
+    // Asked of the path as given: a link of the system's own, such as
+    // /dev/stdout or bash's >(...), names a pipe by no path of its own.
     std::error_code error;
-    const fs::path target = followed(path, error);
-    if (error) return error.value();
-    target_ = target.string();
-    const fs::file_status status = fs::status(target, error);
+    const fs::file_status status = fs::status(path, error);
     errno = 0;
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         // A FIFO, a device, a directory: nothing to put in its place.
-        file_.reset(open_without_waiting(target_));
+        file_.reset(open_without_waiting(path));
         if (!file_ && errno == ENXIO) {
             if (waiting) waiting();
             errno = 0;
-            file_.reset(std::fopen(target_.c_str(), "ab"));
+            file_.reset(std::fopen(path.c_str(), "ab"));
         }
         if (!file_) return fs::is_directory(status) ? EISDIR : last_error();
         return 0;
     }
+    error.clear();
+    const fs::path target = followed(path, error);
+    if (error) return error.value();
+    target_ = target.string();
     for (int tries = 0; tries < 100 && !file_; ++tries) {
         new_path_ = name_beside(target);
         errno = 0;

@@ -16,8 +16,8 @@
 
 std::FILE* create_new_file(const std::string& path) {
     int descriptor = -1;
-    if (_sopen_s(&descriptor, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                 _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
+    if (_sopen_s(&descriptor, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
+                 _S_IREAD | _S_IWRITE) != 0) {
         return nullptr;
     }
     std::FILE* file = _fdopen(descriptor, "wb");
@@ -44,7 +44,8 @@ std::FILE* create_new_file(const std::string& path) {
 }
 
 std::FILE* open_without_waiting(const std::string& path) {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int descriptor =
+        open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return nullptr;
     // Writes wait again, as for any other writer: the reader sets the pace.
     const int flags = fcntl(descriptor, F_GETFL);

@@ -49,14 +49,22 @@ std::size_t printable_sequence(std::string_view text) {
 // A byte as a shell's $'...' shows it.
 std::string escaped(unsigned char c) {
     switch (c) {
-        case '\a': return "\\a";
-        case '\b': return "\\b";
-        case '\t': return "\\t";
-        case '\n': return "\\n";
-        case '\v': return "\\v";
-        case '\f': return "\\f";
-        case '\r': return "\\r";
-        default: break;
+        case '\a':
+            return "\\a";
+        case '\b':
+            return "\\b";
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\v':
+            return "\\v";
+        case '\f':
+            return "\\f";
+        case '\r':
+            return "\\r";
+        default:
+            break;
     }
     std::string octal = "\\";
     octal += static_cast<char>('0' + ((c >> 6U) & 7U));
