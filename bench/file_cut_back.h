@@ -28,7 +28,8 @@ void unlock_file(std::FILE* stream);
 // One write of up to size characters at the end of the file behind stream (an
 // append-mode stream, its buffer empty), past the stream's buffer. What it
 // wrote, and where in the file the last of it ended: the end of the file just
-// after it, whoever else appends. characters is -1 on failure, with errno set.
+// after it, whoever else appends (-1 where the file has no position: a FIFO).
+// characters is -1 on failure, with errno set.
 struct appended {
     long long characters = -1;
     long long end = -1;

@@ -65,7 +65,7 @@ int append_text(const std::string& text) {
     while (done < text.size()) {
         errno = 0;
         const appended a = append_once(log_file, text.data() + done, text.size() - done);
-        if (a.characters <= 0 || a.end < 0) {
+        if (a.characters <= 0) {
             const int error = a.characters == 0 ? EIO : last_error();
             if (regular) take_back(part);
             return error;
@@ -73,10 +73,12 @@ int append_text(const std::string& text) {
         const char* first = text.data() + done;
         const long long newlines = std::count(first, first + a.characters, '\n');
         const long long start = a.end - text_mode_bytes(a.characters, newlines);
-        if (part.start < 0) {
-            part.start = start;
-        } else if (start != part.end) {
+        // Where a part ended is unknown for a FIFO, and nothing is taken back
+        // from one; a regular file that cannot say is not cut either.
+        if (a.end < 0 || (part.start >= 0 && start != part.end)) {
             part.contiguous = false;
+        } else if (part.start < 0) {
+            part.start = start;
         }
         part.end = a.end;
         done += static_cast<std::size_t>(a.characters);
