@@ -629,7 +629,9 @@ std::string help_text(const declarations& d) {
         {sortlog_file_error,
          "the log (or the baseline) cannot be read, the chart or standard output cannot be "
          "written, or memory runs out"},
-        {sortlog_usage_error, "a wrong command line, or a chart that would overwrite a log"},
+        {sortlog_usage_error,
+         "a wrong command line, or a chart or standard output that would overwrite a log "
+         "(or the chart)"},
         {sortlog_no_records,
          "the log (or the baseline) holds no record: it is empty, or another file (a program's "
          "captured console output is named as one)"},
