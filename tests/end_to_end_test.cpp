@@ -555,26 +555,22 @@ TEST(faults, a_failed_record_never_cuts_another_writers_lines) {
 // another process holds it, no record is written; once it lets go, all are.
 // (tessik writes its records with the same code.)
 TEST(faults, records_wait_for_the_logs_lock) {
-    {
-        const char* program = "velmora";
-        scratch_dir dir;
-        scratch_dir io;
-        std::ofstream(io.path() / "in") << "\n";
-        const int log = open(dir.log().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(log, 0);
-        ASSERT_EQ(flock(log, LOCK_EX), 0);
-        const pid_t child = start(binary(program), dir.path(), io.path() / "in",
-                                  io.path() / "out", io.path() / "err");
-        // Long enough for the first trials to be done on an idle machine; on
-        // a busy one the program may not have come to its first record yet,
-        // which passes too.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        EXPECT_EQ(file_text(dir.log()), "") << "written past the lock";
-        ASSERT_EQ(flock(log, LOCK_UN), 0);
-        close(log);
-        EXPECT_EQ(wait_for(child), 0);
-        EXPECT_EQ(logged_series_start(file_text(dir.log())).size(), sizes.size());
-    }
+    scratch_dir dir;
+    scratch_dir io;
+    std::ofstream(io.path() / "in") << "\n";
+    const int log = open(dir.log().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(flock(log, LOCK_EX), 0);
+    const pid_t child = start(binary("velmora"), dir.path(), io.path() / "in", io.path() / "out",
+                              io.path() / "err");
+    // Long enough for the first trials to be done on an idle machine; on a
+    // busy one the program may not have come to its first record yet, which
+    // passes too.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(file_text(dir.log()), "") << "written past the lock";
+    close(log);  // and the lock with it
+    EXPECT_EQ(wait_for(child), 0);
+    EXPECT_EQ(logged_series_start(file_text(dir.log())).size(), sizes.size());
 }
 
 // The log a FIFO: its reader takes what has come, one or more records, and
