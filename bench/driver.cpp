@@ -14,7 +14,7 @@
 #include "common/series.h"
 #include "bench/standard_descriptors.h"
 #include "bench/trial.h"
-#include "bench/write_signals.h"
+#include "common/write_signals.h"
 
 namespace {
 

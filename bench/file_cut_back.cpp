@@ -5,9 +5,14 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
+#include <sys/file.h>
 #include <unistd.h>
 #endif
+
+#include <cerrno>
+#include <climits>
 
 #if defined(_WIN32)
 
@@ -27,6 +32,42 @@ long long text_mode_bytes(long long characters, long long newlines) {
     return characters + newlines;
 }
 
+namespace {
+
+// Windows' byte-range locks are mandatory: a lock on the log's bytes would
+// stop sortlog reading them. The lock is on one byte no log reaches.
+OVERLAPPED lock_place() {
+    OVERLAPPED place{};
+    place.Offset = 0xFFFFFFFEU;
+    place.OffsetHigh = 0x7FFFFFFFU;
+    return place;
+}
+
+HANDLE handle_of(std::FILE* stream) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+}  // namespace
+
+bool lock_file(std::FILE* stream) {
+    OVERLAPPED place = lock_place();
+    return LockFileEx(handle_of(stream), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place) != 0;
+}
+
+void unlock_file(std::FILE* stream) {
+    OVERLAPPED place = lock_place();
+    UnlockFileEx(handle_of(stream), 0, 1, 0, &place);
+}
+
+appended append_once(std::FILE* stream, const char* text, std::size_t size) {
+    const int descriptor = _fileno(stream);
+    // The C library moves to the end of an append-mode file before each write.
+    const unsigned count = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
+    const int written = _write(descriptor, text, count);
+    if (written < 0) return {};
+    return {written, _lseeki64(descriptor, 0, SEEK_CUR)};
+}
+
 #else
 
 long long regular_file_size(std::FILE* stream) {
@@ -40,5 +81,27 @@ bool cut_file_to(std::FILE* stream, long long size) {
 }
 
 long long text_mode_bytes(long long characters, long long /*newlines*/) { return characters; }
+
+bool lock_file(std::FILE* stream) {
+    int result = 0;
+    do {
+        result = flock(fileno(stream), LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+void unlock_file(std::FILE* stream) { flock(fileno(stream), LOCK_UN); }
+
+appended append_once(std::FILE* stream, const char* text, std::size_t size) {
+    const int descriptor = fileno(stream);
+    // O_APPEND moves to the end of the file and writes there in one step, and
+    // leaves the offset where the written bytes end.
+    ssize_t written = 0;
+    do {
+        written = write(descriptor, text, size);
+    } while (written < 0 && errno == EINTR);
+    if (written < 0) return {};
+    return {written, lseek(descriptor, 0, SEEK_CUR)};
+}
 
 #endif

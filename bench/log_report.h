@@ -11,7 +11,9 @@ extern std::FILE* log_file;
 // Each call appends one record and flushes it at once, so that a crash, a kill
 // or Ctrl-C at the closing prompt loses no finished trial. On a failed write it
 // takes back what reached the file of the record, so the log holds whole
-// records only, says so on standard error and returns false.
+// records only, says so on standard error and returns false; another
+// writer's bytes after it are never taken. Every velmora and tessik appends
+// and takes back under the log's advisory lock.
 bool log_result(program p, int n, double sequential_seconds, double parallel_seconds,
                 double speedup);
 bool log_serial_failure(program p, int location);

@@ -55,9 +55,10 @@ void report_placement(const worker_bring_up& seen) {
     std::string cpus;
     for (const int cpu : seen.cpus) cpus += " " + std::to_string(cpu);
     std::fprintf(
-        stderr, "placement: %d of %d threads up, on CPUs%s (%s) after %.6f s; bound %g s\n",
+        stderr, "placement: %d of %d threads up, on CPUs%s (%s) after %.6f s; bound %g s%s\n",
         seen.arrived, seen.threads, cpus.c_str(),
-        seen.on_distinct_cpus ? "distinct" : "not distinct", seen.seconds, placement_limit());
+        seen.on_distinct_cpus ? "distinct" : "not distinct", seen.seconds, placement_limit(),
+        seen.placement_out_of_time ? ", passed" : "");
 }
 
 constexpr int unknown_cpu = -1;
@@ -154,6 +155,8 @@ worker_bring_up bring_up_workers() {
     seen.threads = state.threads;
     seen.arrived = state.arrived.load();
     seen.on_distinct_cpus = state.placing() && state.on_distinct_cpus();
+    seen.placement_out_of_time =
+        state.placing() && !seen.on_distinct_cpus && seen.seconds > placement_limit();
     for (const std::atomic<int>& cpu : state.cpu_of) seen.cpus.push_back(cpu.load());
     return seen;
 }

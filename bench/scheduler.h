@@ -25,6 +25,10 @@ struct worker_bring_up {
     // Every thread was on a CPU that no other thread of the arena was on
     // (false where the platform cannot tell or has fewer CPUs than threads).
     bool on_distinct_cpus = false;
+    // The placement's bound passed before every thread was on a CPU of its
+    // own, and the start went on without it: a busy machine, more threads
+    // than free CPUs. The threads are then where the kernel put them.
+    bool placement_out_of_time = false;
     // The CPU each thread was last seen on, by its index in the arena; -1 where
     // unknown (no placement, or the thread never came).
     std::vector<int> cpus;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -489,6 +490,89 @@ TEST(faults, a_file_size_limit_stops_the_series_with_whole_records) {
     }
 }
 
+bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Another process appends numbered lines to the log with O_APPEND, as a
+// shell's >> does, until told to stop; every run of the programs fails its
+// first record at the file-size limit. Cutting back a record must never
+// take the other writer's lines with it.
+TEST(faults, a_failed_record_never_cuts_another_writers_lines) {
+    constexpr rlim_t limit = 4096;
+    scratch_dir dir;
+    int stop[2];
+    ASSERT_EQ(pipe2(stop, O_CLOEXEC), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        close(stop[1]);
+        const int log = open(dir.log().c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+        if (log < 0) _exit(120);
+        fcntl(stop[0], F_SETFL, O_NONBLOCK);
+        char stopped = 0;
+        // Bounded: a test that never says stop still ends.
+        for (int i = 0; i < 5000000; ++i) {
+            char line[11];
+            std::snprintf(line, sizeof line, "#%08d\n", i);
+            if (write(log, line, 10) != 10) _exit(121);
+            if (i % 256 == 0 && read(stop[0], &stopped, 1) == 0) break;
+        }
+        _exit(0);
+    }
+    close(stop[0]);
+    // The programs start with the file past the limit: each fails at once.
+    ASSERT_TRUE(wait_until([&] { return fs::exists(dir.log()) && fs::file_size(dir.log()) > 2 * limit; },
+                           std::chrono::seconds(30)));
+    for (int round = 0; round < 20; ++round) {
+        for (const char* program : {"velmora", "tessik"}) {
+            const outcome result = run(binary(program), dir.path(), [] {
+                output_to("/dev/null");
+                limit_file_size(limit);
+            });
+            ASSERT_EQ(result.status, 3) << program << ": " << result.err;
+        }
+    }
+    close(stop[1]);
+    ASSERT_EQ(wait_for(writer), 0);
+
+    const std::string log = file_text(dir.log());
+    static const std::regex numbered("#(\\d{8})\n");
+    long expected = 0;
+    for (auto at = std::sregex_iterator(log.begin(), log.end(), numbered);
+         at != std::sregex_iterator(); ++at, ++expected) {
+        ASSERT_EQ(std::stol((*at)[1]), expected) << "lines lost before this one";
+    }
+    EXPECT_EQ(static_cast<std::size_t>(expected) * 10, log.size())
+        << "the log holds the writer's lines and nothing else";
+}
+
+// Every run appends and cuts back under the log's advisory lock: while
+// another process holds it, no record is written; once it lets go, all are.
+// (tessik writes its records with the same code.)
+TEST(faults, records_wait_for_the_logs_lock) {
+    scratch_dir dir;
+    scratch_dir io;
+    std::ofstream(io.path() / "in") << "\n";
+    const int log = open(dir.log().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(flock(log, LOCK_EX), 0);
+    const pid_t child = start(binary("velmora"), dir.path(), io.path() / "in", io.path() / "out",
+                              io.path() / "err");
+    // Long enough for the first trials to be done on an idle machine; on a
+    // busy one the program may not have come to its first record yet, which
+    // passes too.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(file_text(dir.log()), "") << "written past the lock";
+    close(log);  // and the lock with it
+    EXPECT_EQ(wait_for(child), 0);
+    EXPECT_EQ(logged_series_start(file_text(dir.log())).size(), sizes.size());
+}
+
 // The log a FIFO: its reader takes what has come, one or more records, and
 // leaves; the next record cannot be written.
 TEST(faults, a_fifo_log_whose_reader_leaves_stops_the_series) {
@@ -544,13 +628,255 @@ TEST(sortlog_output, unwritable_output_fails_and_a_gone_reader_ends_it_quietly) 
     EXPECT_EQ(file_text(dir.log()), log);
 }
 
-bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// Ten runs of the whole series: every output is larger than the limits below.
+std::string ten_runs() {
+    std::string log;
+    for (int run_index = 0; run_index < 10; ++run_index) {
+        for (const int n : sizes) log += passing_record(n, 0.5, 0.25, 2.0);
     }
-    return true;
+    return log;
+}
+
+// The names in dir, sorted.
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::string earlier_chart = "<svg>an earlier chart</svg>\n";
+
+// A whole chart, as sortlog writes it: one document, to its end.
+bool whole_svg(const std::string& text) {
+    const std::string end = "</svg>\n";
+    return text.rfind("<svg", 0) == 0 && text.size() > end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0 &&
+           text.find(end) == text.size() - end.size();
+}
+
+// A write beyond a file-size limit fails with status 1 and says why; the
+// earlier chart stays as it was, and no file is made or left behind.
+TEST(sortlog_output, a_file_size_limit_fails_with_status_1_and_leaves_the_earlier_chart) {
+    constexpr rlim_t limit = 2048;
+    scratch_dir dir;
+    std::ofstream(dir.log(), std::ios::binary) << ten_runs();
+    std::ofstream(dir.path() / "old.svg", std::ios::binary) << earlier_chart;
+    fs::create_symlink("missing.svg", dir.path() / "dangling.svg");
+    const std::vector<std::string> before = names_in(dir.path());
+    struct case_ {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const case_ cases[] = {
+        {{"--svg", "old.svg"}, "sortlog: cannot write the chart 'old.svg': File too large\n"},
+        {{"--svg", "dangling.svg"},
+         "sortlog: cannot write the chart 'dangling.svg': File too large\n"},
+        {{"--csv"}, "sortlog: cannot write to standard output: File too large\n"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        const outcome result =
+            run(binary("sortlog"), dir.path(), [] { limit_file_size(limit); }, c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(file_text(dir.path() / "old.svg"), earlier_chart);
+        EXPECT_EQ(names_in(dir.path()), before);
+    }
+}
+
+// Where no new file can be made beside the chart, it cannot be replaced
+// whole, and it is not written over in place: the earlier chart stays.
+TEST(sortlog_output, a_read_only_directory_leaves_the_earlier_chart) {
+    scratch_dir dir;
+    scratch_dir programs;
+    std::ofstream(dir.log(), std::ios::binary) << ten_runs();
+    std::ofstream(dir.path() / "chart.svg", std::ios::binary) << earlier_chart;
+    // The user, and the program, the directory is read-only for; root may
+    // write any directory, so root runs it as a user of its own.
+    const std::string sortlog = (programs.path() / "sortlog").string();
+    fs::copy_file(binary("sortlog"), sortlog);
+    for (const fs::path& p : {programs.path(), dir.path()}) {
+        fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read |
+                               fs::perms::others_exec);
+    }
+    fs::permissions(dir.path() / "chart.svg", fs::perms::all & ~fs::perms::owner_exec &
+                                                 ~fs::perms::group_exec & ~fs::perms::others_exec);
+    const outcome result = run(
+        sortlog, dir.path(),
+        [] {
+            if (built_with_address_sanitizer) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            if (geteuid() == 0 && (setgid(64999) != 0 || setuid(64999) != 0)) _exit(122);
+        },
+        {"--svg", "chart.svg"});
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    fs::permissions(programs.path(), fs::perms::owner_all);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "sortlog: cannot write the chart 'chart.svg': Permission denied\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(file_text(dir.path() / "chart.svg"), earlier_chart);
+}
+
+// Three runs writing one chart at once, again and again, while it is read:
+// every read finds a whole chart, and none of the runs' new files is left.
+TEST(sortlog_output, charts_written_at_once_are_each_read_whole) {
+    scratch_dir dir;
+    scratch_dir io;
+    std::ofstream(dir.log(), std::ios::binary) << ten_runs();
+    std::ofstream(io.path() / "in") << "";
+    const fs::path chart = dir.path() / "chart.svg";
+    std::ofstream(chart, std::ios::binary) << "<svg>an earlier chart</svg>\n";
+    long reads = 0;
+    for (int round = 0; round < 5; ++round) {
+        std::vector<pid_t> running;
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i);
+            running.push_back(start(binary("sortlog"), dir.path(), io.path() / "in",
+                                    io.path() / ("out" + n), io.path() / ("err" + n), [] {},
+                                    {"--svg", "chart.svg"}));
+        }
+        while (!running.empty()) {
+            const std::string text = file_text(chart);
+            ++reads;
+            ASSERT_TRUE(whole_svg(text)) << "read " << reads << ": " << text.size() << " bytes";
+            for (auto it = running.begin(); it != running.end();) {
+                int raw = 0;
+                if (waitpid(*it, &raw, WNOHANG) == *it) {
+                    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+                    it = running.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(whole_svg(file_text(chart)));
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"chart.svg", "test log.txt"}));
+}
+
+// A FIFO as the chart is written as a pipe is; with no reader yet, sortlog
+// says that it waits for one, and goes on when one comes.
+TEST(sortlog_output, a_fifo_chart_without_reader_is_waited_for_aloud) {
+    scratch_dir dir;
+    scratch_dir io;
+    std::ofstream(dir.log(), std::ios::binary) << passing_record(10000);
+    std::ofstream(io.path() / "in") << "";
+    const fs::path fifo = dir.path() / "chart fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t child = start(binary("sortlog"), dir.path(), io.path() / "in", io.path() / "out",
+                              io.path() / "err", [] {}, {"--svg", "chart fifo"});
+    const std::string waiting = "sortlog: waiting for a reader of the chart 'chart fifo'\n";
+    const bool said = wait_until([&] { return file_text(io.path() / "err") == waiting; },
+                                 std::chrono::seconds(60));
+    // Read whatever comes, so that the program cannot be left waiting.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string chart;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        pollfd ready{reader, POLLIN, 0};
+        if (poll(&ready, 1, 1000) < 0) break;
+        char buffer[4096];
+        const ssize_t count = read(reader, buffer, sizeof buffer);
+        if (count > 0) chart.append(buffer, static_cast<std::size_t>(count));
+        if (count == 0 && !chart.empty()) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            break;
+        }
+    }
+    close(reader);
+    EXPECT_EQ(wait_for(child), 0);
+    EXPECT_TRUE(said) << file_text(io.path() / "err");
+    EXPECT_TRUE(whole_svg(chart)) << chart.size() << " bytes";
+}
+
+// A FIFO is a log like a pipe; with no writer yet, sortlog says that it
+// waits for one, and reads the log once one comes.
+TEST(sortlog_output, a_fifo_log_without_writer_is_waited_for_aloud) {
+    scratch_dir dir;
+    scratch_dir io;
+    std::ofstream(io.path() / "in") << "";
+    ASSERT_EQ(mkfifo(dir.log().c_str(), 0600), 0);
+    const pid_t child = start(binary("sortlog"), dir.path(), io.path() / "in", io.path() / "out",
+                              io.path() / "err");
+    const std::string waiting = "sortlog: waiting for a writer to the log 'test log.txt'\n";
+    const bool said = wait_until([&] { return file_text(io.path() / "err") == waiting; },
+                                 std::chrono::seconds(60));
+    // Opening to write waits for sortlog's reader, which is there by now or
+    // comes: the test cannot be left waiting by a sortlog that has ended.
+    const int writer = open(dir.log().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0) kill(child, SIGKILL);
+    ASSERT_GE(writer, 0);
+    const std::string log = passing_record(10000);
+    EXPECT_EQ(write(writer, log.data(), log.size()), static_cast<ssize_t>(log.size()));
+    close(writer);
+    EXPECT_EQ(wait_for(child), 0);
+    EXPECT_TRUE(said) << file_text(io.path() / "err");
+    EXPECT_EQ(file_text(io.path() / "out").rfind("ideal ", 0), 0U) << file_text(io.path() / "out");
+}
+
+// As cat refuses to read the file it writes: the table appended to the log
+// it reads, or the chart written where the table goes.
+TEST(sortlog_output, output_that_is_a_log_or_the_chart_is_refused) {
+    scratch_dir dir;
+    const std::string log = ten_runs();
+    std::ofstream(dir.log(), std::ios::binary) << log;
+    struct case_ {
+        const char* name;
+        std::function<void()> in_child;
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    };
+    const auto output_appended_to_the_log = [] {
+        const int descriptor = open("test log.txt", O_WRONLY | O_APPEND);
+        if (descriptor < 0 || dup2(descriptor, 1) != 1) _exit(123);
+        close(descriptor);
+    };
+    const auto log_on_input = [] {
+        const int descriptor = open("test log.txt", O_RDONLY);
+        if (descriptor < 0 || dup2(descriptor, 0) != 0) _exit(123);
+        close(descriptor);
+    };
+    const case_ cases[] = {
+        {"sortlog log >> log", output_appended_to_the_log, {"test log.txt"}, 2,
+         "sortlog: standard output is the log 'test log.txt': input file is output file\n"},
+        {"sortlog - < log >> log",
+         [=] {
+             log_on_input();
+             output_appended_to_the_log();
+         },
+         {"-"}, 2,
+         "sortlog: standard output is the log '(standard input)': input file is output file\n"},
+        {"--svg /dev/stdout > file", [] {}, {"--svg", "/dev/stdout"}, 2,
+         "sortlog: the chart '/dev/stdout' and standard output are the same file\n"},
+        {"--svg /dev/null > /dev/null", [] { output_to("/dev/null"); }, {"--svg", "/dev/null"}, 0,
+         ""},
+        // A pipe by a name of the system's own, as bash's >(...) gives it:
+        // the chart goes into the pipe, which holds it all.
+        {"--svg /dev/fd/5, a pipe", [] {
+             int ends[2];
+             if (pipe(ends) != 0 || fcntl(ends[1], F_SETPIPE_SZ, 1 << 20) < 0 ||
+                 dup2(ends[1], 5) != 5) {
+                 _exit(123);
+             }
+         },
+         {"--svg", "/dev/fd/5"}, 0, ""},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        const outcome result = run(binary("sortlog"), dir.path(), c.in_child, c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        if (c.status != 0) {
+            EXPECT_EQ(result.out, "");
+        }
+        EXPECT_EQ(file_text(dir.log()), log);
+    }
 }
 
 // Standard input is a pipe that never delivers Enter, so the program waits.

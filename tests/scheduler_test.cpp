@@ -78,7 +78,12 @@ TEST(scheduler, a_trial_that_throws_still_ends_its_workers) {
     EXPECT_EQ(threads_once_ended(others), others);
 }
 
-TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
+// On an idle machine every thread ends on a CPU of its own. On a busy one the
+// placement's bound may pass first (the kernel keeps threads together where
+// other processes leave room); the start then says so, and goes on. Either
+// way every thread came, each was seen on one of the process's CPUs, and
+// none is left pinned.
+TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_or_says_it_ran_out_of_time) {
     const std::vector<int> process_cpus = allowed_cpus();
     if (process_cpus.size() < 2 || tbb::this_task_arena::max_concurrency() < 2) {
         GTEST_SKIP() << "needs two CPUs";
@@ -90,13 +95,18 @@ TEST(scheduler, puts_every_thread_on_a_cpu_of_its_own_and_leaves_none_pinned) {
         const worker_bring_up seen = bring_up_workers();
         EXPECT_EQ(seen.arrived, seen.threads);
         EXPECT_EQ(seen.threads, tbb::this_task_arena::max_concurrency());
-        EXPECT_TRUE(seen.on_distinct_cpus);
-        std::vector<int> cpus = seen.cpus;
-        std::sort(cpus.begin(), cpus.end());
-        EXPECT_EQ(std::adjacent_find(cpus.begin(), cpus.end()), cpus.end());
-        EXPECT_TRUE(
-            std::includes(process_cpus.begin(), process_cpus.end(), cpus.begin(), cpus.end()));
-        EXPECT_EQ(static_cast<int>(cpus.size()), seen.threads);
+        EXPECT_NE(seen.on_distinct_cpus, seen.placement_out_of_time)
+            << "placed, or out of time after " << seen.seconds << " s";
+        ASSERT_EQ(static_cast<int>(seen.cpus.size()), seen.threads);
+        for (const int cpu : seen.cpus) {
+            EXPECT_TRUE(std::binary_search(process_cpus.begin(), process_cpus.end(), cpu))
+                << "CPU " << cpu;
+        }
+        if (seen.on_distinct_cpus) {
+            std::vector<int> cpus = seen.cpus;
+            std::sort(cpus.begin(), cpus.end());
+            EXPECT_EQ(std::adjacent_find(cpus.begin(), cpus.end()), cpus.end());
+        }
         const std::vector<long long> ids = thread_ids();
         EXPECT_EQ(static_cast<int>(ids.size() - others) + 1, seen.threads);
         for (const long long id : ids)

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <random>
 #include <system_error>
+
+#include "libsortlog/chart/new_file.h"
 
 namespace fs = std::filesystem;
 
@@ -11,42 +14,101 @@ namespace {
 // Why the last call failed; EIO where the C library did not say.
 int last_error() { return errno != 0 ? errno : EIO; }
 
+// As many links as the system follows in one path before it gives up.
+constexpr int most_links = 40;
+
+// The file path names, its links followed: an existing one's canonical
+// path, or where the last of a chain of dangling links points. Empty with
+// error set when the chain loops or cannot be read.
+fs::path followed(const fs::path& path, std::error_code& error) {
+    fs::path at = path;
+    for (int links = 0; links <= most_links; ++links) {
+        const fs::file_status status = fs::symlink_status(at, error);
+        if (error && error != std::errc::no_such_file_or_directory) return {};
+        error.clear();
+        if (!fs::is_symlink(status)) {
+            // A name that is not there yet: its directory, canonical where it is there.
+            if (!fs::exists(status)) return fs::weakly_canonical(at, error);
+            return fs::canonical(at, error);
+        }
+        const fs::path link = fs::read_symlink(at, error);
+        if (error) return {};
+        at = link.is_absolute() ? link : at.parent_path() / link;
+    }
+    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return {};
+}
+
+// A name beside path that no other file has: sortlog's runs at once, each
+// writing the same chart, each write their own.
+std::string name_beside(const fs::path& path) {
+    static std::mt19937_64 random{std::random_device{}()};
+    return (path.parent_path() /
+            ("." + path.filename().string() + ".sortlog-" + std::to_string(random()) + ".tmp"))
+        .string();
+}
+
 }  // namespace
 
 chart_file::~chart_file() {
     file_.reset();
-    if (made_ && !written_) std::remove(path_.c_str());
+    if (!new_path_.empty() && !placed_) std::remove(new_path_.c_str());
 }
 
-int chart_file::open(const std::string& path) {
-    // A link counts as there, even one to nothing: removing it would lose it.
-    std::error_code ignored;
-    const bool there = fs::exists(fs::symlink_status(path, ignored));
-    // Appending neither empties an existing file nor writes to it; a FIFO or a
-    // device (/dev/null) opens as it would for any other writer.
+int chart_file::open(const std::string& path, const std::function<void()>& waiting) {
+    // Asked of the path as given: a link of the system's own, such as
+    // /dev/stdout or bash's >(...), names a pipe by no path of its own.
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
     errno = 0;
-    file_.reset(std::fopen(path.c_str(), "ab"));
-    if (!file_) return last_error();
-    path_ = path;
-    made_ = !there;
-    regular_ = fs::is_regular_file(path, ignored);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        // A FIFO, a device, a directory: nothing to put in its place.
+        file_.reset(open_without_waiting(path));
+        if (!file_ && errno == ENXIO) {
+            if (waiting) waiting();
+            errno = 0;
+            file_.reset(std::fopen(path.c_str(), "ab"));
+        }
+        if (!file_) return fs::is_directory(status) ? EISDIR : last_error();
+        return 0;
+    }
+    error.clear();
+    const fs::path target = followed(path, error);
+    if (error) return error.value();
+    target_ = target.string();
+    for (int tries = 0; tries < 100 && !file_; ++tries) {
+        new_path_ = name_beside(target);
+        errno = 0;
+        file_.reset(create_new_file(new_path_));
+        if (!file_ && errno != EEXIST) break;
+    }
+    if (!file_) {
+        const int why = last_error();
+        new_path_.clear();
+        return why;
+    }
     return 0;
 }
 
 int chart_file::write(const std::string& svg) {
     int error = 0;
-    std::error_code emptied;
-    // Appending to the emptied file writes from its start.
-    if (regular_) fs::resize_file(path_, 0, emptied);
     errno = 0;
-    if (emptied) {
-        error = emptied.value();
-    } else if (std::fwrite(svg.data(), 1, svg.size(), file_.get()) != svg.size() ||
-               std::fflush(file_.get()) != 0) {
+    if (std::fwrite(svg.data(), 1, svg.size(), file_.get()) != svg.size() ||
+        std::fflush(file_.get()) != 0) {
         error = last_error();
     }
     errno = 0;
     if (std::fclose(file_.release()) != 0 && error == 0) error = last_error();
-    written_ = error == 0;
-    return error;
+    if (error != 0 || new_path_.empty()) return error;
+
+    // The chart keeps the rights it had; a new one has what the file-creation
+    // mask gives.
+    std::error_code failed;
+    const fs::file_status old = fs::status(target_, failed);
+    if (!failed && fs::exists(old)) fs::permissions(new_path_, old.permissions(), failed);
+    failed.clear();
+    fs::rename(new_path_, target_, failed);
+    if (failed) return failed.value();
+    placed_ = true;
+    return 0;
 }

@@ -1,29 +1,37 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
 // The chart's file. It is opened before any log is read, so that a chart
 // that cannot be written stops sortlog before anything is printed, and
-// written only once everything else has been worked out, so that a run that
-// fails on the way leaves an earlier chart of that name as it was, and no
-// empty file where there was none.
+// written only once everything else has been worked out.
+//
+// A chart that is a regular file, or none yet, is written whole into a new
+// file beside it, which then takes its name in one step: a run that fails on
+// the way (a full disk, a file-size limit, a kill) leaves an earlier chart as
+// it was and no file where there was none, and a reader, or another sortlog
+// writing the same chart, never sees half a chart. A symbolic link is
+// followed, as the shell's > follows it: its target is replaced (made, when
+// the link dangles) and the link stays. A FIFO or a device (/dev/null) is
+// written as any other writer writes it.
 class chart_file {
 public:
     chart_file() = default;
-    // Removes the file if open() made it and it was never written.
+    // Removes the new file if the chart was never written.
     ~chart_file();
     chart_file(const chart_file&) = delete;
     chart_file& operator=(const chart_file&) = delete;
 
-    // Opens path for writing, making the file when there is none, and leaves
-    // an existing file's contents alone; 0, or the errno value of why not.
-    int open(const std::string& path);
+    // Opens the chart at path for writing, leaving an existing chart alone;
+    // 0, or the errno value of why not. waiting is called before waiting for
+    // a reader of a FIFO that has none yet.
+    int open(const std::string& path, const std::function<void()>& waiting = {});
 
-    // Replaces the file's contents with svg and closes it; 0, or the errno
-    // value of why it cannot. A file that open() made is removed when the
-    // write fails: a cut-off chart is no chart.
+    // Writes svg whole and puts it in the chart's place; 0, or the errno
+    // value of why it cannot, and the earlier chart is left as it was.
     int write(const std::string& svg);
 
 private:
@@ -31,8 +39,7 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, closer> file_;
-    std::string path_;
-    bool made_ = false;     // open() made the file
-    bool regular_ = false;  // a regular file, to be emptied before it is written
-    bool written_ = false;
+    std::string target_;
+    std::string new_path_;  // the new file beside target_; empty: target_ is written
+    bool placed_ = false;
 };

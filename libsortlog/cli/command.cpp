@@ -18,6 +18,7 @@
 #include "libsortlog/text/json.h"
 #include "libsortlog/model/log_input.h"
 #include "libsortlog/cli/options.h"
+#include "libsortlog/format/quoted_name.h"
 #include "libsortlog/text/runs_report.h"
 #include "libsortlog/model/samples.h"
 #include "libsortlog/model/summary.h"
@@ -31,7 +32,7 @@ namespace {
 // role names the file: "" for the log, "the baseline " for the baseline.
 int holds_no_record(std::ostream& err, const std::string& role, const std::string& path,
                     const log_reading& reading) {
-    err << "sortlog: " << role << '\'' << shown_name(path) << "' holds no log record"
+    err << "sortlog: " << role << quoted_log_name(path) << " holds no log record"
         << no_record_reason(reading) << '\n';
     return sortlog_no_records;
 }
@@ -65,19 +66,39 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     // log, and every run in it would be lost. The same file counts, by any
     // name (a link, another spelling of the path, the file behind standard
     // input), not only the same name.
+    const std::string chart_name = quoted_name(options.chart_path);
     for (const std::string* log : {&options.log_path, &options.baseline_path}) {
         if (!options.chart_path.empty() && !log->empty() &&
             same_file_as_log(options.chart_path, *log)) {
-            err << "sortlog: the chart '" << options.chart_path << "' would overwrite the log '"
-                << shown_name(*log) << "'\n";
+            err << "sortlog: the chart " << chart_name << " would overwrite the log "
+                << quoted_log_name(*log) << '\n';
             return sortlog_usage_error;
         }
     }
+    // Nor may the output be written over a log as it is read, or be the
+    // chart's file, as cat refuses: 'input file is output file'.
+    for (const std::string* log : {&options.log_path, &options.baseline_path}) {
+        if (!log->empty() && is_standard_output(*log)) {
+            err << "sortlog: standard output is the log " << quoted_log_name(*log)
+                << ": input file is output file\n";
+            return sortlog_usage_error;
+        }
+    }
+    if (!options.chart_path.empty() &&
+        is_standard_output(options.chart_path)) {
+        err << "sortlog: the chart " << chart_name
+            << " and standard output are the same file\n";
+        return sortlog_usage_error;
+    }
     chart_file chart;
     if (!options.chart_path.empty()) {
-        if (const int error = chart.open(options.chart_path); error != 0) {
-            err << "sortlog: cannot write the chart '" << options.chart_path
-                << "': " << std::strerror(error) << '\n';
+        const auto waiting = [&] {
+            err << "sortlog: waiting for a reader of the chart " << chart_name << '\n';
+            err.flush();
+        };
+        if (const int error = chart.open(options.chart_path, waiting); error != 0) {
+            err << "sortlog: cannot write the chart " << chart_name << ": "
+                << std::strerror(error) << '\n';
             return sortlog_file_error;
         }
     }
@@ -139,8 +160,8 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         // A string stream fails only when its memory runs out, and quietly.
         if (!svg) throw std::bad_alloc();
         if (const int error = chart.write(svg.str()); error != 0) {
-            err << "sortlog: cannot write the chart '" << options.chart_path
-                << "': " << std::strerror(error) << '\n';
+            err << "sortlog: cannot write the chart " << chart_name << ": "
+                << std::strerror(error) << '\n';
             return sortlog_file_error;
         }
     }

@@ -528,7 +528,7 @@ std::string help_text(const declarations& d) {
     const std::pair<int, const char*> statuses[] = {
         {sortlog_done, "the log was read (text that is no record does not change this)"},
         {sortlog_file_error, "a log cannot be read, an output cannot be written, or memory ran out"},
-        {sortlog_usage_error, "a wrong command line, or a chart that would overwrite a log"},
+        {sortlog_usage_error, "a wrong command line, or an output that would overwrite a log or the chart"},
         {sortlog_no_records, "the log (or the baseline) holds no record"},
     };
     text += "\nExit status:\n";

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -14,6 +15,8 @@
 #include <system_error>
 
 #include "common/record_forms.h"
+#include "libsortlog/format/quoted_name.h"
+#include "libsortlog/model/fifo_log.h"
 #include "libsortlog/input/log_records.h"
 #include "libsortlog/input/run_placement.h"
 #include "libsortlog/model/suspects.h"
@@ -40,7 +43,13 @@ struct opened_log {
     std::optional<std::uintmax_t> size;
 };
 
-void open_log(const std::string& path, opened_log& log) {
+// How long a FIFO log may keep sortlog waiting for its writer before
+// sortlog says so: a wait with no word looks like a hang.
+constexpr int fifo_patience_ms = 1500;
+
+// waiting is called when the log is a FIFO that has kept sortlog waiting for
+// a writer.
+void open_log(const std::string& path, opened_log& log, const std::function<void()>& waiting) {
     if (path == standard_input_name) {
         log.file = stdin;
         return;
@@ -65,7 +74,8 @@ void open_log(const std::string& path, opened_log& log) {
         default:
             break;
     }
-    log.owned.reset(std::fopen(path.c_str(), "rb"));
+    log.owned.reset(type == fs::file_type::fifo ? open_fifo_log(path, fifo_patience_ms, waiting)
+                                                : std::fopen(path.c_str(), "rb"));
     log.file = log.owned.get();
     if (log.file == nullptr) {
         log.error = last_error();
@@ -178,7 +188,7 @@ private:
 
 void report_lines(std::ostream& err, const std::string& path, long long first, long long last,
                   const std::string& what) {
-    err << "sortlog: " << shown_name(path) << ':' << first;
+    err << "sortlog: " << name_in_line(path) << ':' << first;
     if (last != first) err << '-' << last;
     err << ": " << what << '\n';
 }
@@ -187,6 +197,19 @@ void report_lines(std::ostream& err, const std::string& path, long long first, l
 
 std::string shown_name(const std::string& path) {
     return path == standard_input_name ? "(standard input)" : path;
+}
+
+std::string quoted_log_name(const std::string& path) { return quoted_name(shown_name(path)); }
+
+std::string name_in_line(const std::string& path) {
+    return path == standard_input_name ? shown_name(path) : name_as_needed(path);
+}
+
+bool is_standard_output(const std::string& path) {
+    // A pipe, a terminal or /dev/null is never written over.
+    std::error_code not_there;
+    return std::filesystem::is_regular_file(standard_output_file, not_there) &&
+           same_file_as_log(standard_output_file, path);
 }
 
 bool same_file_as_log(const std::string& path, const std::string& log_path) {
@@ -208,11 +231,15 @@ std::string no_record_reason(const log_reading& reading) {
 log_reading load_log(const std::string& path, const std::vector<int>& sizes, std::ostream& err,
                      log_samples& samples, const sample_rules& rules, const std::string& role) {
     const auto cannot_read = [&](const std::string& why) {
-        err << "sortlog: cannot read " << role << '\'' << shown_name(path) << "': " << why << '\n';
+        err << "sortlog: cannot read " << role << quoted_log_name(path) << ": " << why << '\n';
         return log_reading{};
     };
     opened_log log;
-    open_log(path, log);
+    open_log(path, log, [&] {
+        err << "sortlog: waiting for a writer to " << (role.empty() ? "the log " : role)
+            << quoted_log_name(path) << '\n';
+        err.flush();
+    });
     if (!log.type_refusal.empty()) return cannot_read("it is " + log.type_refusal + ", not a log");
     if (log.error != 0) return cannot_read(std::strerror(log.error));
 

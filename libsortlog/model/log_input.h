@@ -17,6 +17,22 @@ constexpr const char* standard_input_name = "-";
 // "(standard input)".
 std::string shown_name(const std::string& path);
 
+// The log's name in a message, quoted as coreutils quotes it (see
+// format/quoted_name.h): "'log.txt'", "'(standard input)'".
+std::string quoted_log_name(const std::string& path);
+
+// The log's name at the start of a message's line ("log.txt:12: ..."):
+// quoted only when it needs to be.
+std::string name_in_line(const std::string& path);
+
+// Linux names the file behind standard output under /dev; elsewhere the
+// name is no file, and nothing is found to be it.
+constexpr const char* standard_output_file = "/dev/stdout";
+
+// Whether standard output is the regular file path names ("-": the file
+// behind standard input): the output would be written over it.
+bool is_standard_output(const std::string& path);
+
 // Whether path is the very file the log log_path is ("-": the file behind
 // standard input), by any name: a link, another spelling of the path.
 bool same_file_as_log(const std::string& path, const std::string& log_path);

@@ -10,6 +10,7 @@
 #include "libsortlog/compare/runs_needed.h"
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/format/labels.h"
+#include "libsortlog/format/quoted_name.h"
 #include "libsortlog/stats/mann_whitney.h"
 
 std::string change_text(double change) {
@@ -143,7 +144,8 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
                             const std::string& baseline_name, const std::string& log_name) {
     const std::string level = percent_label(comparison.size_confidence);
     const std::string headline_level = percent_label(confidence_level);
-    out << "Speedup in '" << log_name << "' against the baseline '" << baseline_name << "'\n"
+    out << "Speedup in " << quoted_name(log_name) << " against the baseline "
+        << quoted_name(baseline_name) << '\n'
         << "change: Hodges-Lehmann estimate of the runs' speedups with its interval,\n"
         << "  " << level << " at a size, so that the " << comparison.family
         << (comparison.family == 1 ? " holds" : " hold together") << " at " << headline_level

@@ -502,3 +502,65 @@ TEST_F(sortlog_command, names_a_captured_console_and_where_the_log_is) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name is anyone's text: one that holds ESC ] 0 ; ... BEL would retitle
+// the terminal, ESC [ 31 m recolour it, a newline forge a line of its own.
+TEST_F(sortlog_command, names_reach_the_terminal_quoted) {
+    const std::string retitle = "\x1b]0;owned\a";
+    const std::string forged = "a\nsortlog: forged message";
+    write(forged, "not a record\n" + passing_record(10000));
+    write("log", passing_record(10000));
+    struct case_ {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+        std::string out_start;
+    };
+    const case_ cases[] = {
+        {{retitle}, sortlog_file_error,
+         "sortlog: cannot read ''$'\\033'']0;owned'$'\\a': No such file or directory\n", ""},
+        {{"--svg", "no dir/\x1b[31m.svg", "log"}, sortlog_file_error,
+         "sortlog: cannot write the chart 'no dir/'$'\\033''[31m.svg': No such file or "
+         "directory\n",
+         ""},
+        {{forged}, sortlog_done, "sortlog: 'a'$'\\n''sortlog: forged message':1: not a log "
+                                 "record; skipped\n",
+         "ideal "},
+        {{"--compare", "log", forged}, sortlog_done,
+         "sortlog: 'a'$'\\n''sortlog: forged message':1: not a log record; skipped\n",
+         "Speedup in 'a'$'\\n''sortlog: forged message' against the baseline 'log'\n"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(run(c.arguments), c.status);
+        EXPECT_EQ(err_.str(), c.err);
+        EXPECT_EQ(out_.str().rfind(c.out_start, 0), 0U) << out_.str();
+    }
+}
+
+// The chart replaces what a link points to, as the shell's > does; the link
+// stays. A dangling link's target is made.
+TEST_F(sortlog_command, a_linked_chart_replaces_the_links_target) {
+    write("log", passing_record(10000));
+    write("old.svg", "an earlier chart");
+    fs::create_symlink("old.svg", "chart.svg");
+    fs::create_symlink("sub/new.svg", "dangling.svg");
+    fs::create_directory("sub");
+    for (const char* link : {"chart.svg", "dangling.svg"}) {
+        SCOPED_TRACE(link);
+        ASSERT_EQ(run({"--svg", link, "log"}), sortlog_done) << err_.str();
+        EXPECT_TRUE(fs::is_symlink(link));
+        const std::string chart = read(link);
+        EXPECT_EQ(chart.rfind("<svg", 0), 0U);
+        EXPECT_NE(chart.find("</svg>"), std::string::npos);
+    }
+    EXPECT_EQ(read("old.svg"), read("chart.svg"));
+    EXPECT_EQ(read("sub/new.svg"), read("dangling.svg"));
+    // Nothing else is left in the directories: the new files took their names.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 5);
+    EXPECT_EQ(std::distance(fs::directory_iterator("sub"), fs::directory_iterator()), 1);
+}
+
+}  // namespace

@@ -4,5 +4,11 @@
 // reader has gone (SIGPIPE) would kill the process without a word. Ignored,
 // the write fails with EFBIG or EPIPE instead, and the failure is reported
 // like any other. Windows has neither signal: such writes fail with an error
-// there already, and this does nothing.
+// there already, and these do nothing.
+
+// Both signals: velmora and tessik.
 void ignore_write_signals();
+
+// SIGXFSZ alone: sortlog, which as a filter ends quietly by SIGPIPE when its
+// reader goes (sortlog | head).
+void ignore_file_size_signal();

@@ -1,4 +1,4 @@
-#include "bench/write_signals.h"
+#include "common/write_signals.h"
 
 #include <csignal>
 
@@ -6,6 +6,10 @@ void ignore_write_signals() {
 #if defined(SIGPIPE)
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    ignore_file_size_signal();
+}
+
+void ignore_file_size_signal() {
 #if defined(SIGXFSZ)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif

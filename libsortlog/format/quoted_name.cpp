@@ -1,0 +1,138 @@
+#include "libsortlog/format/quoted_name.h"
+
+#include <cstddef>
+
+namespace {
+
+// Whether a shell takes the printable character c, at index at of a word, as
+// it is: not a blank, not one of its operators, not an assignment's '=',
+// not a comment's '#' or a home directory's '~' that starts the word.
+bool shell_takes_as_is(char c, std::size_t at) {
+    if (c == '#' || c == '~') return at != 0;
+    return std::string_view(" !\"$&'()*;<=>?[\\^`|").find(c) == std::string_view::npos;
+}
+
+// The length of the valid UTF-8 sequence of a printable character at the
+// start of text, or 0: a C1 control (U+0080 to U+009F) is a control too.
+std::size_t printable_sequence(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(0);
+    std::size_t length = 0;
+    unsigned long code = 0;
+    if (first < 0x80) return first >= 0x20 && first != 0x7f ? 1 : 0;
+    if (first >= 0xc2 && first <= 0xdf) {
+        length = 2;
+        code = first & 0x1fU;
+    } else if (first >= 0xe0 && first <= 0xef) {
+        length = 3;
+        code = first & 0x0fU;
+    } else if (first >= 0xf0 && first <= 0xf4) {
+        length = 4;
+        code = first & 0x07U;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xc0U) != 0x80) return 0;
+        code = (code << 6U) | (byte(i) & 0x3fU);
+    }
+    // Overlong forms, surrogates, beyond U+10FFFF, and the C1 controls.
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (overlong || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff ||
+        (code >= 0x80 && code <= 0x9f)) {
+        return 0;
+    }
+    return length;
+}
+
+// A byte as a shell's $'...' shows it.
+std::string escaped(unsigned char c) {
+    switch (c) {
+        case '\a':
+            return "\\a";
+        case '\b':
+            return "\\b";
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\v':
+            return "\\v";
+        case '\f':
+            return "\\f";
+        case '\r':
+            return "\\r";
+        default:
+            break;
+    }
+    std::string octal = "\\";
+    octal += static_cast<char>('0' + ((c >> 6U) & 7U));
+    octal += static_cast<char>('0' + ((c >> 3U) & 7U));
+    octal += static_cast<char>('0' + (c & 7U));
+    return octal;
+}
+
+}  // namespace
+
+std::string quoted_name(std::string_view name) {
+    bool needs_escapes = false;
+    bool single_quote = false;
+    bool double_quote_special = false;
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = printable_sequence(name.substr(at));
+        if (length == 0) {
+            needs_escapes = true;
+            ++at;
+            continue;
+        }
+        if (name[at] == '\'') single_quote = true;
+        if (std::string_view("\"$`\\!").find(name[at]) != std::string_view::npos) {
+            double_quote_special = true;
+        }
+        at += length;
+    }
+    if (single_quote && !needs_escapes && !double_quote_special) {
+        return "\"" + std::string(name) + "\"";
+    }
+
+    // Single quotes, each single quote as '\'' and each run of bytes that
+    // must be escaped as '$'...'' between them.
+    std::string result = "'";
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = printable_sequence(name.substr(at));
+        if (length == 0) {
+            result += "'$'";
+            while (at < name.size() && printable_sequence(name.substr(at)) == 0) {
+                result += escaped(static_cast<unsigned char>(name[at]));
+                ++at;
+            }
+            result += "''";
+            continue;
+        }
+        if (name[at] == '\'') {
+            result += "'\\''";
+        } else {
+            result.append(name, at, length);
+        }
+        at += length;
+    }
+    result += '\'';
+    // A name that ends in escapes closes with them: 'a'$'\n', not 'a'$'\n'''.
+    if (result.size() > 3 && result.compare(result.size() - 3, 3, "'''") == 0) {
+        result.resize(result.size() - 2);
+    }
+    return result;
+}
+
+std::string name_as_needed(std::string_view name) {
+    if (name.empty()) return quoted_name(name);
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = printable_sequence(name.substr(at));
+        if (length == 0 || (length == 1 && !shell_takes_as_is(name[at], at))) {
+            return quoted_name(name);
+        }
+        at += length;
+    }
+    return std::string(name);
+}
