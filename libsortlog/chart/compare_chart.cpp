@@ -119,19 +119,6 @@ const verdict_look& look_of(verdict v) {
     return verdict_looks[std::size(verdict_looks) - 1];
 }
 
-// The change axis in the strip, between speedup 0 and the row of signs.
-struct change_scale {
-    axis_range axis;
-    double top = frame.bottom - frame.strip + 16;
-    double bottom = frame.bottom - 24;
-
-    bool beyond(double change) const { return change < axis.low || change > axis.high; }
-    double y(double change) const {
-        const double value = std::clamp(change, axis.low, axis.high);
-        return bottom - (value - axis.low) / (axis.high - axis.low) * (bottom - top);
-    }
-};
-
 // A change with its interval, which the strip can draw: none of it NaN.
 bool charted(const size_comparison& c) {
     return c.change_interval && !std::isnan(c.change) && !std::isnan(c.change_interval->low) &&
@@ -139,11 +126,12 @@ bool charted(const size_comparison& c) {
 }
 
 // The axis reaches every estimate, the noise band, and the ends of the
-// intervals as far as the whiskers of all ends (the quartile of the lower
-// ends less 1.5 times their interquartile range, and so above): one wide
-// interval from a few scattered runs must not flatten the rest, as on the
-// speedup axis. An interval beyond is cut at the edge.
-change_scale fit_change_scale(const log_comparison& comparison) {
+// intervals as far as the bulk of all ends (bulk_of the lower ends, and of
+// the upper ones): one wide interval from a few scattered runs must not
+// flatten the rest, as on the speedup axis. An interval beyond is cut at
+// the edge. The axis lies in the strip, between speedup 0 and the row of
+// signs.
+value_axis fit_change_axis(const log_comparison& comparison) {
     constexpr std::size_t fewest_for_quartiles = 4;
     // A band of 0 and no estimate still make an axis around no change.
     double low = std::min(-comparison.noise, -0.01);
@@ -171,16 +159,12 @@ change_scale fit_change_scale(const log_comparison& comparison) {
     double lowest = -std::numeric_limits<double>::infinity();
     double highest = std::numeric_limits<double>::infinity();
     if (lows.size() >= fewest_for_quartiles) {
-        const quartiles l = quartiles_of(lows);
-        const quartiles h = quartiles_of(highs);
-        lowest = l.lower - 1.5 * (l.upper - l.lower);
-        highest = h.upper + 1.5 * (h.upper - h.lower);
+        lowest = bulk_of(quartiles_of(lows)).low;
+        highest = bulk_of(quartiles_of(highs)).high;
     }
     for (const double end : lows) low = std::min(low, std::max(end, lowest));
     for (const double end : highs) high = std::max(high, std::min(end, highest));
-    change_scale scale;
-    scale.axis = nice_axis(low, high);
-    return scale;
+    return {nice_axis(low, high), frame.bottom - frame.strip + 16, frame.bottom - 24};
 }
 
 constexpr double change_bar_width = 6;
@@ -214,8 +198,7 @@ const svg_attributes noise_band_style{{"fill", "#d6d6d6"}};
 // and no change; at each size the estimate of the change on its interval;
 // and in the bottom row, each verdict's sign.
 void write_changes(svg_writer& svg, const plot_scale& scale, const log_comparison& comparison) {
-    const change_scale change = fit_change_scale(comparison);
-    const axis_range& axis = change.axis;
+    const value_axis change = fit_change_axis(comparison);
     if (comparison.noise > 0) {
         svg.element(svg_tag("rect")
                         .set("class", "noise-band")
@@ -236,18 +219,12 @@ void write_changes(svg_writer& svg, const plot_scale& scale, const log_compariso
                  .set("font-size", 10.0)
                  .set("fill", "#333")
                  .set("text-anchor", "end"));
-    const long first = std::lround(axis.low / axis.step);
-    const long steps = std::lround((axis.high - axis.low) / axis.step);
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(axis.step * 100))));
-    for (long i = 0; i <= steps; ++i) {
-        const double value = static_cast<double>(first + i) * axis.step;
-        const std::string number = svg_number(std::abs(value) * 100, decimals);
-        svg.element(svg_tag("text").set("x", frame.left - 8).at("y", change.y(value) + 3.5),
-                    (first + i > 0   ? "+"
-                     : first + i < 0 ? "-"
-                                     : "") +
-                        number + '%');
-    }
+    const int decimals =
+        std::max(0, -static_cast<int>(std::floor(std::log10(change.range.step * 100))));
+    write_tick_labels(svg, change, frame.left - 8, 3.5, {}, [decimals](double value) {
+        return (value > 0 ? "+" : value < 0 ? "-" : "") + svg_number(std::abs(value) * 100, decimals) +
+               '%';
+    });
     svg.close("g");
 
     svg.open(svg_tag("g").set("class", "changes"));

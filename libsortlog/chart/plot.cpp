@@ -27,10 +27,6 @@ std::string grouped(long long value) {
 
 double centre(const plot_frame& frame) { return (frame.left + frame.right) / 2; }
 
-int speedup_steps(const axis_range& axis) {
-    return static_cast<int>(std::lround((axis.high - axis.low) / axis.step));
-}
-
 // An ASCII character's advance in ems, at least DejaVu Sans's (the widest of
 // the common sans-serif fonts); a character beyond ASCII counts as 1 em,
 // which covers the wide scripts.
@@ -97,21 +93,49 @@ axis_range nice_axis(double low, double high, double steps) {
 
 axis_range speedup_axis(double top) { return nice_axis(0, top); }
 
+bulk_reach bulk_of(const quartiles& q) {
+    const double range = q.upper - q.lower;
+    return {q.lower - 1.5 * range, q.upper + 1.5 * range};
+}
+
+double value_axis::y(double value) const {
+    const double held = std::clamp(value, range.low, range.high);
+    return bottom - (held - range.low) / (range.high - range.low) * (bottom - top);
+}
+
+std::vector<double> value_axis::ticks() const {
+    // Counted in whole steps, so that 0 is exactly 0 on an axis through it.
+    const long first = std::lround(range.low / range.step);
+    const long steps = std::lround((range.high - range.low) / range.step);
+    std::vector<double> values;
+    for (long i = 0; i <= steps; ++i) values.push_back(static_cast<double>(first + i) * range.step);
+    return values;
+}
+
+void write_tick_labels(svg_writer& svg, const value_axis& axis, double x, double baseline_shift,
+                       const svg_attributes& style,
+                       const std::function<std::string(double)>& text_of) {
+    for (const double value : axis.ticks()) {
+        svg.element(svg_tag("text").set("x", x).at("y", axis.y(value) + baseline_shift).set(style),
+                    text_of(value));
+    }
+}
+
 void speedup_axis_fit::add(const size_summary& size) {
     if (drawable(size.upper_quartile_speedup)) sizes_.push_back(size);
 }
 
 axis_range speedup_axis_fit::axis() const {
     constexpr int fewest_for_quartiles = 4;
-    const auto whisker = [](double lower, double upper) { return upper + 1.5 * (upper - lower); };
     std::vector<double> medians;
     for (const size_summary& s : sizes_) medians.push_back(s.median_speedup);
     const quartiles of_medians = quartiles_of(medians);
     double top = 1.2 * std::max(1.0, static_cast<double>(ideal_threads_));
     for (const size_summary& s : sizes_) {
-        const double reach = s.runs - s.failures >= fewest_for_quartiles
-                                 ? whisker(s.lower_quartile_speedup, s.upper_quartile_speedup)
-                                 : whisker(of_medians.lower, of_medians.upper);
+        const quartiles own{s.min_speedup, s.lower_quartile_speedup, s.median_speedup,
+                            s.upper_quartile_speedup, s.max_speedup};
+        const double reach =
+            bulk_of(s.runs - s.failures >= fewest_for_quartiles ? own : of_medians).high;
         top = std::max(top, 1.05 * std::min(s.max_speedup, reach));
     }
     return speedup_axis(top);
@@ -123,12 +147,6 @@ double plot_scale::x(double size) const {
     return left + (std::log10(size) - decade_low) / (decade_high - decade_low) * (right - left);
 }
 
-double plot_scale::y(double speedup_value) const {
-    const double value = std::clamp(speedup_value, speedup.low, speedup.high);
-    const double zero = frame.bottom - frame.strip;
-    return zero - (value - speedup.low) / (speedup.high - speedup.low) * (zero - frame.top);
-}
-
 plot_scale fit_scale(const plot_frame& frame, const std::vector<size_summary>& sizes,
                      const axis_range& speedup) {
     plot_scale scale;
@@ -138,7 +156,7 @@ plot_scale fit_scale(const plot_frame& frame, const std::vector<size_summary>& s
         scale.decade_high =
             std::max(std::ceil(std::log10(sizes.back().size)), scale.decade_low + 1);
     }
-    scale.speedup = speedup;
+    scale.speedup = {speedup, frame.top, frame.bottom - frame.strip};
     return scale;
 }
 
@@ -290,9 +308,8 @@ void write_grid(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads
         const double x = scale.x(std::pow(10.0, decade));
         svg.element(line(x, f.top, x, f.bottom));
     }
-    const axis_range& axis = scale.speedup;
-    for (int i = 0; i <= speedup_steps(axis); ++i) {
-        const double y = scale.y(axis.low + i * axis.step);
+    for (const double tick : scale.speedup.ticks()) {
+        const double y = scale.y(tick);
         svg.element(line(f.left, y, f.right, y));
     }
     svg.close("g");
@@ -317,16 +334,10 @@ void write_axes(svg_writer& svg, const plot_scale& scale) {
                         .set("text-anchor", "middle"),
                     grouped(std::llround(std::pow(10.0, decade))));
     }
-    const axis_range& axis = scale.speedup;
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(axis.step))));
-    for (int i = 0; i <= speedup_steps(axis); ++i) {
-        const double value = axis.low + i * axis.step;
-        svg.element(svg_tag("text")
-                        .set("x", f.left - 8)
-                        .at("y", scale.y(value) + 4)
-                        .set("text-anchor", "end"),
-                    svg_number(value, decimals));
-    }
+    const int decimals =
+        std::max(0, -static_cast<int>(std::floor(std::log10(scale.speedup.range.step))));
+    write_tick_labels(svg, scale.speedup, f.left - 8, 4, {{"text-anchor", "end"}},
+                      [decimals](double value) { return svg_number(value, decimals); });
     svg.close("g");
 
     svg.element(centred_text(centre(f), f.bottom + 80, 15), "elements sorted (logarithmic scale)");

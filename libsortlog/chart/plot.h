@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,36 @@ axis_range nice_axis(double low, double high, double steps = 5);
 // From 0 to at least top, as nice_axis.
 axis_range speedup_axis(double top);
 
+// How far the bulk of values with these quartiles reaches: Tukey's fences,
+// 1.5 interquartile ranges beyond the quartiles. Both charts fit their axes
+// to it, so that one value from a preempted sort does not flatten the rest.
+struct bulk_reach {
+    double low = 0;
+    double high = 0;
+};
+bulk_reach bulk_of(const quartiles& q);
+
+// A linear axis upwards, range.low at the height bottom and range.high at
+// top: the speedup axis of both charts and the comparison's change axis.
+struct value_axis {
+    axis_range range;
+    double top = 0;
+    double bottom = 1;
+
+    // A value beyond the range is held at its end, inside the frame.
+    double y(double value) const;
+    bool beyond(double value) const { return value < range.low || value > range.high; }
+    // A tick at each step from the low end to the high one.
+    std::vector<double> ticks() const;
+};
+
+// Each tick's label, text_of(value), at x with its baseline baseline_shift
+// under the tick, and the style after its position (the enclosing group
+// gives the rest).
+void write_tick_labels(svg_writer& svg, const value_axis& axis, double x, double baseline_shift,
+                       const svg_attributes& style,
+                       const std::function<std::string(double)>& text_of);
+
 // How high the speedup axis reaches: to the bulk of the values, not to the
 // worst of them. One value from a preempted sort must not flatten every real
 // line, so the axis covers each size's upper whisker (the upper quartile plus
@@ -69,17 +100,17 @@ private:
     std::vector<size_summary> sizes_;
 };
 
-// Sizes on a logarithmic axis across, speedups on a linear one upwards.
+// Sizes on a logarithmic axis across, speedups on a linear one upwards,
+// from speedup 0 above the strip to the top of the frame.
 struct plot_scale {
     plot_frame frame;
     double decade_low = 4;  // log10 of the left end
     double decade_high = 7;
-    axis_range speedup;
+    value_axis speedup;
 
     double x(double size) const;
-    // Speedups beyond the axis are held at its ends, inside the frame.
-    double y(double speedup_value) const;
-    bool beyond(double speedup_value) const { return speedup_value > speedup.high; }
+    double y(double speedup_value) const { return speedup.y(speedup_value); }
+    bool beyond(double speedup_value) const { return speedup.beyond(speedup_value); }
     double strip_middle() const { return frame.bottom - frame.strip / 2; }
 };
 

@@ -114,6 +114,30 @@ TEST(plot_scale, keeps_the_sizes_off_the_sides_and_speedup_0_above_the_strip) {
     EXPECT_DOUBLE_EQ(scale.y(40), f.top);
 }
 
+TEST(value_axis, ticks_each_step_through_0_and_holds_values_at_its_ends) {
+    // An axis across 0 with a step that is no exact binary fraction.
+    const value_axis axis{nice_axis(-0.27, 0.31), 100, 300};
+    const std::vector<double> ticks = axis.ticks();
+    ASSERT_EQ(ticks.size(), 7u);
+    EXPECT_DOUBLE_EQ(ticks.front(), -0.3);
+    EXPECT_DOUBLE_EQ(ticks.back(), 0.3);
+    EXPECT_EQ(ticks[3], 0.0);  // exactly: the no-change line and its label
+    EXPECT_DOUBLE_EQ(axis.y(-0.3), 300);
+    EXPECT_DOUBLE_EQ(axis.y(0), 200);
+    EXPECT_DOUBLE_EQ(axis.y(0.3), 100);
+    EXPECT_DOUBLE_EQ(axis.y(5), 100);
+    EXPECT_DOUBLE_EQ(axis.y(-5), 300);
+    EXPECT_TRUE(axis.beyond(0.31));
+    EXPECT_TRUE(axis.beyond(-0.31));
+    EXPECT_FALSE(axis.beyond(0.3));
+}
+
+TEST(bulk_of, reaches_one_and_a_half_interquartile_ranges_beyond_the_quartiles) {
+    const bulk_reach reach = bulk_of(quartiles{0, 1.6, 1.7, 1.8, 9});
+    EXPECT_NEAR(reach.low, 1.3, 1e-12);
+    EXPECT_NEAR(reach.high, 2.1, 1e-12);
+}
+
 TEST(shortened, keeps_both_ends_and_whole_characters) {
     EXPECT_EQ(shortened("idle.txt", 200, 13), "idle.txt");
     const std::string path = std::string(150, 'b') + "/" + std::string(140, 'x') + "/idle.txt";
