@@ -118,18 +118,19 @@ TEST(value_axis, ticks_each_step_through_0_and_holds_values_at_its_ends) {
     // An axis across 0 with a step that is no exact binary fraction.
     const value_axis axis{nice_axis(-0.27, 0.31), 100, 300};
     const std::vector<double> ticks = axis.ticks();
-    ASSERT_EQ(ticks.size(), 7u);
-    EXPECT_DOUBLE_EQ(ticks.front(), -0.3);
-    EXPECT_DOUBLE_EQ(ticks.back(), 0.3);
-    EXPECT_EQ(ticks[3], 0.0);  // exactly: the no-change line and its label
-    EXPECT_DOUBLE_EQ(axis.y(-0.3), 300);
+    ASSERT_EQ(ticks.size(), 5u);
+    EXPECT_DOUBLE_EQ(ticks.front(), -0.4);
+    EXPECT_DOUBLE_EQ(ticks[1], -0.2);
+    EXPECT_EQ(ticks[2], 0.0);  // exactly: the no-change line and its label
+    EXPECT_DOUBLE_EQ(ticks.back(), 0.4);
+    EXPECT_DOUBLE_EQ(axis.y(-0.4), 300);
     EXPECT_DOUBLE_EQ(axis.y(0), 200);
-    EXPECT_DOUBLE_EQ(axis.y(0.3), 100);
+    EXPECT_DOUBLE_EQ(axis.y(0.4), 100);
     EXPECT_DOUBLE_EQ(axis.y(5), 100);
     EXPECT_DOUBLE_EQ(axis.y(-5), 300);
-    EXPECT_TRUE(axis.beyond(0.31));
-    EXPECT_TRUE(axis.beyond(-0.31));
-    EXPECT_FALSE(axis.beyond(0.3));
+    EXPECT_TRUE(axis.beyond(0.41));
+    EXPECT_TRUE(axis.beyond(-0.41));
+    EXPECT_FALSE(axis.beyond(0.4));
 }
 
 TEST(bulk_of, reaches_one_and_a_half_interquartile_ranges_beyond_the_quartiles) {
