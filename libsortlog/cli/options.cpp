@@ -13,6 +13,7 @@
 #include "common/series.h"
 #include "libsortlog/chart/chart.h"
 #include "libsortlog/cli/exit_status.h"
+#include "libsortlog/cli/suggestion.h"
 #include "libsortlog/compare/compare.h"
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/text/csv.h"
@@ -280,6 +281,18 @@ const CLI::Option* declared_option(const declarations& d, const std::string& nam
 
 bool takes_value(const CLI::Option* option) { return option->get_expected_max() != 0; }
 
+// "; did you mean '--svg'?" for the option a mistyped name most likely
+// meant, or nothing.
+std::string suggestion(const declarations& d, const std::string& given) {
+    std::vector<std::string> known;
+    for (const CLI::Option* option : d.app.get_options()) {
+        for (const std::string& name : option->get_snames()) known.push_back("-" + name);
+        for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+    }
+    const std::string nearest = nearest_option(given, known);
+    return nearest.empty() ? "" : "; did you mean '" + nearest + "'?";
+}
+
 // The arguments as CLI11 is to read them (last first). An option's value is
 // the next argument, whatever it is, as CLI11 takes it. But CLI11 reads
 // "--svg=" as "--svg" alone and would take the next argument for its value:
@@ -302,7 +315,7 @@ std::vector<std::string> for_cli11(const declarations& d, const std::vector<std:
             const std::size_t equals = a->rfind("--", 0) == 0 ? a->find('=') : std::string::npos;
             const CLI::Option* option = declared_option(d, a->substr(0, equals));
             if (option == nullptr && a->size() > 1 && a->front() == '-' && unknown.empty()) {
-                unknown = "unknown option '" + *a + "'";
+                unknown = "unknown option '" + *a + "'" + suggestion(d, *a);
             }
             if (option != nullptr && takes_value(option)) {
                 if (equals == std::string::npos) {
@@ -332,7 +345,9 @@ std::string second_log(const declarations& d) {
             // No log was taken, so this is no second one: say what it is.
             return "unexpected argument '" + a + "'";
         } else {
-            return "more than one log named ('" + d.log->results().front() + "', '" + a + "')";
+            const std::string& first = d.log->results().front();
+            return "more than one log named ('" + first + "', '" + a +
+                   "'); to compare two logs: sortlog --compare '" + first + "' '" + a + "'";
         }
     }
     return "";

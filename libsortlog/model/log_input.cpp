@@ -123,6 +123,13 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
     if (error != 0) {
         err << "sortlog: cannot read " << role << '\'' << shown_name(path)
             << "': " << std::strerror(error) << '\n';
+        // A newcomer's first run, before any benchmark: say where a log comes from.
+        if (error == ENOENT && path == log_file_name) {
+            err << "sortlog: " << program_name(program::velmora) << " and "
+                << program_name(program::tessik) << " write '" << log_file_name
+                << "' in the directory they run in: run one of them here, or name the log "
+                   "(sortlog PATH)\n";
+        }
         return {};
     }
 

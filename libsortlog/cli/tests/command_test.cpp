@@ -83,8 +83,14 @@ TEST_F(sortlog_command, lists_every_run_with_runs_and_a_screenful_by_default) {
 TEST_F(sortlog_command, reads_the_log_in_the_working_directory_by_default) {
     // No log in the working directory: the default name is the one missing.
     EXPECT_EQ(run({}), sortlog_file_error);
-    EXPECT_EQ(err_.str(), "sortlog: cannot read 'test log.txt': No such file or directory\n");
+    EXPECT_EQ(err_.str(),
+              "sortlog: cannot read 'test log.txt': No such file or directory\n"
+              "sortlog: velmora and tessik write 'test log.txt' in the directory they run in: "
+              "run one of them here, or name the log (sortlog PATH)\n");
     EXPECT_EQ(out_.str(), "");
+    // A log named by the user is not what a benchmark writes: no hint.
+    EXPECT_EQ(run({"missing.txt"}), sortlog_file_error);
+    EXPECT_EQ(err_.str(), "sortlog: cannot read 'missing.txt': No such file or directory\n");
 
     write("test log.txt", passing_record(10000) + passing_record(15000) + passing_record(10000));
     EXPECT_EQ(run({}), sortlog_done);
