@@ -17,6 +17,7 @@
 #include "libsortlog/text/csv.h"
 #include "libsortlog/model/ideal.h"
 #include "libsortlog/text/json.h"
+#include "libsortlog/text/markdown.h"
 #include "libsortlog/model/log_input.h"
 #include "libsortlog/cli/options.h"
 #include "libsortlog/text/runs_report.h"
@@ -154,6 +155,14 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             break;
         case output_mode::comparison_csv:
             write_comparison_csv(out, comparison);
+            break;
+        case output_mode::markdown:
+        case output_mode::every_run_markdown:
+            write_markdown_table(out, summary, ideal_source, log_name,
+                                 options.mode == output_mode::every_run_markdown);
+            break;
+        case output_mode::comparison_markdown:
+            write_markdown_comparison(out, comparison, baseline_name, log_name, ideal_source);
             break;
     }
     return sortlog_done;

@@ -44,6 +44,9 @@ constexpr output_form output_forms[] = {
     {output_mode::json, {"--json"}},
     {output_mode::comparison, {"--compare"}},
     {output_mode::comparison_csv, {"--compare", "--csv"}},
+    {output_mode::markdown, {"--markdown"}},
+    {output_mode::every_run_markdown, {"--markdown", "--runs"}},
+    {output_mode::comparison_markdown, {"--compare", "--markdown"}},
 };
 
 // What an option such as --threads changes: some outputs on standard output,
@@ -197,6 +200,11 @@ void declare(declarations& d, sortlog_options& options) {
         "out of the JSON (compare.py 1.7.1 would read Google Benchmark's error_occurred form as "
         "a timing); the table, the CSV and --compare count them. num_cpus and the tbb entries' "
         "threads are the ideal thread count; executable names the log."));
+    d.outputs.push_back(app.add_flag("--markdown")->description(
+        "print the table and the runs (every one with --runs), or with --compare the "
+        "comparison, as GitHub-flavoured Markdown instead, to paste into a pull request or an "
+        "issue: the same cells, numbers right-aligned, and every line the text has beside its "
+        "table (the ideal, the noise, the warnings, what was left out) as a paragraph"));
     const std::size_t sizes = series_sizes().size();
     d.outputs.push_back(add_value(
         d, "--compare", "BASELINE", options.baseline_path, "the baseline log", not_empty,
@@ -236,7 +244,8 @@ void declare(declarations& d, sortlog_options& options) {
             "used. The CSV has no ideal: with --csv, --threads needs --svg or "
             "--exclude-suspect."),
         reach{{output_mode::table, output_mode::every_run, output_mode::json,
-               output_mode::comparison},
+               output_mode::comparison, output_mode::markdown, output_mode::every_run_markdown,
+               output_mode::comparison_markdown},
               true,
               {"--exclude-suspect"}});
     d.modifiers.emplace_back(
@@ -253,13 +262,17 @@ void declare(declarations& d, sortlog_options& options) {
             "the noise band of --compare: a change whose interval lies within " +
                 unbroken("+-PCT %") + " is taken for noise (default " +
                 fixed_text(default_noise_band * 100, 0) + ")"),
-        reach{{output_mode::comparison, output_mode::comparison_csv}, false, {}});
+        reach{{output_mode::comparison, output_mode::comparison_csv,
+               output_mode::comparison_markdown},
+              false,
+              {}});
     d.modifiers.emplace_back(
         app.add_flag("--exclude-suspect", options.exclude_suspect)
             ->description("leave suspect entries out of every figure: the table, the runs, the "
                           "CSV, the JSON, the charts and the comparison"),
         reach{{output_mode::table, output_mode::every_run, output_mode::csv, output_mode::json,
-               output_mode::comparison, output_mode::comparison_csv},
+               output_mode::comparison, output_mode::comparison_csv, output_mode::markdown,
+               output_mode::every_run_markdown, output_mode::comparison_markdown},
               true,
               {}});
     d.log = app.add_option("LOG", options.log_path)

@@ -14,10 +14,14 @@ enum class output_mode {
     json,            // --json: Google Benchmark's JSON
     comparison,      // --compare BASELINE: the comparison's table
     comparison_csv,  // --compare BASELINE --csv
+    markdown,        // --markdown: the table and the runs as Markdown
+    every_run_markdown,   // --markdown --runs
+    comparison_markdown,  // --compare BASELINE --markdown
 };
 
 inline bool compares(output_mode mode) {
-    return mode == output_mode::comparison || mode == output_mode::comparison_csv;
+    return mode == output_mode::comparison || mode == output_mode::comparison_csv ||
+           mode == output_mode::comparison_markdown;
 }
 
 struct sortlog_options {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/stats/mann_whitney.h"
@@ -18,12 +19,12 @@ std::string change_interval_text(const std::optional<interval>& range) {
     return '[' + change_text(range->low) + ", " + change_text(range->high) + ']';
 }
 
-namespace {
-
 std::string p_text(double p) {
     if (std::isnan(p)) return "-";
     return p < 0.0001 ? "<0.0001" : fixed_text(p, 4);
 }
+
+namespace {
 
 std::string right(const std::string& text, std::size_t width) {
     return std::string(text.size() < width ? width - text.size() : 1, ' ') + text;
@@ -65,34 +66,34 @@ void write_row(std::ostream& out, const std::string& size, const size_comparison
 
 }  // namespace
 
-void write_comparison_table(std::ostream& out, const log_comparison& comparison,
-                            const std::string& baseline_name, const std::string& log_name,
-                            const ideal_speedup& ideal) {
-    out << "Speedup in '" << log_name << "' against the baseline '" << baseline_name << "'\n"
-        << "change: Hodges-Lehmann estimate of the runs' speedups with its "
-        << std::lround(confidence_level * 100) << "% interval\n"
-        << "p: two-sided Mann-Whitney U test, Holm-adjusted over the " << comparison.sizes_compared
-        << " sizes compared\nnoise band \u00B1" << fixed_text(comparison.noise * 100, 1) << "%\n"
-        << ideal_statement(ideal) << "\n\n"
-        << "              runs      change in speedup            time change\n"
-        << "    size  base   log change [95% interval]    p Holm   seq.   par. verdict\n";
-    for (const size_comparison& c : comparison.sizes) {
-        write_row(out, std::to_string(c.size), c, c.p_holm);
-    }
-    const size_comparison& h = comparison.headline;
-    write_row(out, "all", h, h.p_value);
+std::vector<std::string> comparison_preamble(const log_comparison& comparison,
+                                             const std::string& baseline_name,
+                                             const std::string& log_name,
+                                             const ideal_speedup& ideal) {
+    return {"Speedup in '" + log_name + "' against the baseline '" + baseline_name + "'",
+            "change: Hodges-Lehmann estimate of the runs' speedups with its " +
+                std::to_string(std::lround(confidence_level * 100)) + "% interval",
+            "p: two-sided Mann-Whitney U test, Holm-adjusted over the " +
+                std::to_string(comparison.sizes_compared) + " sizes compared",
+            "noise band \u00B1" + fixed_text(comparison.noise * 100, 1) + "%",
+            ideal_statement(ideal)};
+}
 
+std::vector<std::string> comparison_notes(const log_comparison& comparison) {
+    std::vector<std::string> notes;
+    const size_comparison& h = comparison.headline;
     const std::size_t sizes = comparison.headline_sizes.size();
-    out << "\nall: each run's geometric mean over ";
+    std::string all = "all: each run's geometric mean over ";
     if (sizes == 0) {
-        out << "the sizes both logs' runs passed: none\n";
+        all += "the sizes both logs' runs passed: none";
     } else {
-        out << "the " << sizes << (sizes == 1 ? " size" : " sizes")
-            << (sizes == comparison.sizes.size() ? "" : " every compared run passed")
-            << ",\nthe answer to 'did the speedup change?' (its p is not adjusted)\n";
+        all += "the " + std::to_string(sizes) + (sizes == 1 ? " size" : " sizes") +
+               (sizes == comparison.sizes.size() ? "" : " every compared run passed") +
+               ",\nthe answer to 'did the speedup change?' (its p is not adjusted)";
     }
+    notes.push_back(all);
     const comparison_totals t = total_comparison(comparison.sizes);
-    out << comparison.sizes.size() << " sizes:";
+    std::string counts = std::to_string(comparison.sizes.size()) + " sizes:";
     const char* separator = " ";
     for (const auto& [v, count] : {std::pair{verdict::higher, t.higher},
                                    {verdict::lower, t.lower},
@@ -101,31 +102,49 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
                                    {verdict::inconclusive, t.inconclusive},
                                    {verdict::too_few_runs, t.too_few_runs}}) {
         if (count == 0) continue;
-        out << separator << count << ' ' << verdict_name(v);
+        counts += separator + std::to_string(count) + ' ' + verdict_name(v);
         separator = ", ";
     }
-    out << '\n';
+    notes.push_back(counts);
     if (std::isinf(comparison.detectable_change)) {
-        out << "higher or lower at a size needs this many passing runs with "
-            << comparison.sizes_compared
-            << " sizes compared: " << fewest_runs_for_a_change(comparison.sizes_compared) << '\n';
+        notes.push_back("higher or lower at a size needs this many passing runs with " +
+                        std::to_string(comparison.sizes_compared) +
+                        " sizes compared: " + fewest_runs_for_a_change(comparison.sizes_compared));
     } else if (!std::isnan(comparison.detectable_change)) {
-        out << "changes under " << fixed_text(comparison.detectable_change * 100, 1)
-            << "% at a size are likely to be missed";
+        std::string missed = "changes under " + fixed_text(comparison.detectable_change * 100, 1) +
+                             "% at a size are likely to be missed";
         if (std::isinf(comparison.largest_detectable_change)) {
-            out << " (any at size " << comparison.least_sensitive_size << ')';
+            missed += " (any at size " + std::to_string(comparison.least_sensitive_size) + ')';
         } else if (comparison.largest_detectable_change > comparison.detectable_change) {
-            out << " (under " << fixed_text(comparison.largest_detectable_change * 100, 1)
-                << "% at size " << comparison.least_sensitive_size << ')';
+            missed += " (under " + fixed_text(comparison.largest_detectable_change * 100, 1) +
+                      "% at size " + std::to_string(comparison.least_sensitive_size) + ')';
         }
-        out << '\n';
+        notes.push_back(missed);
     }
-    out << "baseline: " << suspect_share_text(comparison.baseline_suspects) << '\n'
-        << "log: " << suspect_share_text(comparison.log_suspects) << '\n';
+    notes.push_back("baseline: " + suspect_share_text(comparison.baseline_suspects));
+    notes.push_back("log: " + suspect_share_text(comparison.log_suspects));
     if (t.too_few_runs > 0 || h.outcome == verdict::too_few_runs) {
-        out << "too_few_runs: an interval needs this many passing runs at the size: "
-            << fewest_runs_for_an_interval() << '\n';
+        notes.push_back("too_few_runs: an interval needs this many passing runs at the size: " +
+                        fewest_runs_for_an_interval());
     }
+    return notes;
+}
+
+void write_comparison_table(std::ostream& out, const log_comparison& comparison,
+                            const std::string& baseline_name, const std::string& log_name,
+                            const ideal_speedup& ideal) {
+    for (const std::string& line : comparison_preamble(comparison, baseline_name, log_name, ideal))
+        out << line << '\n';
+    out << '\n'
+        << "              runs      change in speedup            time change\n"
+        << "    size  base   log change [95% interval]    p Holm   seq.   par. verdict\n";
+    for (const size_comparison& c : comparison.sizes) {
+        write_row(out, std::to_string(c.size), c, c.p_holm);
+    }
+    const size_comparison& h = comparison.headline;
+    write_row(out, "all", h, h.p_value);
+    out << '\n';
+    for (const std::string& note : comparison_notes(comparison)) out << note << '\n';
 }
 
 void write_comparison_csv(std::ostream& out, const log_comparison& comparison) {
