@@ -67,10 +67,41 @@ void write_log(svg_writer& svg, const plot_scale& scale, const charted_log& log,
     svg.close("g");
 }
 
-// The highest speedup of each log where it lies beyond the axis. Returns at
-// how many sizes.
+// Whether a suspect entry of the log at position i has this speedup.
+bool suspect_at(const charted_log& log, std::size_t i, double speedup) {
+    return std::any_of(log.summary.suspects.begin(), log.summary.suspects.end(),
+                       [i, speedup](const log_entry& e) {
+                           return e.position == i && e.record.speedup == speedup;
+                       });
+}
+
+// Rings around each log's suspect entries inside the axis, when they are
+// in the figures (not left out); those beyond it are ringed on the top edge
+// (write_beyond_axis). Returns how many rings.
+std::size_t write_suspects(svg_writer& svg, const plot_scale& scale, const charted_log& baseline,
+                           const charted_log& log) {
+    std::size_t rings = 0;
+    svg_attributes style = suspect_ring_style();
+    style.insert(style.begin(), {"class", "suspect"});
+    for (const auto& [l, look] : both(baseline, log)) {
+        if (l->summary.rules.exclude_suspect) continue;
+        for (const log_entry& e : l->summary.suspects) {
+            const double s = e.record.speedup;
+            if (e.position >= l->summary.sizes.size() || scale.beyond(s)) continue;
+            svg.element(dot(scale.x(l->summary.sizes[e.position].size), scale.y(s),
+                            suspect_ring_radius)
+                            .set(style));
+            ++rings;
+        }
+    }
+    return rings;
+}
+
+// The highest speedup of each log where it lies beyond the axis, ringed
+// where it is a suspect entry's. Returns at how many sizes, and adds the
+// rings to suspects.
 std::size_t write_beyond_axis(svg_writer& svg, const plot_scale& scale, const charted_log& baseline,
-                              const charted_log& log) {
+                              const charted_log& log, std::size_t& suspects) {
     std::size_t sizes = 0;
     for (std::size_t i = 0; i < log.summary.sizes.size(); ++i) {
         std::vector<clipped_value> beyond;
@@ -78,7 +109,10 @@ std::size_t write_beyond_axis(svg_writer& svg, const plot_scale& scale, const ch
             if (i >= l->summary.sizes.size()) continue;
             const double highest = l->summary.sizes[i].max_speedup;
             if (drawable(highest) && scale.beyond(highest)) {
-                beyond.push_back({highest, look->median.colour});
+                const bool suspect =
+                    !l->summary.rules.exclude_suspect && suspect_at(*l, i, highest);
+                suspects += suspect ? 1 : 0;
+                beyond.push_back({highest, look->median.colour, suspect});
             }
         }
         if (beyond.empty()) continue;
@@ -214,6 +248,7 @@ void write_changes(svg_writer& svg, const plot_scale& scale, const log_compariso
                     .set("stroke-width", 1.0));
 
     write_vertical_title(svg, frame, (change.top + change.bottom) / 2, "change");
+    write_strip_label(svg, frame, frame.bottom - 10, "verdict");
     svg.open(svg_tag("g")
                  .set("class", "change-labels")
                  .set("font-size", 10.0)
@@ -272,9 +307,16 @@ std::vector<std::string> log_entry(const plot_legend& key, const charted_log& lo
 
 std::string noise_text(double noise) { return "\u00B1" + fixed_text(noise * 100, 1) + '%'; }
 
+// What the chart drew that the legend explains.
+struct drawn {
+    std::size_t beyond_axis = 0;
+    std::size_t suspects = 0;
+    bool ideal_beyond = false;
+};
+
 void write_legend(svg_writer& svg, const charted_log& baseline, const charted_log& log,
                   const log_comparison& comparison, const ideal_speedup& ideal,
-                  std::size_t beyond_axis) {
+                  const drawn& marks) {
     plot_legend key(svg, frame);
     for (const auto& [l, look] : both(baseline, log)) {
         key.add(log_entry(key, *l, *look), [&svg, look = look](double x, double y) {
@@ -285,10 +327,15 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
     key.add(std::vector<std::string>{"line: median", "band: lowest to highest"},
             [](double, double) {});
     if (ideal.threads > 0) {
-        key.add(ideal_statement(ideal),
-                [&svg](double x, double y) { write_ideal_sample(svg, x, y); });
+        key.add(ideal_legend_text(ideal, marks.ideal_beyond), [&svg, &marks](double x, double y) {
+            if (!marks.ideal_beyond) write_ideal_sample(svg, x, y);
+        });
     }
-    if (beyond_axis > 0) {
+    if (marks.suspects > 0) {
+        key.add(suspect_legend_text(),
+                [&svg](double x, double y) { write_suspect_sample(svg, x, y); });
+    }
+    if (marks.beyond_axis > 0) {
         key.add("highest beyond the axis (label: its value)",
                 [&svg](double x, double y) { write_clipped_sample(svg, x, y); });
     }
@@ -351,9 +398,12 @@ void write_comparison_chart(std::ostream& out, const charted_log& baseline, cons
     write_log(svg, scale, baseline, baseline_look);
     write_log(svg, scale, log, log_look_);
     if (ideal.threads > 0) write_ideal_line(svg, scale, ideal.threads);
-    const std::size_t beyond_axis = write_beyond_axis(svg, scale, baseline, log);
+    drawn marks;
+    marks.suspects = write_suspects(svg, scale, baseline, log);
+    marks.beyond_axis = write_beyond_axis(svg, scale, baseline, log, marks.suspects);
+    marks.ideal_beyond = ideal.threads > 0 && scale.beyond(ideal.threads);
     write_changes(svg, scale, comparison);
     write_axes(svg, scale);
-    write_legend(svg, baseline, log, comparison, ideal, beyond_axis);
+    write_legend(svg, baseline, log, comparison, ideal, marks);
     svg.close("svg");
 }

@@ -9,6 +9,7 @@
 
 #include "libsortlog/chart/svg_writer.h"
 #include "libsortlog/format/labels.h"
+#include "libsortlog/model/ideal.h"
 #include "libsortlog/model/summary.h"
 #include "libsortlog/stats/descriptive.h"
 
@@ -81,14 +82,15 @@ void write_tick_labels(svg_writer& svg, const value_axis& axis, double x, double
                        const svg_attributes& style,
                        const std::function<std::string(double)>& text_of);
 
-// How high the speedup axis reaches: to the bulk of the values, not to the
-// worst of them. One value from a preempted sort must not flatten every real
-// line, so the axis covers each size's upper whisker (the upper quartile plus
-// 1.5 times the interquartile range, at most the highest value), with some
-// room, and never less than 1.2 times the ideal. Under 4 samples a size's
-// quartiles cannot single out a value, so there the whisker comes from the
-// medians of all sizes instead. What lies beyond is drawn on the top edge
-// with its value (write_clipped).
+// How high the speedup axis reaches: to what a reader needs, not to the
+// worst value. It covers each size's median, the median's interval (as far
+// as the bulk of its runs, bulk_of: of 8 runs the interval is min to max)
+// and the middle half of its runs (the upper quartile), with some room; a size of
+// under 4 samples, whose quartiles cannot single out a value, reaches as far
+// as the bulk of all sizes' medians (bulk_of) or its highest value, if lower.
+// The ideal is covered while it lies within twice that height: an ideal of
+// 8 must not squash medians of 1 into the bottom of the chart. What lies
+// beyond is drawn on the top edge with its value (write_clipped).
 class speedup_axis_fit {
 public:
     explicit speedup_axis_fit(unsigned ideal_threads) : ideal_threads_(ideal_threads) {}
@@ -166,9 +168,13 @@ void write_axes(svg_writer& svg, const plot_scale& scale);
 void write_vertical_title(svg_writer& svg, const plot_frame& frame, double middle,
                           const std::string& title);
 
-// The dashed line at the ideal speedup, and its sample for a legend.
+// The dashed line at the ideal speedup, and its sample for a legend; no line
+// where the ideal lies beyond the axis.
 void write_ideal_line(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads);
 void write_ideal_sample(svg_writer& svg, double x, double y);
+// The legend's words for the ideal: where it came from, and whether it lies
+// above the axis (then it has no line).
+std::string ideal_legend_text(const ideal_speedup& ideal, bool beyond_axis);
 
 // A value at each size: a line's points, NaN for none.
 struct size_value {
@@ -206,15 +212,29 @@ void write_median(svg_writer& svg, const plot_scale& scale, const std::vector<si
                   const median_look& look);
 void write_median_sample(svg_writer& svg, double x, double y, const median_look& look);
 
-// Values beyond the axis at one size: a triangle on the top edge in each
-// value's colour, side by side, and the highest value above the frame.
+// Values beyond the axis at one size: an arrow up on the top edge in each
+// value's colour, side by side, ringed where the entry is suspect, and the
+// highest value above the frame. An arrow, not a triangle: a filled ▲ is a
+// verdict's sign in the comparison.
 struct clipped_value {
     double value = 0;
     std::string colour;
+    bool suspect = false;
 };
 void write_clipped(svg_writer& svg, const plot_scale& scale, double size,
                    const std::vector<clipped_value>& values, double label_offset = 0);
 void write_clipped_sample(svg_writer& svg, double x, double y);
+
+// A suspect entry's ring, in every chart, and its sample for a legend.
+constexpr double suspect_ring_radius = 7;
+svg_attributes suspect_ring_style();
+void write_suspect_sample(svg_writer& svg, double x, double y);
+// The legend's words for the ring.
+std::string suspect_legend_text();
+
+// A label for the strip under speedup 0, left of the frame, level with y.
+void write_strip_label(svg_writer& svg, const plot_frame& frame, double y,
+                       const std::string& label);
 
 // A legend sample's box, legend_sample_width wide and height high, centred
 // on y: add its fill.

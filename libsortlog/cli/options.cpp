@@ -190,8 +190,8 @@ void declare(declarations& d, sortlog_options& options) {
             std::to_string(runs_drawn_one_by_one) +
             " runs), or else the runs' spread as bands (interquartile range, min to max); "
             "suspect entries ringed; a dashed line at the ideal speedup (see --threads). The "
-            "speedup axis fits the bulk of the values: a value beyond it is marked on the top "
-            "edge with its value.");
+            "speedup axis fits the medians, their intervals and the middle half of the runs: a "
+            "value beyond it is an arrow on the top edge with its value, ringed when suspect.");
     d.outputs.push_back(app.add_flag("--json")->description(
         "print the log as Google Benchmark JSON instead, for compare.py and CI trackers: per "
         "size, each passing entry as a repetition of std_sort/SIZE (sequential time) and of "

@@ -51,7 +51,12 @@ size_summary size_with(double min, double lower, double median, double upper, do
     return s;
 }
 
-TEST(speedup_axis_fit, reaches_the_bulk_of_the_values_and_the_ideal_not_the_worst_value) {
+size_summary with_interval(size_summary s, double high) {
+    s.median_interval = interval{s.min_speedup, high};
+    return s;
+}
+
+TEST(speedup_axis_fit, reaches_the_medians_their_intervals_and_the_middle_half_not_the_worst_value) {
     const double none = std::nan("");
     struct fit_case {
         const char* what;
@@ -72,9 +77,16 @@ TEST(speedup_axis_fit, reaches_the_bulk_of_the_values_and_the_ideal_not_the_wors
          2.5,
          0.5},
         {"a size whose bulk is high", 2, {size_with(3.0, 3.1, 3.2, 3.3, 3.4)}, 4, 1},
-        {"the whisker ends at the highest value", 2, {size_with(2.0, 2.2, 2.5, 2.8, 2.9)}, 4, 1},
-        {"a large ideal", 8, {size_with(1.5, 1.6, 1.7, 1.8, 1.9)}, 10, 2},
-        {"the ideal unknown", 0, {size_with(0.4, 0.45, 0.5, 0.55, 0.6)}, 1.5, 0.5},
+        {"the upper quartile", 2, {size_with(2.0, 2.2, 2.5, 2.8, 2.9)}, 3, 1},
+        {"a large ideal far above the runs is left off", 8, {size_with(1.5, 1.6, 1.7, 1.8, 1.9)},
+         2, 0.5},
+        {"an ideal within twice the runs' height", 3, {size_with(1.5, 1.6, 1.7, 1.8, 1.9)}, 4, 1},
+        {"the ideal unknown", 0, {size_with(0.4, 0.45, 0.5, 0.55, 0.6)}, 0.6, 0.2},
+        {"the median's interval", 1, {with_interval(size_with(1.7, 1.8, 1.85, 1.9, 2.05, 8), 2.05)},
+         2.5, 0.5},
+        {"the median's interval as far as the bulk", 1,
+         {with_interval(size_with(1.7, 1.8, 1.85, 1.9, 9, 8), 9)}, 2.5, 0.5},
+        {"no interval: the upper quartile", 1, {size_with(1.7, 1.8, 1.85, 1.9, 9, 8)}, 2, 0.5},
         {"a size without samples", 2, {size_with(none, none, none, none, none, 0)}, 2.5, 0.5},
         // One run: each size's whisker comes from the medians of all (1.6 to 1.9).
         {"a single run with an outlier",

@@ -233,7 +233,9 @@ TEST_F(sortlog_command, json_goes_to_standard_output_with_the_ideal_threads) {
 TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
     write("log", passing_record(10000) + passing_record(15000));
     ASSERT_EQ(run({"--threads", "8", "--svg", "chart.svg", "log"}), sortlog_done);
-    EXPECT_NE(read("chart.svg").find(">ideal 8: --threads<"), std::string::npos);
+    // Far above speedup 2, it is named and left off the axis.
+    EXPECT_NE(read("chart.svg").find(">ideal 8: --threads (above the"),
+              std::string::npos);
     EXPECT_EQ(out_.str().rfind("ideal 8: --threads\n", 0), 0u) << out_.str();
 
     ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "--threads=3", "log"}),

@@ -316,6 +316,11 @@ TEST(sortlog_options, help_gives_one_usage_line_for_each_form_of_output) {
               "       sortlog --compare BASELINE [--svg CHART] [--threads N] [--noise PCT]\n"
               "               [--exclude-suspect] [LOG]\n"
               "       sortlog --compare BASELINE --csv [--svg CHART [--threads N]]\n"
+              "               [--noise PCT] [--exclude-suspect] [LOG]\n"
+              "       sortlog --markdown [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
+              "       sortlog --markdown --runs [--svg CHART] [--threads N] [--exclude-suspect]\n"
+              "               [LOG]\n"
+              "       sortlog --compare BASELINE --markdown [--svg CHART] [--threads N]\n"
               "               [--noise PCT] [--exclude-suspect] [LOG]\n");
 }
 
