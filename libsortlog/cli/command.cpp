@@ -7,6 +7,8 @@
 #include <ostream>
 #include <sstream>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include "common/series.h"
 #include "libsortlog/chart/chart.h"
@@ -16,6 +18,7 @@
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/text/csv.h"
 #include "libsortlog/model/ideal.h"
+#include "libsortlog/text/html.h"
 #include "libsortlog/text/json.h"
 #include "libsortlog/text/markdown.h"
 #include "libsortlog/model/log_input.h"
@@ -62,18 +65,26 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     // log, and every run in it would be lost. The same file counts, by any
     // name (a link, another spelling of the path, the file behind standard
     // input), not only the same name.
-    for (const std::string* log : {&options.log_path, &options.baseline_path}) {
-        if (!options.chart_path.empty() && !log->empty() &&
-            same_file_as_log(options.chart_path, *log)) {
-            err << "sortlog: the chart '" << options.chart_path << "' would overwrite the log '"
-                << shown_name(*log) << "'\n";
-            return sortlog_usage_error;
+    const std::pair<const std::string*, const char*> files[] = {
+        {&options.chart_path, "the chart"}, {&options.report_path, "the report"}};
+    for (const auto& [path, what] : files) {
+        for (const std::string* log : {&options.log_path, &options.baseline_path}) {
+            if (!path->empty() && !log->empty() && same_file_as_log(*path, *log)) {
+                err << "sortlog: " << what << " '" << *path << "' would overwrite the log '"
+                    << shown_name(*log) << "'\n";
+                return sortlog_usage_error;
+            }
         }
     }
+    // The report is written as the chart is: opened first, written whole last.
     chart_file chart;
-    if (!options.chart_path.empty()) {
-        if (const int error = chart.open(options.chart_path); error != 0) {
-            err << "sortlog: cannot write the chart '" << options.chart_path
+    chart_file report;
+    for (const auto& [file, path, what] :
+         {std::tuple{&chart, &options.chart_path, "the chart"},
+          std::tuple{&report, &options.report_path, "the report"}}) {
+        if (path->empty()) continue;
+        if (const int error = file->open(*path); error != 0) {
+            err << "sortlog: cannot write " << what << " '" << *path
                 << "': " << std::strerror(error) << '\n';
             return sortlog_file_error;
         }
@@ -115,7 +126,8 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     // The chart before the output: a failed chart leaves nothing printed, and
     // a reader of the output that goes away early (sortlog | head) cannot cut
     // the chart short.
-    if (!options.chart_path.empty()) {
+    std::string chart_svg;
+    if (!options.chart_path.empty() || !options.report_path.empty()) {
         std::ostringstream svg;
         if (compares(options.mode)) {
             write_comparison_chart(svg, {baseline_name, baseline.run_count, baseline_summary},
@@ -126,8 +138,30 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         }
         // A string stream fails only when its memory runs out, and quietly.
         if (!svg) throw std::bad_alloc();
-        if (const int error = chart.write(svg.str()); error != 0) {
+        chart_svg = svg.str();
+    }
+    if (!options.chart_path.empty()) {
+        if (const int error = chart.write(chart_svg); error != 0) {
             err << "sortlog: cannot write the chart '" << options.chart_path
+                << "': " << std::strerror(error) << '\n';
+            return sortlog_file_error;
+        }
+    }
+    if (!options.report_path.empty()) {
+        const html_log baseline_log{baseline_name, baseline_summary};
+        html_report contents{{log_name, summary},
+                             compares(options.mode) ? &baseline_log : nullptr,
+                             compares(options.mode) ? &comparison : nullptr,
+                             ideal_source,
+                             options.mode == output_mode::every_run ||
+                                 options.mode == output_mode::every_run_markdown,
+                             chart_svg,
+                             json_date_now()};
+        std::ostringstream page;
+        write_html_report(page, contents);
+        if (!page) throw std::bad_alloc();
+        if (const int error = report.write(page.str()); error != 0) {
+            err << "sortlog: cannot write the report '" << options.report_path
                 << "': " << std::strerror(error) << '\n';
             return sortlog_file_error;
         }

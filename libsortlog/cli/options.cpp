@@ -66,6 +66,7 @@ struct declarations {
     CLI::App app{"", "sortlog"};
     std::vector<const CLI::Option*> outputs;                      // what output is written
     const CLI::Option* chart = nullptr;                           // --svg
+    const CLI::Option* report = nullptr;                          // --html
     std::vector<std::pair<const CLI::Option*, reach>> modifiers;  // what changes it
     const CLI::Option* log = nullptr;                             // LOG
     const CLI::Option* version = nullptr;                         // --version
@@ -200,6 +201,13 @@ void declare(declarations& d, sortlog_options& options) {
         "out of the JSON (compare.py 1.7.1 would read Google Benchmark's error_occurred form as "
         "a timing); the table, the CSV and --compare count them. num_cpus and the tbb entries' "
         "threads are the ideal thread count; executable names the log."));
+    d.report = add_value(
+        d, "--html", "FILE", options.report_path, "the name of the report file", not_empty,
+        "also write one self-contained HTML page to FILE, to open offline, mail or keep: each "
+        "log named with its ideal and its share of suspect entries, the table, the runs (every "
+        "one with --runs) and the suspect entries, the chart inline, and with --compare the "
+        "comparison and its chart first; sortlog's version and the date. No script, nothing "
+        "from outside; readable on a narrow screen and printed. Written whole, like the chart.");
     d.outputs.push_back(app.add_flag("--markdown")->description(
         "print the table and the runs (every one with --runs), or with --compare the "
         "comparison, as GitHub-flavoured Markdown instead, to paste into a pull request or an "
@@ -445,12 +453,13 @@ bool widened(const declarations& d, const reach& r) {
 // An option such as --threads given where it changes nothing.
 std::string out_of_reach(const declarations& d, output_mode mode) {
     for (const auto& [option, r] : d.modifiers) {
-        if (option->count() == 0 || reaches(r, mode) || (r.chart && d.chart->count() > 0) ||
+        const bool file_output = d.chart->count() > 0 || d.report->count() > 0;
+        if (option->count() == 0 || reaches(r, mode) || (r.chart && file_output) ||
             widened(d, r)) {
             continue;
         }
         const std::string output = joined(form_of(mode).options);
-        std::string without = r.chart ? " without --svg" : "";
+        std::string without = r.chart ? " without --svg or --html" : "";
         for (const std::string& other : r.also)
             without += (without.empty() ? " without " : " or ") + other;
         return option->get_name() + " has no effect on the output of " +
@@ -469,6 +478,13 @@ std::string standard_streams_misused(const sortlog_options& options) {
     if (options.chart_path == standard_input_name) {
         return "--svg - would put the chart into the output on standard output; name a file "
                "(./- for one called '-')";
+    }
+    if (options.report_path == standard_input_name) {
+        return "--html - would put the report into the output on standard output; name a file "
+               "(./- for one called '-')";
+    }
+    if (!options.report_path.empty() && options.report_path == options.chart_path) {
+        return "--svg and --html name the same file";
     }
     return "";
 }

@@ -29,6 +29,7 @@ struct sortlog_options {
     output_mode mode = output_mode::table;
     std::string baseline_path;          // the comparison's; empty unless compares(mode)
     std::string chart_path;             // empty: no chart
+    std::string report_path;            // --html: empty, no report
     unsigned threads = 0;               // the ideal speedup; 0: this machine's hardware threads
     double noise = default_noise_band;  // --noise, a fraction
     bool exclude_suspect = false;
