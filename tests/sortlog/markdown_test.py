@@ -13,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-sortlog, logs = sys.argv[1], sys.argv[2]
+sortlog, logs = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 failures = []
 
 
