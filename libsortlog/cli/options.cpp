@@ -459,9 +459,14 @@ std::string out_of_reach(const declarations& d, output_mode mode) {
             continue;
         }
         const std::string output = joined(form_of(mode).options);
-        std::string without = r.chart ? " without --svg or --html" : "";
-        for (const std::string& other : r.also)
-            without += (without.empty() ? " without " : " or ") + other;
+        // "without --svg, --html or --exclude-suspect"
+        std::vector<std::string> missing;
+        if (r.chart) missing = {"--svg", "--html"};
+        missing.insert(missing.end(), r.also.begin(), r.also.end());
+        std::string without;
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            without += (i == 0 ? " without " : i + 1 == missing.size() ? " or " : ", ") + missing[i];
+        }
         return option->get_name() + " has no effect on the output of " +
                (output.empty() ? "the table" : output) + without;
     }

@@ -255,6 +255,33 @@ TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
     EXPECT_NE(out_.str().find(": this machine's hardware threads\n\n"), std::string::npos);
 }
 
+TEST_F(sortlog_command, writes_the_html_report_whole_or_not_at_all) {
+    write("a.txt", passing_record(10000) + passing_record(15000));
+    write("b <i>.txt", passing_record(10000, 0.5, 0.5, 1.0) + passing_record(15000));
+    ASSERT_EQ(run({"--compare", "a.txt", "--html", "r.html", "b <i>.txt"}), sortlog_done);
+    const std::string page = read("r.html");
+    // The comparison, both names escaped, the chart inline, no script.
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<h2>Comparison</h2>"), std::string::npos);
+    EXPECT_NE(page.find("b &lt;i&gt;.txt"), std::string::npos);
+    EXPECT_EQ(page.find("b <i>"), std::string::npos);
+    EXPECT_NE(page.find("<svg xmlns"), std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"col\""), std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+    // The output on standard output is the comparison's as ever.
+    EXPECT_EQ(out_.str().rfind("Speedup in 'b <i>.txt' against the baseline 'a.txt'", 0), 0u);
+
+    // A run that fails leaves an earlier report as it was, and makes none.
+    EXPECT_EQ(run({"--html", "r.html", "missing.txt"}), sortlog_file_error);
+    EXPECT_EQ(read("r.html"), page);
+    EXPECT_EQ(run({"--html", "new.html", "missing.txt"}), sortlog_file_error);
+    EXPECT_FALSE(std::filesystem::exists("new.html"));
+    // Nor does it overwrite a log.
+    EXPECT_EQ(run({"--html", "a.txt", "a.txt"}), sortlog_usage_error);
+    EXPECT_EQ(err_.str(), "sortlog: the report 'a.txt' would overwrite the log 'a.txt'\n");
+}
+
 TEST_F(sortlog_command, the_comparison_chart_names_both_files) {
     write("before <1>.txt", passing_record(10000) + passing_record(15000) + passing_record(10000));
     write("after.txt", passing_record(10000));

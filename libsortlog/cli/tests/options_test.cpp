@@ -152,7 +152,7 @@ TEST(sortlog_options, every_mix_of_outputs_works_or_is_refused_by_name) {
                     EXPECT_EQ(problem,
                               "--threads has no effect on the output of " +
                                   std::string(chosen.count("--compare") ? "--compare " : "") +
-                                  "--csv without --svg or --exclude-suspect");
+                                  "--csv without --svg, --html or --exclude-suspect");
                 } else {
                     EXPECT_EQ(problem, "");
                     EXPECT_EQ(options.mode, form->second);
@@ -180,6 +180,11 @@ TEST_F(sortlog_refusals, say_what_is_wrong_in_sortlog_words) {
         {"unknown option '-h=1'", {{"-h=1"}}},
         {"unknown option '--=x'", {{"--=x"}}},
         {"unknown option '--chart'; did you mean '--svg'?", {{"--chart", "x.svg"}}},
+        {"--html needs the name of the report file", {{"--html"}, {"--html="}}},
+        {"--html - would put the report into the output on standard output; name a file (./- "
+         "for one called '-')",
+         {{"--html", "-"}}},
+        {"--svg and --html name the same file", {{"--svg", "r", "--html", "r"}}},
         {"unknown option '--jsno'; did you mean '--json'?", {{"--jsno"}}},
         {"unknown option '--CSV'; did you mean '--csv'?", {{"--CSV"}}},
         {"unknown option '-runs'; did you mean '--runs'?", {{"-runs"}}},
@@ -206,7 +211,8 @@ TEST_F(sortlog_refusals, say_what_is_wrong_in_sortlog_words) {
         {"--csv and --json exclude each other", {{"--csv", "--json"}}},
         {"--json and --compare exclude each other", {{"--json", "--compare", "a"}}},
         {"--compare and --runs exclude each other", {{"--compare=a", "--svg", "c.svg", "--runs"}}},
-        {"--threads has no effect on the output of --csv without --svg or --exclude-suspect",
+        {"--threads has no effect on the output of --csv without --svg, --html or "
+         "--exclude-suspect",
          {{"--csv", "--threads", "2"}}},
         {"--noise needs a percentage from 0 to below 100",
          {{"--compare", "a", "--noise"},
