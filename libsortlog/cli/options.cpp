@@ -367,8 +367,11 @@ std::string second_log(const declarations& d) {
             return "unexpected argument '" + a + "'";
         } else {
             const std::string& first = d.log->results().front();
-            return "more than one log named ('" + first + "', '" + a +
-                   "'); to compare two logs: sortlog --compare '" + first + "' '" + a + "'";
+            std::string message = "more than one log named ('";
+            message.append(first).append("', '").append(a);
+            message.append("'); to compare two logs: sortlog --compare '").append(first);
+            message.append("' '").append(a).append("'");
+            return message;
         }
     }
     return "";

@@ -104,7 +104,7 @@ void log_names(std::ostream& out, const html_report& report) {
     for (const html_log* l : {report.baseline, &report.log}) {
         if (l == nullptr) continue;
         out << "<li><strong>"
-            << (l == report.baseline ? "baseline: " : (report.baseline ? "log: " : "log: "))
+            << (l == report.baseline ? "baseline: " : "log: ")
             << escaped(l->name) << "</strong>: " << escaped(ideal_statement(report.ideal))
             << "; " << escaped(suspect_share_text(l->summary.suspects_share)) << "</li>\n";
     }
