@@ -59,7 +59,8 @@ fi
 
 for loader in "${loaders[@]}"; do
   expect "$loader" $'--compare\n--csv' sortlog --c
-  expect "$loader" "--help" sortlog --csv --h
+  expect "$loader" $'--help\n--html' sortlog --csv --h
+  expect "$loader" "chart.svg" sortlog --html chart.
   expect "$loader" $'--version' sortlog --v
   expect "$loader" $'chart.svg\ncharts' sortlog --svg ch
   expect "$loader" "chart.svg" sortlog --svg = chart.

@@ -2,9 +2,11 @@
 # The Debian package, as a user gets it: `cpack -G DEB` in the build
 # directory makes it; dpkg installs it; the installed velmora runs a whole
 # series (with Enter) that the installed sortlog reads back, and the
-# installed sortrun runs the velmora beside it; man finds the
-# pages; the completion is in place; `dpkg -r` removes it, leaving nothing
-# behind that the package brought.
+# installed sortrun runs the velmora beside it; man finds the pages,
+# compressed and footed with the version; the completion is in place and
+# bash-completion recommended; the copyright is where Debian looks; lintian
+# finds no error; `dpkg -r` removes it, leaving nothing behind that the
+# package brought.
 #   package_test.sh [BUILD_DIR]   (default: build; built already)
 # It installs into the system, so it needs root and is not in ctest's set:
 # .ci/run runs it. Elsewhere, without root, it is skipped (status 77).
@@ -18,8 +20,9 @@ if [ "$(id -u)" -ne 0 ] || ! command -v dpkg >/dev/null; then
   echo "SKIP: the package test installs a package: run it as root on Debian"
   exit 77
 fi
-for tool in dpkg-shlibdeps man; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing; install dpkg-dev and man-db" >&2; exit 1; }
+for tool in dpkg-shlibdeps man lintian; do
+  command -v "$tool" >/dev/null ||
+    { echo "FAIL: $tool is missing; install dpkg-dev, man-db and lintian" >&2; exit 1; }
 done
 if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
   echo "FAIL: $package is installed already; this test would remove it" >&2
@@ -45,6 +48,16 @@ deb="$build/${package}_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { echo "FAIL: no $deb" >&2; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q "libtbb12" ||
   fail "the package does not depend on Debian's TBB runtime: $(dpkg-deb -f "$deb" Depends)"
+# Without bash-completion, sortlog's completion silently does nothing.
+[ "$(dpkg-deb -f "$deb" Recommends)" = "bash-completion" ] ||
+  fail "the package does not recommend bash-completion: $(dpkg-deb -f "$deb" Recommends)"
+
+# Debian's own checker: no error (E:) in the package.
+echo "package_test: lintian $(basename "$deb")"
+lintian "$deb" >"$scratch/lintian.txt" 2>&1 || true
+if grep -q '^E: ' "$scratch/lintian.txt"; then
+  fail "lintian finds errors:"$'\n'"$(grep '^E: ' "$scratch/lintian.txt")"
+fi
 
 # What the package brings that is not here yet: exactly that must go with it.
 new_paths=()
@@ -83,9 +96,15 @@ grep -q "size  runs" "$scratch/run/sortrun.txt" || fail "sortrun showed no table
 for page in velmora tessik sortlog sortrun; do
   where=$(man -w "$page" 2>&1) || fail "man -w $page: $where"
   case $where in
-    /usr/share/man/man1/"$page".1*) ;;
-    *) fail "man -w $page found $where" ;;
+    /usr/share/man/man1/"$page".1.gz) ;;
+    *) fail "man -w $page found $where, not the compressed page" ;;
   esac
+  # The footer names the package and this version.
+  footer=$(zcat "/usr/share/man/man1/$page.1.gz" | sed -n 's/^\.TH [A-Z]* 1 "[^"]*" "\([^"]*\)".*/\1/p')
+  [ "$footer" = "sort-speedup $version" ] || fail "$page(1)'s footer is '$footer'"
+done
+for file in copyright changelog.gz; do
+  [ -f "/usr/share/doc/$package/$file" ] || fail "no /usr/share/doc/$package/$file"
 done
 [ -f /usr/share/bash-completion/completions/sortlog ] || fail "no bash completion installed"
 

@@ -43,7 +43,6 @@ constexpr std::array<run_look, runs_drawn_one_by_one> run_looks{{
 }};
 constexpr double run_marker_radius = 3.2;
 
-constexpr const char* suspect_colour = "#c62828";
 constexpr const char* range_colour = "#c6dbef";
 constexpr const char* quartile_colour = "#6baed6";
 constexpr const char* band_edge_colour = "#2171b5";
@@ -53,7 +52,6 @@ const median_look median_of_runs{"#111111", marker_shape::circle};
 const svg_attributes median_interval_style{{"fill", "#111111"},   {"fill-opacity", "0.12"},
                                            {"stroke", "#111111"}, {"stroke-opacity", "0.5"},
                                            {"stroke-width", "1"}, {"stroke-linejoin", "round"}};
-constexpr double ring_radius = 7;
 
 svg_attributes run_line_style(const run_look& look) {
     svg_attributes style{{"fill", "none"},
@@ -68,10 +66,6 @@ svg_attributes run_line_style(const run_look& look) {
 svg_attributes run_marker_style(const run_look& look) {
     if (look.hollow) return {{"fill", "white"}, {"stroke", look.colour}, {"stroke-width", "1.5"}};
     return {{"fill", look.colour}};
-}
-
-svg_attributes ring_style() {
-    return {{"fill", "none"}, {"stroke", suspect_colour}, {"stroke-width", "1.5"}};
 }
 
 // A cross, from the point (as the markers are).
@@ -147,15 +141,15 @@ std::vector<size_range> median_intervals(const std::vector<size_summary>& sizes)
     return ranges;
 }
 
-// Rings around the suspect entries inside the axis; one beyond it is marked
-// on the top edge (and is above the ideal, if one is known). An entry above
-// the ideal is suspect, so this ring is its only mark. Under the bands, rings
+// Rings around the suspect entries inside the axis; one beyond it is ringed
+// on the top edge (write_beyond_axis). An entry above the ideal is suspect,
+// so this ring is its only mark. Under the bands, rings
 // that would cover one another at a size are drawn once, so that thousands
 // of suspects make a few rings, not a blot. Returns how many rings.
 std::size_t write_suspects(svg_writer& svg, const plot_scale& scale, const log_samples& samples,
                            bool one_by_one) {
     std::size_t rings = 0;
-    svg_attributes style = ring_style();
+    svg_attributes style = suspect_ring_style();
     style.insert(style.begin(), {"class", "suspect"});
     for (const size_samples& at : samples.sizes) {
         std::vector<double> drawn_at;  // the rings' y at this size
@@ -166,7 +160,7 @@ std::size_t write_suspects(svg_writer& svg, const plot_scale& scale, const log_s
             const auto covers = [y](double other) { return std::abs(other - y) < 3; };
             if (!one_by_one && std::any_of(drawn_at.begin(), drawn_at.end(), covers)) continue;
             drawn_at.push_back(y);
-            svg.element(dot(scale.x(at.size), y, ring_radius).set(style));
+            svg.element(dot(scale.x(at.size), y, suspect_ring_radius).set(style));
             ++rings;
         }
     }
@@ -174,16 +168,18 @@ std::size_t write_suspects(svg_writer& svg, const plot_scale& scale, const log_s
 }
 
 // The values beyond the axis: each run's own when drawn one by one, the
-// highest under the bands. Returns at how many sizes.
+// highest under the bands; a suspect one ringed. Returns at how many sizes,
+// and adds the rings to suspects.
 std::size_t write_beyond_axis(svg_writer& svg, const plot_scale& scale, const log_samples& samples,
-                              bool one_by_one) {
+                              bool one_by_one, std::size_t& suspects) {
     std::size_t sizes = 0;
     for (const size_samples& at : samples.sizes) {
         std::vector<clipped_value> beyond;
         for (const log_entry& e : at.passing) {
             if (!scale.beyond(e.record.speedup)) continue;
-            beyond.push_back(
-                {e.record.speedup, one_by_one ? run_looks[e.run].colour : band_edge_colour});
+            beyond.push_back({e.record.speedup,
+                              one_by_one ? run_looks[e.run].colour : band_edge_colour,
+                              is_suspect(e.suspect)});
         }
         if (beyond.empty()) continue;
         if (!one_by_one) {
@@ -191,6 +187,7 @@ std::size_t write_beyond_axis(svg_writer& svg, const plot_scale& scale, const lo
                 beyond.begin(), beyond.end(),
                 [](const clipped_value& a, const clipped_value& b) { return a.value < b.value; })};
         }
+        for (const clipped_value& v : beyond) suspects += v.suspect ? 1 : 0;
         write_clipped(svg, scale, at.size, beyond);
         ++sizes;
     }
@@ -251,6 +248,7 @@ struct drawn {
     std::size_t suspects = 0;
     std::size_t beyond_axis = 0;
     std::size_t failures = 0;
+    bool ideal_beyond = false;
 };
 
 void write_legend(svg_writer& svg, std::size_t run_count, bool one_by_one,
@@ -286,15 +284,13 @@ void write_legend(svg_writer& svg, std::size_t run_count, bool one_by_one,
                 });
     }
     if (ideal.threads > 0) {
-        key.add(ideal_statement(ideal),
-                [&svg](double x, double y) { write_ideal_sample(svg, x, y); });
+        key.add(ideal_legend_text(ideal, marks.ideal_beyond), [&svg, &marks](double x, double y) {
+            if (!marks.ideal_beyond) write_ideal_sample(svg, x, y);
+        });
     }
     if (marks.suspects > 0) {
-        key.add("suspect: a time over " + svg_number(slow_time_ratio) +
-                    " \u00D7 the others' median, or a speedup above the ideal",
-                [&svg](double x, double y) {
-                    svg.element(dot(x + legend_sample_width / 2, y, ring_radius).set(ring_style()));
-                });
+        key.add(suspect_legend_text(),
+                [&svg](double x, double y) { write_suspect_sample(svg, x, y); });
     }
     if (marks.beyond_axis > 0) {
         key.add(one_by_one ? "value beyond the axis (label: the highest)"
@@ -366,9 +362,11 @@ void write_chart(std::ostream& out, const log_samples& samples, const log_summar
     write_median(svg, scale, size_values(summary.sizes, &size_summary::median_speedup),
                  median_of_runs);
     marks.suspects = write_suspects(svg, scale, samples, one_by_one);
-    marks.beyond_axis = write_beyond_axis(svg, scale, samples, one_by_one);
+    marks.beyond_axis = write_beyond_axis(svg, scale, samples, one_by_one, marks.suspects);
+    marks.ideal_beyond = ideal.threads > 0 && scale.beyond(ideal.threads);
 
     write_axes(svg, scale);
+    write_strip_label(svg, frame, scale.strip_middle(), "failed");
     write_counts(svg, scale, summary, one_by_one && !summary.rules.exclude_suspect);
     if (!one_by_one) marks.failures = 0;  // counted under the axis, not marked
     write_legend(svg, samples.run_count, one_by_one, ideal, marks);

@@ -68,10 +68,41 @@ void write_log(svg_writer& svg, const plot_scale& scale, const charted_log& log,
     svg.close("g");
 }
 
-// The highest speedup of each log where it lies beyond the axis. Returns at
-// how many sizes.
+// Whether a suspect entry of the log at position i has this speedup.
+bool suspect_at(const charted_log& log, std::size_t i, double speedup) {
+    return std::any_of(log.summary.suspects.begin(), log.summary.suspects.end(),
+                       [i, speedup](const log_entry& e) {
+                           return e.position == i && e.record.speedup == speedup;
+                       });
+}
+
+// Rings around each log's suspect entries inside the axis, when they are
+// in the figures (not left out); those beyond it are ringed on the top edge
+// (write_beyond_axis). Returns how many rings.
+std::size_t write_suspects(svg_writer& svg, const plot_scale& scale, const charted_log& baseline,
+                           const charted_log& log) {
+    std::size_t rings = 0;
+    svg_attributes style = suspect_ring_style();
+    style.insert(style.begin(), {"class", "suspect"});
+    for (const auto& [l, look] : both(baseline, log)) {
+        if (l->summary.rules.exclude_suspect) continue;
+        for (const log_entry& e : l->summary.suspects) {
+            const double s = e.record.speedup;
+            if (e.position >= l->summary.sizes.size() || scale.beyond(s)) continue;
+            svg.element(dot(scale.x(l->summary.sizes[e.position].size), scale.y(s),
+                            suspect_ring_radius)
+                            .set(style));
+            ++rings;
+        }
+    }
+    return rings;
+}
+
+// The highest speedup of each log where it lies beyond the axis, ringed
+// where it is a suspect entry's. Returns at how many sizes, and adds the
+// rings to suspects.
 std::size_t write_beyond_axis(svg_writer& svg, const plot_scale& scale, const charted_log& baseline,
-                              const charted_log& log) {
+                              const charted_log& log, std::size_t& suspects) {
     std::size_t sizes = 0;
     for (std::size_t i = 0; i < log.summary.sizes.size(); ++i) {
         std::vector<clipped_value> beyond;
@@ -79,7 +110,10 @@ std::size_t write_beyond_axis(svg_writer& svg, const plot_scale& scale, const ch
             if (i >= l->summary.sizes.size()) continue;
             const double highest = l->summary.sizes[i].max_speedup;
             if (drawable(highest) && scale.beyond(highest)) {
-                beyond.push_back({highest, look->median.colour});
+                const bool suspect =
+                    !l->summary.rules.exclude_suspect && suspect_at(*l, i, highest);
+                suspects += suspect ? 1 : 0;
+                beyond.push_back({highest, look->median.colour, suspect});
             }
         }
         if (beyond.empty()) continue;
@@ -121,19 +155,6 @@ const verdict_look& look_of(verdict v) {
     return verdict_looks[std::size(verdict_looks) - 1];
 }
 
-// The change axis in the strip, between speedup 0 and the row of signs.
-struct change_scale {
-    axis_range axis;
-    double top = frame.bottom - frame.strip + 16;
-    double bottom = frame.bottom - 24;
-
-    bool beyond(double change) const { return change < axis.low || change > axis.high; }
-    double y(double change) const {
-        const double value = std::clamp(change, axis.low, axis.high);
-        return bottom - (value - axis.low) / (axis.high - axis.low) * (bottom - top);
-    }
-};
-
 // A change with its interval, which the strip can draw: none of it NaN.
 bool charted(const size_comparison& c) {
     return c.change_interval && !std::isnan(c.change) && !std::isnan(c.change_interval->low) &&
@@ -141,11 +162,12 @@ bool charted(const size_comparison& c) {
 }
 
 // The axis reaches every estimate, the noise band, and the ends of the
-// intervals as far as the whiskers of all ends (the quartile of the lower
-// ends less 1.5 times their interquartile range, and so above): one wide
-// interval from a few scattered runs must not flatten the rest, as on the
-// speedup axis. An interval beyond is cut at the edge.
-change_scale fit_change_scale(const log_comparison& comparison) {
+// intervals as far as the bulk of all ends (bulk_of the lower ends, and of
+// the upper ones): one wide interval from a few scattered runs must not
+// flatten the rest, as on the speedup axis. An interval beyond is cut at
+// the edge. The axis lies in the strip, between speedup 0 and the row of
+// signs.
+value_axis fit_change_axis(const log_comparison& comparison) {
     constexpr std::size_t fewest_for_quartiles = 4;
     // A band of 0 and no estimate still make an axis around no change.
     double low = std::min(-comparison.noise, -0.01);
@@ -173,16 +195,12 @@ change_scale fit_change_scale(const log_comparison& comparison) {
     double lowest = -std::numeric_limits<double>::infinity();
     double highest = std::numeric_limits<double>::infinity();
     if (lows.size() >= fewest_for_quartiles) {
-        const quartiles l = quartiles_of(lows);
-        const quartiles h = quartiles_of(highs);
-        lowest = l.lower - 1.5 * (l.upper - l.lower);
-        highest = h.upper + 1.5 * (h.upper - h.lower);
+        lowest = bulk_of(quartiles_of(lows)).low;
+        highest = bulk_of(quartiles_of(highs)).high;
     }
     for (const double end : lows) low = std::min(low, std::max(end, lowest));
     for (const double end : highs) high = std::max(high, std::min(end, highest));
-    change_scale scale;
-    scale.axis = nice_axis(low, high);
-    return scale;
+    return {nice_axis(low, high), frame.bottom - frame.strip + 16, frame.bottom - 24};
 }
 
 constexpr double change_bar_width = 6;
@@ -216,8 +234,7 @@ const svg_attributes noise_band_style{{"fill", "#d6d6d6"}};
 // and no change; at each size the estimate of the change on its interval;
 // and in the bottom row, each verdict's sign.
 void write_changes(svg_writer& svg, const plot_scale& scale, const log_comparison& comparison) {
-    const change_scale change = fit_change_scale(comparison);
-    const axis_range& axis = change.axis;
+    const value_axis change = fit_change_axis(comparison);
     if (comparison.noise > 0) {
         svg.element(svg_tag("rect")
                         .set("class", "noise-band")
@@ -233,23 +250,18 @@ void write_changes(svg_writer& svg, const plot_scale& scale, const log_compariso
                     .set("stroke-width", 1.0));
 
     write_vertical_title(svg, frame, (change.top + change.bottom) / 2, "change");
+    write_strip_label(svg, frame, frame.bottom - 10, "verdict");
     svg.open(svg_tag("g")
                  .set("class", "change-labels")
                  .set("font-size", 10.0)
                  .set("fill", "#333")
                  .set("text-anchor", "end"));
-    const long first = std::lround(axis.low / axis.step);
-    const long steps = std::lround((axis.high - axis.low) / axis.step);
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(axis.step * 100))));
-    for (long i = 0; i <= steps; ++i) {
-        const double value = static_cast<double>(first + i) * axis.step;
-        const std::string number = svg_number(std::abs(value) * 100, decimals);
-        svg.element(svg_tag("text").set("x", frame.left - 8).at("y", change.y(value) + 3.5),
-                    (first + i > 0   ? "+"
-                     : first + i < 0 ? "-"
-                                     : "") +
-                        number + '%');
-    }
+    const int decimals =
+        std::max(0, -static_cast<int>(std::floor(std::log10(change.range.step * 100))));
+    write_tick_labels(svg, change, frame.left - 8, 3.5, {}, [decimals](double value) {
+        return (value > 0 ? "+" : value < 0 ? "-" : "") + svg_number(std::abs(value) * 100, decimals) +
+               '%';
+    });
     svg.close("g");
 
     svg.open(svg_tag("g").set("class", "changes"));
@@ -313,8 +325,17 @@ std::vector<std::string> headline_entry(const log_comparison& comparison) {
                                               : ", suspect entries kept")};
 }
 
+// What the chart drew that the legend explains.
+struct drawn {
+    std::size_t beyond_axis = 0;
+    std::size_t suspects = 0;
+    // Each log's ideal where it lies above the axis and is not drawn.
+    bool baseline_ideal_beyond = false;
+    bool log_ideal_beyond = false;
+};
+
 void write_legend(svg_writer& svg, const charted_log& baseline, const charted_log& log,
-                  const log_comparison& comparison, std::size_t beyond_axis) {
+                  const log_comparison& comparison, const drawn& marks) {
     plot_legend key(svg, frame);
     for (const auto& [l, look] : both(baseline, log)) {
         key.add(legend_lines(key, *l, *look), [&svg, look = look](double x, double y) {
@@ -339,10 +360,19 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
           {"log: ", &comparison.log_ideal, &log_ideal}}) {
         if (ideal->threads == 0) continue;
         if (ideal == &comparison.log_ideal && baseline_ideal == log_ideal) continue;
-        key.add(std::string(role) + *statement,
-                [&svg](double x, double y) { write_ideal_sample(svg, x, y); });
+        const bool beyond = ideal == &comparison.log_ideal ? marks.log_ideal_beyond
+                                                           : marks.baseline_ideal_beyond;
+        key.add(std::string(role) + *statement +
+                    (beyond ? " (above the axis, not drawn)" : ""),
+                [&svg, beyond](double x, double y) {
+                    if (!beyond) write_ideal_sample(svg, x, y);
+                });
     }
-    if (beyond_axis > 0) {
+    if (marks.suspects > 0) {
+        key.add(suspect_legend_text(),
+                [&svg](double x, double y) { write_suspect_sample(svg, x, y); });
+    }
+    if (marks.beyond_axis > 0) {
         key.add("highest beyond the axis (label: its value)",
                 [&svg](double x, double y) { write_clipped_sample(svg, x, y); });
     }
@@ -421,9 +451,15 @@ void write_comparison_chart(std::ostream& out, const charted_log& baseline, cons
             write_ideal_line(svg, scale, ideal->threads);
         }
     }
-    const std::size_t beyond_axis = write_beyond_axis(svg, scale, baseline, log);
+    drawn marks;
+    marks.suspects = write_suspects(svg, scale, baseline, log);
+    marks.beyond_axis = write_beyond_axis(svg, scale, baseline, log, marks.suspects);
+    marks.baseline_ideal_beyond =
+        comparison.baseline_ideal.threads > 0 && scale.beyond(comparison.baseline_ideal.threads);
+    marks.log_ideal_beyond =
+        comparison.log_ideal.threads > 0 && scale.beyond(comparison.log_ideal.threads);
     write_changes(svg, scale, comparison);
     write_axes(svg, scale);
-    write_legend(svg, baseline, log, comparison, beyond_axis);
+    write_legend(svg, baseline, log, comparison, marks);
     svg.close("svg");
 }

@@ -27,10 +27,6 @@ std::string grouped(long long value) {
 
 double centre(const plot_frame& frame) { return (frame.left + frame.right) / 2; }
 
-int speedup_steps(const axis_range& axis) {
-    return static_cast<int>(std::lround((axis.high - axis.low) / axis.step));
-}
-
 // An ASCII character's advance in ems, at least DejaVu Sans's (the widest of
 // the common sans-serif fonts); a character beyond ASCII counts as 1 em,
 // which covers the wide scripts.
@@ -97,23 +93,60 @@ axis_range nice_axis(double low, double high, double steps) {
 
 axis_range speedup_axis(double top) { return nice_axis(0, top); }
 
+bulk_reach bulk_of(const quartiles& q) {
+    const double range = q.upper - q.lower;
+    return {q.lower - 1.5 * range, q.upper + 1.5 * range};
+}
+
+double value_axis::y(double value) const {
+    const double held = std::clamp(value, range.low, range.high);
+    return bottom - (held - range.low) / (range.high - range.low) * (bottom - top);
+}
+
+std::vector<double> value_axis::ticks() const {
+    // Counted in whole steps, so that 0 is exactly 0 on an axis through it.
+    const long first = std::lround(range.low / range.step);
+    const long steps = std::lround((range.high - range.low) / range.step);
+    std::vector<double> values;
+    for (long i = 0; i <= steps; ++i) values.push_back(static_cast<double>(first + i) * range.step);
+    return values;
+}
+
+void write_tick_labels(svg_writer& svg, const value_axis& axis, double x, double baseline_shift,
+                       const svg_attributes& style,
+                       const std::function<std::string(double)>& text_of) {
+    for (const double value : axis.ticks()) {
+        svg.element(svg_tag("text").set("x", x).at("y", axis.y(value) + baseline_shift).set(style),
+                    text_of(value));
+    }
+}
+
 void speedup_axis_fit::add(const size_summary& size) {
     if (drawable(size.upper_quartile_speedup)) sizes_.push_back(size);
 }
 
 axis_range speedup_axis_fit::axis() const {
     constexpr int fewest_for_quartiles = 4;
-    const auto whisker = [](double lower, double upper) { return upper + 1.5 * (upper - lower); };
     std::vector<double> medians;
     for (const size_summary& s : sizes_) medians.push_back(s.median_speedup);
-    const quartiles of_medians = quartiles_of(medians);
-    double top = 1.2 * std::max(1.0, static_cast<double>(ideal_threads_));
+    const double bulk_of_medians = bulk_of(quartiles_of(medians)).high;
+    double top = 0;
     for (const size_summary& s : sizes_) {
-        const double reach = s.runs - s.failures >= fewest_for_quartiles
-                                 ? whisker(s.lower_quartile_speedup, s.upper_quartile_speedup)
-                                 : whisker(of_medians.lower, of_medians.upper);
-        top = std::max(top, 1.05 * std::min(s.max_speedup, reach));
+        double reach = std::min(s.max_speedup, bulk_of_medians);
+        if (s.runs - s.failures >= fewest_for_quartiles) {
+            reach = std::max(s.median_speedup, s.upper_quartile_speedup);
+            // Of few runs the interval is min to max: it counts up to the
+            // bulk, and the band runs into the top edge beyond.
+            const quartiles own{s.min_speedup, s.lower_quartile_speedup, s.median_speedup,
+                                s.upper_quartile_speedup, s.max_speedup};
+            if (s.median_interval) {
+                reach = std::max(reach, std::min(s.median_interval->high, bulk_of(own).high));
+            }
+        }
+        top = std::max(top, 1.05 * reach);
     }
+    const double ideal = 1.2 * std::max(1.0, static_cast<double>(ideal_threads_));
+    if (ideal <= 2 * top || top == 0) top = std::max(top, ideal);
     return speedup_axis(top);
 }
 
@@ -121,12 +154,6 @@ double plot_scale::x(double size) const {
     const double left = frame.left + frame.margin;
     const double right = frame.right - frame.margin;
     return left + (std::log10(size) - decade_low) / (decade_high - decade_low) * (right - left);
-}
-
-double plot_scale::y(double speedup_value) const {
-    const double value = std::clamp(speedup_value, speedup.low, speedup.high);
-    const double zero = frame.bottom - frame.strip;
-    return zero - (value - speedup.low) / (speedup.high - speedup.low) * (zero - frame.top);
 }
 
 plot_scale fit_scale(const plot_frame& frame, const std::vector<size_summary>& sizes,
@@ -138,7 +165,7 @@ plot_scale fit_scale(const plot_frame& frame, const std::vector<size_summary>& s
         scale.decade_high =
             std::max(std::ceil(std::log10(sizes.back().size)), scale.decade_low + 1);
     }
-    scale.speedup = speedup;
+    scale.speedup = {speedup, frame.top, frame.bottom - frame.strip};
     return scale;
 }
 
@@ -290,9 +317,8 @@ void write_grid(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads
         const double x = scale.x(std::pow(10.0, decade));
         svg.element(line(x, f.top, x, f.bottom));
     }
-    const axis_range& axis = scale.speedup;
-    for (int i = 0; i <= speedup_steps(axis); ++i) {
-        const double y = scale.y(axis.low + i * axis.step);
+    for (const double tick : scale.speedup.ticks()) {
+        const double y = scale.y(tick);
         svg.element(line(f.left, y, f.right, y));
     }
     svg.close("g");
@@ -317,16 +343,10 @@ void write_axes(svg_writer& svg, const plot_scale& scale) {
                         .set("text-anchor", "middle"),
                     grouped(std::llround(std::pow(10.0, decade))));
     }
-    const axis_range& axis = scale.speedup;
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(axis.step))));
-    for (int i = 0; i <= speedup_steps(axis); ++i) {
-        const double value = axis.low + i * axis.step;
-        svg.element(svg_tag("text")
-                        .set("x", f.left - 8)
-                        .at("y", scale.y(value) + 4)
-                        .set("text-anchor", "end"),
-                    svg_number(value, decimals));
-    }
+    const int decimals =
+        std::max(0, -static_cast<int>(std::floor(std::log10(scale.speedup.range.step))));
+    write_tick_labels(svg, scale.speedup, f.left - 8, 4, {{"text-anchor", "end"}},
+                      [decimals](double value) { return svg_number(value, decimals); });
     svg.close("g");
 
     svg.element(centred_text(centre(f), f.bottom + 80, 15), "elements sorted (logarithmic scale)");
@@ -345,9 +365,14 @@ void write_vertical_title(svg_writer& svg, const plot_frame& frame, double middl
 }
 
 void write_ideal_line(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads) {
+    if (scale.beyond(ideal_threads)) return;
     const double y = scale.y(ideal_threads);
     svg.element(
         line(scale.frame.left, y, scale.frame.right, y).set("class", "ideal").set(ideal_style));
+}
+
+std::string ideal_legend_text(const ideal_speedup& ideal, bool beyond_axis) {
+    return ideal_statement(ideal) + (beyond_axis ? " (above the axis, not drawn)" : "");
 }
 
 void write_ideal_sample(svg_writer& svg, double x, double y) {
@@ -432,11 +457,23 @@ svg_attributes median_marker_style(const median_look& look) {
 
 constexpr double clipped_size = 5;
 
-std::string clipped_triangle(double x, double top) {
-    return 'M' + svg_number(x, 1) + ',' + svg_number(top + 1, 1) + " l" +
-           svg_number(clipped_size, 1) + ',' + svg_number(clipped_size * 1.8, 1) + " h-" +
-           svg_number(2 * clipped_size, 1) + 'z';
+// An arrow up from (x, top): an open head on a stem, drawn with a stroke.
+std::string clipped_arrow(double x, double top) {
+    const std::string at = svg_number(x, 1) + ',' + svg_number(top + 2, 1);
+    return 'M' + svg_number(x - 4, 1) + ',' + svg_number(top + 7, 1) + " L" + at + " L" +
+           svg_number(x + 4, 1) + ',' + svg_number(top + 7, 1) + " M" + at + " V" +
+           svg_number(top + 2 * clipped_size + 4, 1);
 }
+
+svg_attributes clipped_style(const std::string& colour) {
+    return {{"fill", "none"},
+            {"stroke", colour},
+            {"stroke-width", "2"},
+            {"stroke-linecap", "round"},
+            {"stroke-linejoin", "round"}};
+}
+
+constexpr const char* suspect_colour = "#c62828";
 
 }  // namespace
 
@@ -482,7 +519,12 @@ void write_clipped(svg_writer& svg, const plot_scale& scale, double size,
     const double first = x - clipped_size * static_cast<double>(values.size() - 1);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const double at = first + 2 * clipped_size * static_cast<double>(i);
-        svg.element(path(clipped_triangle(at, scale.frame.top)).set("fill", values[i].colour));
+        svg.element(path(clipped_arrow(at, scale.frame.top)).set(clipped_style(values[i].colour)));
+        if (values[i].suspect) {
+            svg.element(dot(at, scale.frame.top + clipped_size + 2, suspect_ring_radius)
+                            .set("class", "suspect")
+                            .set(suspect_ring_style()));
+        }
     }
     svg.element(centred_text(x, scale.frame.top - 5 - label_offset, 10)
                     .set("fill", one_colour ? values.front().colour : text_colour),
@@ -491,8 +533,33 @@ void write_clipped(svg_writer& svg, const plot_scale& scale, double size,
 }
 
 void write_clipped_sample(svg_writer& svg, double x, double y) {
-    svg.element(
-        path(clipped_triangle(x + legend_sample_width / 2, y - clipped_size)).set("fill", "#555"));
+    svg.element(path(clipped_arrow(x + legend_sample_width / 2, y - clipped_size - 2))
+                    .set(clipped_style("#555")));
+}
+
+svg_attributes suspect_ring_style() {
+    return {{"fill", "none"}, {"stroke", suspect_colour}, {"stroke-width", "1.5"}};
+}
+
+void write_suspect_sample(svg_writer& svg, double x, double y) {
+    svg.element(dot(x + legend_sample_width / 2, y, suspect_ring_radius).set(suspect_ring_style()));
+}
+
+std::string suspect_legend_text() {
+    return "suspect: a time over " + svg_number(slow_time_ratio) +
+           " \u00D7 the others' median, or a speedup above the ideal";
+}
+
+void write_strip_label(svg_writer& svg, const plot_frame& frame, double y,
+                       const std::string& label) {
+    svg.element(svg_tag("text")
+                    .set("class", "strip-label")
+                    .set("x", frame.left - 8)
+                    .at("y", y + 3.5)
+                    .set("text-anchor", "end")
+                    .set("font-size", 10.0)
+                    .set("fill", "#555"),
+                label);
 }
 
 plot_legend::plot_legend(svg_writer& svg, const plot_frame& frame)

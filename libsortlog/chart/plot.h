@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "libsortlog/chart/svg_writer.h"
 #include "libsortlog/format/labels.h"
+#include "libsortlog/model/ideal.h"
 #include "libsortlog/model/summary.h"
 #include "libsortlog/stats/descriptive.h"
 
@@ -50,14 +52,45 @@ axis_range nice_axis(double low, double high, double steps = 5);
 // From 0 to at least top, as nice_axis.
 axis_range speedup_axis(double top);
 
-// How high the speedup axis reaches: to the bulk of the values, not to the
-// worst of them. One value from a preempted sort must not flatten every real
-// line, so the axis covers each size's upper whisker (the upper quartile plus
-// 1.5 times the interquartile range, at most the highest value), with some
-// room, and never less than 1.2 times the ideal. Under 4 samples a size's
-// quartiles cannot single out a value, so there the whisker comes from the
-// medians of all sizes instead. What lies beyond is drawn on the top edge
-// with its value (write_clipped).
+// How far the bulk of values with these quartiles reaches: Tukey's fences,
+// 1.5 interquartile ranges beyond the quartiles. Both charts fit their axes
+// to it, so that one value from a preempted sort does not flatten the rest.
+struct bulk_reach {
+    double low = 0;
+    double high = 0;
+};
+bulk_reach bulk_of(const quartiles& q);
+
+// A linear axis upwards, range.low at the height bottom and range.high at
+// top: the speedup axis of both charts and the comparison's change axis.
+struct value_axis {
+    axis_range range;
+    double top = 0;
+    double bottom = 1;
+
+    // A value beyond the range is held at its end, inside the frame.
+    double y(double value) const;
+    bool beyond(double value) const { return value < range.low || value > range.high; }
+    // A tick at each step from the low end to the high one.
+    std::vector<double> ticks() const;
+};
+
+// Each tick's label, text_of(value), at x with its baseline baseline_shift
+// under the tick, and the style after its position (the enclosing group
+// gives the rest).
+void write_tick_labels(svg_writer& svg, const value_axis& axis, double x, double baseline_shift,
+                       const svg_attributes& style,
+                       const std::function<std::string(double)>& text_of);
+
+// How high the speedup axis reaches: to what a reader needs, not to the
+// worst value. It covers each size's median, the median's interval (as far
+// as the bulk of its runs, bulk_of: of 8 runs the interval is min to max)
+// and the middle half of its runs (the upper quartile), with some room; a size of
+// under 4 samples, whose quartiles cannot single out a value, reaches as far
+// as the bulk of all sizes' medians (bulk_of) or its highest value, if lower.
+// The ideal is covered while it lies within twice that height: an ideal of
+// 8 must not squash medians of 1 into the bottom of the chart. What lies
+// beyond is drawn on the top edge with its value (write_clipped).
 class speedup_axis_fit {
 public:
     explicit speedup_axis_fit(unsigned ideal_threads) : ideal_threads_(ideal_threads) {}
@@ -69,17 +102,17 @@ private:
     std::vector<size_summary> sizes_;
 };
 
-// Sizes on a logarithmic axis across, speedups on a linear one upwards.
+// Sizes on a logarithmic axis across, speedups on a linear one upwards,
+// from speedup 0 above the strip to the top of the frame.
 struct plot_scale {
     plot_frame frame;
     double decade_low = 4;  // log10 of the left end
     double decade_high = 7;
-    axis_range speedup;
+    value_axis speedup;
 
     double x(double size) const;
-    // Speedups beyond the axis are held at its ends, inside the frame.
-    double y(double speedup_value) const;
-    bool beyond(double speedup_value) const { return speedup_value > speedup.high; }
+    double y(double speedup_value) const { return speedup.y(speedup_value); }
+    bool beyond(double speedup_value) const { return speedup.beyond(speedup_value); }
     double strip_middle() const { return frame.bottom - frame.strip / 2; }
 };
 
@@ -135,9 +168,13 @@ void write_axes(svg_writer& svg, const plot_scale& scale);
 void write_vertical_title(svg_writer& svg, const plot_frame& frame, double middle,
                           const std::string& title);
 
-// The dashed line at the ideal speedup, and its sample for a legend.
+// The dashed line at the ideal speedup, and its sample for a legend; no line
+// where the ideal lies beyond the axis.
 void write_ideal_line(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads);
 void write_ideal_sample(svg_writer& svg, double x, double y);
+// The legend's words for the ideal: where it came from, and whether it lies
+// above the axis (then it has no line).
+std::string ideal_legend_text(const ideal_speedup& ideal, bool beyond_axis);
 
 // A value at each size: a line's points, NaN for none.
 struct size_value {
@@ -175,15 +212,29 @@ void write_median(svg_writer& svg, const plot_scale& scale, const std::vector<si
                   const median_look& look);
 void write_median_sample(svg_writer& svg, double x, double y, const median_look& look);
 
-// Values beyond the axis at one size: a triangle on the top edge in each
-// value's colour, side by side, and the highest value above the frame.
+// Values beyond the axis at one size: an arrow up on the top edge in each
+// value's colour, side by side, ringed where the entry is suspect, and the
+// highest value above the frame. An arrow, not a triangle: a filled ▲ is a
+// verdict's sign in the comparison.
 struct clipped_value {
     double value = 0;
     std::string colour;
+    bool suspect = false;
 };
 void write_clipped(svg_writer& svg, const plot_scale& scale, double size,
                    const std::vector<clipped_value>& values, double label_offset = 0);
 void write_clipped_sample(svg_writer& svg, double x, double y);
+
+// A suspect entry's ring, in every chart, and its sample for a legend.
+constexpr double suspect_ring_radius = 7;
+svg_attributes suspect_ring_style();
+void write_suspect_sample(svg_writer& svg, double x, double y);
+// The legend's words for the ring.
+std::string suspect_legend_text();
+
+// A label for the strip under speedup 0, left of the frame, level with y.
+void write_strip_label(svg_writer& svg, const plot_frame& frame, double y,
+                       const std::string& label);
 
 // A legend sample's box, legend_sample_width wide and height high, centred
 // on y: add its fill.

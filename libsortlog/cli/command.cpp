@@ -6,6 +6,8 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "common/series.h"
 #include "libsortlog/chart/chart.h"
@@ -15,7 +17,9 @@
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/text/csv.h"
 #include "libsortlog/model/ideal.h"
+#include "libsortlog/text/html.h"
 #include "libsortlog/text/json.h"
+#include "libsortlog/text/markdown.h"
 #include "libsortlog/model/log_input.h"
 #include "libsortlog/cli/options.h"
 #include "libsortlog/format/quoted_name.h"
@@ -66,17 +70,21 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     // log, and every run in it would be lost. The same file counts, by any
     // name (a link, another spelling of the path, the file behind standard
     // input), not only the same name.
-    const std::string chart_name = quoted_name(options.chart_path);
-    for (const std::string* log : {&options.log_path, &options.baseline_path}) {
-        if (!options.chart_path.empty() && !log->empty() &&
-            same_file_as_log(options.chart_path, *log)) {
-            err << "sortlog: the chart " << chart_name << " would overwrite the log "
-                << quoted_log_name(*log) << '\n';
-            return sortlog_usage_error;
+    const std::pair<const std::string*, const char*> files[] = {
+        {&options.chart_path, "the chart"}, {&options.report_path, "the report"}};
+    for (const auto& [path, what] : files) {
+        if (path->empty()) continue;
+        for (const std::string* log : {&options.log_path, &options.baseline_path}) {
+            if (!log->empty() && same_file_as_log(*path, *log)) {
+                err << "sortlog: " << what << ' ' << quoted_name(*path)
+                    << " would overwrite the log " << quoted_log_name(*log) << '\n';
+                return sortlog_usage_error;
+            }
         }
     }
     // Nor may the output be written over a log as it is read, or be the
-    // chart's file, as cat refuses: 'input file is output file'.
+    // chart's or the report's file, as cat refuses: 'input file is output
+    // file'.
     for (const std::string* log : {&options.log_path, &options.baseline_path}) {
         if (!log->empty() && is_standard_output(*log)) {
             err << "sortlog: standard output is the log " << quoted_log_name(*log)
@@ -84,20 +92,27 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             return sortlog_usage_error;
         }
     }
-    if (!options.chart_path.empty() &&
-        is_standard_output(options.chart_path)) {
-        err << "sortlog: the chart " << chart_name
-            << " and standard output are the same file\n";
-        return sortlog_usage_error;
+    for (const auto& [path, what] : files) {
+        if (!path->empty() && is_standard_output(*path)) {
+            err << "sortlog: " << what << ' ' << quoted_name(*path)
+                << " and standard output are the same file\n";
+            return sortlog_usage_error;
+        }
     }
+    // The report is written as the chart is: opened first, written whole last.
     chart_file chart;
-    if (!options.chart_path.empty()) {
-        const auto waiting = [&] {
-            err << "sortlog: waiting for a reader of the chart " << chart_name << '\n';
+    chart_file report;
+    for (const auto& [file, path, what] :
+         {std::tuple{&chart, &options.chart_path, "the chart"},
+          std::tuple{&report, &options.report_path, "the report"}}) {
+        if (path->empty()) continue;
+        const auto waiting = [&err, what = what, path = path] {
+            err << "sortlog: waiting for a reader of " << what << ' ' << quoted_name(*path)
+                << '\n';
             err.flush();
         };
-        if (const int error = chart.open(options.chart_path, waiting); error != 0) {
-            err << "sortlog: cannot write the chart " << chart_name << ": "
+        if (const int error = file->open(*path, waiting); error != 0) {
+            err << "sortlog: cannot write " << what << ' ' << quoted_name(*path) << ": "
                 << std::strerror(error) << '\n';
             return sortlog_file_error;
         }
@@ -148,7 +163,8 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     // The chart before the output: a failed chart leaves nothing printed, and
     // a reader of the output that goes away early (sortlog | head) cannot cut
     // the chart short.
-    if (!options.chart_path.empty()) {
+    std::string chart_svg;
+    if (!options.chart_path.empty() || !options.report_path.empty()) {
         std::ostringstream svg;
         if (compares(options.mode)) {
             // Runs that overlapped are no runs of their own to count.
@@ -159,9 +175,31 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         }
         // A string stream fails only when its memory runs out, and quietly.
         if (!svg) throw std::bad_alloc();
-        if (const int error = chart.write(svg.str()); error != 0) {
-            err << "sortlog: cannot write the chart " << chart_name << ": "
+        chart_svg = svg.str();
+    }
+    if (!options.chart_path.empty()) {
+        if (const int error = chart.write(chart_svg); error != 0) {
+            err << "sortlog: cannot write the chart " << quoted_name(options.chart_path) << ": "
                 << std::strerror(error) << '\n';
+            return sortlog_file_error;
+        }
+    }
+    if (!options.report_path.empty()) {
+        const html_log baseline_log{baseline_name, baseline_summary};
+        html_report contents{{log_name, summary},
+                             compares(options.mode) ? &baseline_log : nullptr,
+                             compares(options.mode) ? &comparison : nullptr,
+                             ideal,
+                             options.mode == output_mode::every_run ||
+                                 options.mode == output_mode::every_run_markdown,
+                             chart_svg,
+                             json_date_now()};
+        std::ostringstream page;
+        write_html_report(page, contents);
+        if (!page) throw std::bad_alloc();
+        if (const int error = report.write(page.str()); error != 0) {
+            err << "sortlog: cannot write the report " << quoted_name(options.report_path)
+                << ": " << std::strerror(error) << '\n';
             return sortlog_file_error;
         }
     }
@@ -188,6 +226,14 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             break;
         case output_mode::comparison_csv:
             write_comparison_csv(out, comparison);
+            break;
+        case output_mode::markdown:
+        case output_mode::every_run_markdown:
+            write_markdown_table(out, summary, ideal, log_name,
+                                 options.mode == output_mode::every_run_markdown);
+            break;
+        case output_mode::comparison_markdown:
+            write_markdown_comparison(out, comparison, baseline_name, log_name);
             break;
     }
     return sortlog_done;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "libsortlog/cli/exit_status.h"
+#include "libsortlog/cli/suggestion.h"
 #include "libsortlog/compare/compare.h"
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/model/log_input.h"
@@ -35,6 +36,9 @@ constexpr output_form output_forms[] = {
     {output_mode::json, {"--json"}},
     {output_mode::comparison, {"--compare"}},
     {output_mode::comparison_csv, {"--compare", "--csv"}},
+    {output_mode::markdown, {"--markdown"}},
+    {output_mode::every_run_markdown, {"--markdown", "--runs"}},
+    {output_mode::comparison_markdown, {"--compare", "--markdown"}},
 };
 
 // What an option such as --threads changes: some outputs on standard output,
@@ -54,6 +58,7 @@ struct declarations {
     CLI::App app{"", "sortlog"};
     std::vector<const CLI::Option*> outputs;                      // what output is written
     const CLI::Option* chart = nullptr;                           // --svg
+    const CLI::Option* report = nullptr;                          // --html
     std::vector<std::pair<const CLI::Option*, reach>> modifiers;  // what changes it
     const CLI::Option* log = nullptr;                             // LOG
     const CLI::Option* version = nullptr;                         // --version
@@ -150,6 +155,10 @@ void declare(declarations& d, sortlog_options& options) {
                         not_empty, "also write an SVG chart of speedup against size to CHART");
     d.outputs.push_back(app.add_flag("--json")->description(
         "print the log as Google Benchmark JSON instead"));
+    d.report = add_value(d, "--html", "FILE", options.report_path, "the name of the report file",
+                         not_empty, "also write a self-contained HTML report to FILE");
+    d.outputs.push_back(app.add_flag("--markdown")->description(
+        "print the table, the runs or the comparison as Markdown instead"));
     d.outputs.push_back(add_value(d, "--compare", "BASELINE", options.baseline_path,
                                   "the baseline log", not_empty,
                                   "has the speedup changed from the log BASELINE to LOG?"));
@@ -163,7 +172,8 @@ void declare(declarations& d, sortlog_options& options) {
                   "a number of threads from 1 to " + std::to_string(most_threads), accept_threads,
                   "the ideal speedup of LOG; by default the CPUs sortlog may use"),
         reach{{output_mode::table, output_mode::every_run, output_mode::json,
-               output_mode::comparison, output_mode::comparison_csv},
+               output_mode::comparison, output_mode::comparison_csv, output_mode::markdown,
+               output_mode::every_run_markdown, output_mode::comparison_markdown},
               true,
               {"--exclude-suspect"}});
     d.modifiers.emplace_back(
@@ -171,7 +181,9 @@ void declare(declarations& d, sortlog_options& options) {
                   "a number of threads from 1 to " + std::to_string(most_threads),
                   accept_threads,
                   "the ideal speedup of BASELINE; by default as --threads"),
-        reach{{output_mode::comparison, output_mode::comparison_csv}, false, {}});
+        reach{{output_mode::comparison, output_mode::comparison_csv, output_mode::comparison_markdown},
+              false,
+              {}});
     d.modifiers.emplace_back(
         add_value(
             d, "--noise", "PCT", options.noise, "a percentage from 0 to below 100",
@@ -185,12 +197,16 @@ void declare(declarations& d, sortlog_options& options) {
             },
             "the noise band of --compare in % (default " +
                 fixed_text(default_noise_band * 100, 0) + ")"),
-        reach{{output_mode::comparison, output_mode::comparison_csv}, false, {}});
+        reach{{output_mode::comparison, output_mode::comparison_csv,
+               output_mode::comparison_markdown},
+              false,
+              {}});
     d.modifiers.emplace_back(
         app.add_flag("--exclude-suspect", options.exclude_suspect)
             ->description("leave suspect entries out of every figure"),
         reach{{output_mode::table, output_mode::every_run, output_mode::csv, output_mode::json,
-               output_mode::comparison, output_mode::comparison_csv},
+               output_mode::comparison, output_mode::comparison_csv, output_mode::markdown,
+               output_mode::every_run_markdown, output_mode::comparison_markdown},
               true,
               {}});
     d.log = app.add_option("LOG", options.log_path)
@@ -213,6 +229,18 @@ const CLI::Option* declared_option(const declarations& d, const std::string& nam
 }
 
 bool takes_value(const CLI::Option* option) { return option->get_expected_max() != 0; }
+
+// "; did you mean '--svg'?" for the option a mistyped name most likely
+// meant, or nothing.
+std::string suggestion(const declarations& d, const std::string& given) {
+    std::vector<std::string> known;
+    for (const CLI::Option* option : d.app.get_options()) {
+        for (const std::string& name : option->get_snames()) known.push_back("-" + name);
+        for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+    }
+    const std::string nearest = nearest_option(given, known);
+    return nearest.empty() ? "" : "; did you mean '" + nearest + "'?";
+}
 
 // The arguments with every option's value made explicit, last first as
 // CLI11's parse takes them. An option's value is the next argument, whatever
@@ -238,7 +266,7 @@ std::vector<std::string> with_explicit_values(const declarations& d,
             const std::size_t equals = a->rfind("--", 0) == 0 ? a->find('=') : std::string::npos;
             const CLI::Option* option = declared_option(d, a->substr(0, equals));
             if (option == nullptr && a->size() > 1 && a->front() == '-' && unknown.empty()) {
-                unknown = "unknown option '" + *a + "'";
+                unknown = "unknown option '" + *a + "'" + suggestion(d, *a);
             }
             if (option != nullptr && takes_value(option)) {
                 if (equals == std::string::npos) {
@@ -270,7 +298,12 @@ std::string second_log(const declarations& d) {
             // No log was taken, so this is no second one: say what it is.
             return "unexpected argument '" + a + "'";
         } else {
-            return "more than one log named ('" + d.log->results().front() + "', '" + a + "')";
+            const std::string& first = d.log->results().front();
+            std::string message = "more than one log named ('";
+            message.append(first).append("', '").append(a);
+            message.append("'); to compare two logs: sortlog --compare '").append(first);
+            message.append("' '").append(a).append("'");
+            return message;
         }
     }
     return "";
@@ -362,14 +395,20 @@ bool widened(const declarations& d, const reach& r) {
 // An option such as --threads given where it changes nothing.
 std::string out_of_reach(const declarations& d, output_mode mode) {
     for (const auto& [option, r] : d.modifiers) {
-        if (option->count() == 0 || reaches(r, mode) || (r.chart && d.chart->count() > 0) ||
+        const bool file_output = d.chart->count() > 0 || d.report->count() > 0;
+        if (option->count() == 0 || reaches(r, mode) || (r.chart && file_output) ||
             widened(d, r)) {
             continue;
         }
         const std::string output = joined(form_of(mode).options);
-        std::string without = r.chart ? " without --svg" : "";
-        for (const std::string& other : r.also)
-            without += (without.empty() ? " without " : " or ") + other;
+        // "without --svg, --html or --exclude-suspect"
+        std::vector<std::string> missing;
+        if (r.chart) missing = {"--svg", "--html"};
+        missing.insert(missing.end(), r.also.begin(), r.also.end());
+        std::string without;
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            without += (i == 0 ? " without " : i + 1 == missing.size() ? " or " : ", ") + missing[i];
+        }
         return option->get_name() + " has no effect on the output of " +
                (output.empty() ? "the table" : output) + without;
     }
@@ -386,6 +425,13 @@ std::string standard_streams_misused(const sortlog_options& options) {
     if (options.chart_path == standard_input_name) {
         return "--svg - would put the chart into the output on standard output; name a file "
                "(./- for one called '-')";
+    }
+    if (options.report_path == standard_input_name) {
+        return "--html - would put the report into the output on standard output; name a file "
+               "(./- for one called '-')";
+    }
+    if (!options.report_path.empty() && options.report_path == options.chart_path) {
+        return "--svg and --html name the same file";
     }
     return "";
 }

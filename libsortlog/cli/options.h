@@ -14,10 +14,14 @@ enum class output_mode {
     json,            // --json: Google Benchmark's JSON
     comparison,      // --compare BASELINE: the comparison's table
     comparison_csv,  // --compare BASELINE --csv
+    markdown,        // --markdown: the table and the runs as Markdown
+    every_run_markdown,   // --markdown --runs
+    comparison_markdown,  // --compare BASELINE --markdown
 };
 
 inline bool compares(output_mode mode) {
-    return mode == output_mode::comparison || mode == output_mode::comparison_csv;
+    return mode == output_mode::comparison || mode == output_mode::comparison_csv ||
+           mode == output_mode::comparison_markdown;
 }
 
 struct sortlog_options {
@@ -25,6 +29,7 @@ struct sortlog_options {
     output_mode mode = output_mode::table;
     std::string baseline_path;          // the comparison's; empty unless compares(mode)
     std::string chart_path;             // empty: no chart
+    std::string report_path;            // --html: empty, no report
     unsigned threads = 0;               // the log's ideal speedup; 0: this machine's
     unsigned baseline_threads = 0;      // the baseline's, with --compare; 0: this machine's
     double noise = default_noise_band;  // --noise, a fraction

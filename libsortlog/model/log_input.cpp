@@ -241,7 +241,17 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
         err.flush();
     });
     if (!log.type_refusal.empty()) return cannot_read("it is " + log.type_refusal + ", not a log");
-    if (log.error != 0) return cannot_read(std::strerror(log.error));
+    if (log.error != 0) {
+        cannot_read(std::strerror(log.error));
+        // A newcomer's first run, before any benchmark: say where a log comes from.
+        if (log.error == ENOENT && path == log_file_name) {
+            err << "sortlog: " << program_name(program::velmora) << " and "
+                << program_name(program::tessik) << " write '" << log_file_name
+                << "' in the directory they run in: run one of them here, or name the log "
+                   "(sortlog PATH)\n";
+        }
+        return log_reading{};
+    }
 
     // Problems in file order, like a compiler's.
     struct note {

@@ -38,17 +38,17 @@ std::string windows_note(const log_comparison& comparison, const std::string& ba
                          const std::string& log_name) {
     if (comparison.baseline_from_windows == comparison.log_from_windows) return "";
     const std::string& windows = comparison.baseline_from_windows ? baseline_name : log_name;
-    return '\'' + windows +
-           "' was written on Windows (CR LF line ends),\nwhose rand() gives 15-bit values: the two "
+    return quoted_name(windows) +
+           " was written on Windows (CR LF line ends),\nwhose rand() gives 15-bit values: the two "
            "logs sorted different data";
 }
-
-namespace {
 
 std::string p_text(double p) {
     if (std::isnan(p)) return "-";
     return p < 0.0001 ? "<0.0001" : fixed_text(p, 4);
 }
+
+namespace {
 
 std::string csv_number(double value, int precision) {
     return std::isfinite(value) ? fixed_text(value, precision) : "";
@@ -140,36 +140,44 @@ bool any_failures(const log_comparison& comparison) {
 
 }  // namespace
 
-void write_comparison_table(std::ostream& out, const log_comparison& comparison,
-                            const std::string& baseline_name, const std::string& log_name) {
+std::vector<std::string> comparison_preamble(const log_comparison& comparison,
+                                             const std::string& baseline_name,
+                                             const std::string& log_name) {
     const std::string level = percent_label(comparison.size_confidence);
     const std::string headline_level = percent_label(confidence_level);
-    out << "Speedup in " << quoted_name(log_name) << " against the baseline "
-        << quoted_name(baseline_name) << '\n'
-        << "change: Hodges-Lehmann estimate of the runs' speedups with its interval,\n"
-        << "  " << level << " at a size, so that the " << comparison.family
-        << (comparison.family == 1 ? " holds" : " hold together") << " at " << headline_level
-        << " (Bonferroni); all: " << headline_level << '\n'
-        << "verdict: from that interval against the noise band \u00B1"
-        << fixed_text(comparison.noise * 100, 1) << "%\n"
-        << "p: two-sided Mann-Whitney U test, Holm-adjusted over the " << comparison.sizes_compared
-        << " sizes (information)\n"
-        << "baseline: " << ideal_statement(comparison.baseline_ideal) << '\n'
-        << "log: " << ideal_statement(comparison.log_ideal) << '\n';
+    std::vector<std::string> lines{
+        "Speedup in " + quoted_name(log_name) + " against the baseline " +
+            quoted_name(baseline_name),
+        "change: Hodges-Lehmann estimate of the runs' speedups with its interval,\n  " + level +
+            " at a size, so that the " + std::to_string(comparison.family) +
+            (comparison.family == 1 ? " holds" : " hold together") + " at " + headline_level +
+            " (Bonferroni); all: " + headline_level,
+        "verdict: from that interval against the noise band \u00B1" +
+            fixed_text(comparison.noise * 100, 1) + "%",
+        "p: two-sided Mann-Whitney U test, Holm-adjusted over the " +
+            std::to_string(comparison.sizes_compared) + " sizes (information)",
+        "baseline: " + ideal_statement(comparison.baseline_ideal),
+        "log: " + ideal_statement(comparison.log_ideal)};
     for (const auto& [ideal, whose] : {std::pair{&comparison.baseline_ideal, "the baseline"},
                                        {&comparison.log_ideal, "the log"}}) {
-        if (const std::string note = ideal_misfit_note(*ideal, whose); !note.empty()) {
-            out << note << '\n';
+        if (std::string note = ideal_misfit_note(*ideal, whose); !note.empty()) {
+            lines.push_back(std::move(note));
         }
     }
-    out << '\n';
+    return lines;
+}
 
+namespace {
+
+// The table's columns with their cells, one row per size and the headline
+// last; the fails column only where a log has a failed trial.
+std::vector<column> comparison_columns(const log_comparison& comparison) {
     const bool with_failures = any_failures(comparison);
     std::vector<column> columns{column_of("size", 8), column_of("base", 6), column_of("log", 6)};
     if (with_failures) columns.push_back(column_of("fails", 6));
-    const std::size_t change_column = columns.size();
     columns.push_back(column_of("change", 7));
-    columns.push_back(column_of("[" + level + " interval]", 17, false));
+    columns.push_back(
+        column_of("[" + percent_label(comparison.size_confidence) + " interval]", 17, false));
     columns.push_back(column_of("p Holm", 8));
     columns.push_back(column_of("seq.", 7));
     columns.push_back(column_of("par.", 7));
@@ -179,12 +187,122 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
     }
     const size_comparison& h = comparison.headline;
     add_row(columns, with_failures, "all", h, h.p_value);
+    return columns;
+}
+
+}  // namespace
+
+comparison_cells comparison_table(const log_comparison& comparison) {
+    comparison_cells table;
+    const std::vector<column> columns = comparison_columns(comparison);
+    // Every column but the verdict holds numbers, right-aligned where no
+    // fixed width keeps an interval's brackets in line.
+    for (const column& c : columns) {
+        table.headers.push_back(c.header);
+        table.right.push_back(&c != &columns.back());
+    }
+    // The group titles ("runs", "change in speedup", "time change") made
+    // part of each header.
+    const std::pair<const char*, const char*> whole[] = {
+        {"base", "base runs"},      {"log", "log runs"},
+        {"fails", "failed (base/log)"}, {"change", "change in speedup"},
+        {"seq.", "seq. time change"},   {"par.", "par. time change"}};
+    for (const std::string& header : table.headers) {
+        std::string title = header;
+        for (const auto& [short_form, whole_form] : whole) {
+            if (header == short_form) title = whole_form;
+        }
+        if (title.front() == '[') title = title.substr(1, title.size() - 2);
+        table.titles.push_back(title);
+    }
+    table.rows.resize(columns.front().cells.size());
+    for (std::size_t row = 0; row < table.rows.size(); ++row) {
+        for (const column& c : columns) table.rows[row].push_back(c.cells[row]);
+    }
+    return table;
+}
+
+std::vector<std::string> comparison_notes(const log_comparison& comparison,
+                                          const std::string& baseline_name,
+                                          const std::string& log_name) {
+    std::vector<std::string> notes;
+    const size_comparison& h = comparison.headline;
+    const std::size_t sizes = comparison.headline_sizes.size();
+    std::string all = "all: each run's geometric mean over ";
+    if (sizes == 0) {
+        all += "the sizes both logs' runs passed: none";
+    } else {
+        all += "the " + count_text(sizes, "size", "sizes") +
+               (sizes == comparison.sizes.size() ? "" : " every compared run passed") +
+               ",\nthe answer to 'did the speedup change?' (" + percent_label(confidence_level) +
+               " interval, not adjusted)";
+    }
+    notes.push_back(all);
+    const comparison_totals t = total_comparison(comparison.sizes);
+    std::string counts = std::to_string(comparison.sizes.size()) + " sizes:";
+    const char* separator = " ";
+    for (const auto& [v, count] : {std::pair{verdict::higher, t.higher},
+                                   {verdict::lower, t.lower},
+                                   {verdict::unchanged, t.unchanged},
+                                   {verdict::within_noise, t.within_noise},
+                                   {verdict::inconclusive, t.inconclusive},
+                                   {verdict::too_few_runs, t.too_few_runs}}) {
+        if (count == 0) continue;
+        counts += separator + std::to_string(count) + ' ' + verdict_name(v);
+        separator = ", ";
+    }
+    notes.push_back(counts);
+    if (std::isinf(comparison.detectable_change)) {
+        notes.push_back("higher or lower at a size needs this many passing runs with " +
+                        std::to_string(comparison.family) +
+                        " intervals compared: " + fewest_runs_for_a_change(comparison.family));
+    } else if (!std::isnan(comparison.detectable_change)) {
+        std::string found = "a change at a size is found 4 times in 5 from " +
+                            fixed_text(comparison.detectable_change * 100, 1) + '%';
+        if (std::isinf(comparison.largest_detectable_change)) {
+            found += " (never at size " + std::to_string(comparison.least_sensitive_size) + ')';
+        } else if (comparison.largest_detectable_change > comparison.detectable_change) {
+            found += " (" + fixed_text(comparison.largest_detectable_change * 100, 1) +
+                     "% at size " + std::to_string(comparison.least_sensitive_size) + ')';
+        }
+        notes.push_back(found);
+    }
+    notes.push_back("failed trials: baseline " + std::to_string(h.baseline_failures) + ", log " +
+                    std::to_string(h.failures) +
+                    (any_failures(comparison) ? " (fails: per size, base/log)" : ""));
+    if (std::string needed = runs_needed_text(comparison); !needed.empty()) {
+        if (needed.back() == '\n') needed.pop_back();
+        notes.push_back(needed);
+    }
+    notes.push_back("baseline: " + suspect_share_text(comparison.baseline_suspects));
+    notes.push_back("log: " + suspect_share_text(comparison.log_suspects));
+    if (std::string note = noisy_note(comparison); !note.empty()) notes.push_back(std::move(note));
+    if (const std::string note = windows_note(comparison, baseline_name, log_name);
+        !note.empty()) {
+        notes.push_back(note + ",\nwhich changes the sequential sort's time by itself");
+    }
+    if (t.too_few_runs > 0 || h.outcome == verdict::too_few_runs) {
+        notes.push_back("too_few_runs: an interval at " + percent_label(comparison.size_confidence) +
+                        " needs this many passing runs at the size: " +
+                        fewest_runs_for_a_change(comparison.family));
+    }
+    return notes;
+}
+
+void write_comparison_table(std::ostream& out, const log_comparison& comparison,
+                            const std::string& baseline_name, const std::string& log_name) {
+    for (const std::string& line : comparison_preamble(comparison, baseline_name, log_name)) {
+        out << line << '\n';
+    }
+    out << '\n';
+
+    std::vector<column> columns = comparison_columns(comparison);
     for (column& c : columns) {
         c.width = std::max(c.least, c.header.size() + 1);
         for (const std::string& cell : c.cells) c.width = std::max(c.width, cell.size() + 1);
     }
     columns.back().width = 0;  // the last column is not padded
-
+    const std::size_t change_column = any_failures(comparison) ? 4 : 3;
     std::string groups;
     place_group(groups, columns, 1, 2, "runs");
     place_group(groups, columns, change_column, change_column + 1, "change in speedup");
@@ -198,59 +316,9 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
         for (const column& c : columns) line += aligned(c.cells[row], c);
         out << line << '\n';
     }
-
-    const std::size_t sizes = comparison.headline_sizes.size();
-    out << "\nall: each run's geometric mean over ";
-    if (sizes == 0) {
-        out << "the sizes both logs' runs passed: none\n";
-    } else {
-        out << "the " << count_text(sizes, "size", "sizes")
-            << (sizes == comparison.sizes.size() ? "" : " every compared run passed")
-            << ",\nthe answer to 'did the speedup change?' (" << headline_level
-            << " interval, not adjusted)\n";
-    }
-    const comparison_totals t = total_comparison(comparison.sizes);
-    out << comparison.sizes.size() << " sizes:";
-    const char* separator = " ";
-    for (const auto& [v, count] : {std::pair{verdict::higher, t.higher},
-                                   {verdict::lower, t.lower},
-                                   {verdict::unchanged, t.unchanged},
-                                   {verdict::within_noise, t.within_noise},
-                                   {verdict::inconclusive, t.inconclusive},
-                                   {verdict::too_few_runs, t.too_few_runs}}) {
-        if (count == 0) continue;
-        out << separator << count << ' ' << verdict_name(v);
-        separator = ", ";
-    }
     out << '\n';
-    if (std::isinf(comparison.detectable_change)) {
-        out << "higher or lower at a size needs this many passing runs with " << comparison.family
-            << " intervals compared: " << fewest_runs_for_a_change(comparison.family) << '\n';
-    } else if (!std::isnan(comparison.detectable_change)) {
-        out << "a change at a size is found 4 times in 5 from "
-            << fixed_text(comparison.detectable_change * 100, 1) << '%';
-        if (std::isinf(comparison.largest_detectable_change)) {
-            out << " (never at size " << comparison.least_sensitive_size << ')';
-        } else if (comparison.largest_detectable_change > comparison.detectable_change) {
-            out << " (" << fixed_text(comparison.largest_detectable_change * 100, 1)
-                << "% at size " << comparison.least_sensitive_size << ')';
-        }
-        out << '\n';
-    }
-    out << "failed trials: baseline " << h.baseline_failures << ", log " << h.failures
-        << (with_failures ? " (fails: per size, base/log)" : "") << '\n';
-    out << runs_needed_text(comparison);
-    out << "baseline: " << suspect_share_text(comparison.baseline_suspects) << '\n'
-        << "log: " << suspect_share_text(comparison.log_suspects) << '\n';
-    if (const std::string note = noisy_note(comparison); !note.empty()) out << note << '\n';
-    if (const std::string note = windows_note(comparison, baseline_name, log_name);
-        !note.empty()) {
-        out << note << ",\nwhich changes the sequential sort's time by itself\n";
-    }
-    if (t.too_few_runs > 0 || h.outcome == verdict::too_few_runs) {
-        out << "too_few_runs: an interval at " << level
-            << " needs this many passing runs at the size: "
-            << fewest_runs_for_a_change(comparison.family) << '\n';
+    for (const std::string& note : comparison_notes(comparison, baseline_name, log_name)) {
+        out << note << '\n';
     }
 }
 

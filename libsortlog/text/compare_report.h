@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "libsortlog/compare/compare.h"
 
@@ -21,6 +22,37 @@ std::string noisy_note(const log_comparison& comparison);
 // for the comparison, on two lines; empty otherwise.
 std::string windows_note(const log_comparison& comparison, const std::string& baseline_name,
                          const std::string& log_name);
+
+// "<0.0001", "0.0536"; "-" for NaN.
+std::string p_text(double p);
+
+// What every form of the comparison (text, Markdown, HTML) shows, computed
+// once here and laid out by each.
+
+// The lines over the table: what is compared, what the change, the verdict
+// and p are, and each log's ideal (and where it does not fit the log).
+std::vector<std::string> comparison_preamble(const log_comparison& comparison,
+                                             const std::string& baseline_name,
+                                             const std::string& log_name);
+
+// The table's cells: its headers (short, under the text's group titles, and
+// whole, for a table without them), which columns hold numbers, and one
+// row per size, then the headline's ("all").
+struct comparison_cells {
+    std::vector<std::string> headers;
+    std::vector<std::string> titles;
+    std::vector<bool> right;
+    std::vector<std::vector<std::string>> rows;
+};
+comparison_cells comparison_table(const log_comparison& comparison);
+
+// The lines under it: what the headline is, the count of each verdict, the
+// change the runs find 4 times in 5, the failed trials, the runs a log would
+// need, each log's share of suspect entries, and where needed, the noisy
+// mark, a Windows log and what too_few_runs needs.
+std::vector<std::string> comparison_notes(const log_comparison& comparison,
+                                          const std::string& baseline_name,
+                                          const std::string& log_name);
 
 // The comparison as a table, one row per size, then the count of each
 // verdict, the headline over all sizes, the smallest change the runs would

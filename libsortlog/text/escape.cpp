@@ -108,3 +108,44 @@ std::string xml_text(std::string_view text) {
         }
     });
 }
+
+std::string markdown_text(std::string_view text) {
+    std::string plain = escaped(text, [](std::string& out, char c) {
+        switch (c) {
+            // As entities: a backslash before them is not taken by every parser.
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '~':
+                out += "&#126;";
+                break;
+            case '\\':
+            case '`':
+            case '*':
+            case '_':
+            case '#':
+            case '|':
+                out += '\\';
+                out += c;
+                break;
+            default:
+                out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+        }
+    });
+    // A link or an image needs "](", "][" or a definition's "]:": escaping
+    // that ']' is enough, and an interval such as [0.97, 1.73] reads as it is.
+    std::string safe;
+    safe.reserve(plain.size());
+    for (std::size_t at = 0; at < plain.size(); ++at) {
+        const char next = at + 1 < plain.size() ? plain[at + 1] : ' ';
+        if (plain[at] == ']' && (next == '(' || next == '[' || next == ':')) safe += '\\';
+        safe += plain[at];
+    }
+    return safe;
+}

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "libsortlog/model/summary.h"
@@ -29,6 +30,31 @@ struct runs_overview {
 // At most extremes runs each way, and at most failures of the failed runs.
 runs_overview overview_of_runs(const log_summary& summary, std::size_t extremes,
                                std::size_t failures);
+
+// The runs as every output lists them: a line with the count of runs, then
+// groups of runs, each after its lead line ("highest speedup at size
+// 9852435:"; none for the list of every run), then the suspect entries after
+// theirs. Run and entry lines are the same in every output too.
+struct run_group {
+    std::string lead;  // without its colon; empty: none
+    std::vector<std::size_t> runs;
+};
+struct runs_listing {
+    std::string count_line;
+    std::vector<run_group> groups;
+    std::string suspects_lead;  // empty when there is no suspect entry
+    std::size_t suspects_shown = 0;
+};
+// Every run and every suspect entry, or, when every is false and the log is
+// longer than runs_listed_in_full, the overview below.
+runs_listing list_runs(const log_summary& summary, bool every);
+
+// "18 entries, 0 failures, speedup 1.25 at size 9852435", the run's index
+// into log_summary::runs.
+std::string run_text(const log_summary& summary, std::size_t index);
+// The i-th suspect entry's where ("run 4, size 384427") and why.
+std::string suspect_place(const log_summary& summary, std::size_t i);
+std::string suspect_reason(const log_summary& summary, std::size_t i);
 
 // After a blank line, the count of runs, then one line per run, numbered
 // from 1 in log order: its entries, failures and speedup at the largest size

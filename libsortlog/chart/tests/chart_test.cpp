@@ -72,22 +72,30 @@ TEST(write_chart, puts_sizes_on_a_logarithmic_axis) {
 TEST(write_chart, says_where_the_ideal_came_from) {
     const std::vector<log_record> records = records_of("10000 15000");
     for (const bool from_option : {false, true}) {
-        const std::string svg = chart_of(records, 8, from_option);
+        const std::string svg = chart_of(records, 3, from_option);
         const std::vector<std::string> ideal = elements(svg, "<line", "ideal");
         ASSERT_EQ(ideal.size(), 1u);
         EXPECT_NE(attribute(ideal[0], "stroke-dasharray"), "");
         EXPECT_NE(group_text(svg, "<g class=\"legend\"")
-                      .find(from_option ? "ideal 8: --threads"
-                                        : "ideal 8: the CPUs this process may run on"),
+                      .find(from_option ? "ideal 3: --threads"
+                                        : "ideal 3: the CPUs this process may run on"),
                   std::string::npos)
             << svg;
 
-        // Speedup 2 sits far under 8: the ideal line is far higher.
+        // Speedup 2 sits under 3: the ideal line is higher.
         const double ideal_y = std::stod(attribute(ideal[0], "y1"));
         const double run_y =
             markers_of(attribute(elements(svg, "<path", "run-marker")[0], "d"))[0].at.second;
-        EXPECT_LT(ideal_y, run_y - 100);
+        EXPECT_LT(ideal_y, run_y - 80);
     }
+    // An ideal of 8 over speedups of 2 would squash them into the bottom
+    // quarter: the axis leaves it off, and the legend says so.
+    const std::string far = chart_of(records, 8);
+    EXPECT_TRUE(elements(far, "<line", "ideal").empty());
+    EXPECT_NE(group_text(far, "<g class=\"legend\"").find("ideal 8: the CPUs this process may "
+                                                           "run on (above the axis, not drawn)"),
+              std::string::npos)
+        << far;
     const std::string unknown = chart_of(records, 0);
     EXPECT_TRUE(elements(unknown, "<line", "ideal").empty());
     EXPECT_EQ(group_text(unknown, "<g class=\"legend\"").find("ideal"), std::string::npos);
@@ -178,9 +186,18 @@ TEST(write_chart, fits_the_axis_to_the_bulk_of_the_values_and_marks_what_lies_be
     EXPECT_EQ(group_text(svg, "<g class=\"clipped\""), "8.58");
     const svg_area frame = frame_of(svg);
     const std::size_t group = svg.find("<g class=\"clipped\"");
-    const std::string triangle = svg.substr(group, svg.find("</g>", group) - group);
-    EXPECT_NEAR(markers_of(attribute(triangle.substr(triangle.find("<path")), "d"))[0].at.first,
-                x_of_size(svg, 7), 0.1);
+    const std::string mark = svg.substr(group, svg.find("</g>", group) - group);
+    // An arrow up at the size, its point on the top edge, not a filled
+    // triangle (a verdict's sign in the comparison); ringed, as it is
+    // above the ideal and so suspect.
+    const std::string arrow = attribute(mark.substr(mark.find("<path")), "d");
+    EXPECT_NE(arrow.find(" L" + svg_number(x_of_size(svg, 7), 1) + ','), std::string::npos)
+        << arrow;
+    EXPECT_EQ(arrow.find('z'), std::string::npos) << arrow;
+    const std::vector<std::string> rings = elements(mark, "<circle", "suspect");
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_NEAR(std::stod(attribute(rings[0], "cx")), x_of_size(svg, 7), 0.1);
+    EXPECT_NE(group_text(svg, "<g class=\"legend\"").find("suspect:"), std::string::npos);
 
     for (const auto& piece : pieces_of(attribute(elements(svg, "<path", "median")[0], "d"))) {
         for (const auto& [x, y] : piece) EXPECT_LT(y, (frame.top + frame.bottom) / 2) << x;

@@ -80,8 +80,9 @@ std::string comparison_chart(const std::string& baseline_name,
                              const ideal_speedup& ideal = {2, false}) {
     comparison.baseline_ideal = ideal;
     comparison.log_ideal = ideal;
-    const log_samples baseline = samples_of(baseline_records);
-    const log_samples log = samples_of(log_records);
+    // Judged against the chart's ideal, as sortlog judges them.
+    const log_samples baseline = samples_of(baseline_records, {ideal.threads, false});
+    const log_samples log = samples_of(log_records, {ideal.threads, false});
     const log_summary baseline_summary = summarise(baseline);
     const log_summary log_summary_ = summarise(log);
     std::ostringstream out;
@@ -312,6 +313,17 @@ TEST(write_comparison_chart, shares_the_frame_axis_rule_and_markers_of_the_chart
 
     EXPECT_EQ(elements(svg, "<g", "clipped").size(), 1u);
     EXPECT_EQ(group_text(svg, "<g class=\"clipped\""), "8.58");
+    // Above the ideal, so suspect: ringed on the top edge and in the legend,
+    // as in the chart of one log. Its mark is no filled triangle, which is a
+    // verdict's sign here.
+    const std::size_t clipped = svg.find("<g class=\"clipped\"");
+    const std::string mark = svg.substr(clipped, svg.find("</g>", clipped) - clipped);
+    EXPECT_EQ(elements(mark, "<circle", "suspect").size(), 1u) << mark;
+    EXPECT_EQ(attribute(mark.substr(mark.find("<path")), "fill"), "none") << mark;
+    EXPECT_NE(group_text(svg, "<g class=\"legend\"").find("suspect:"), std::string::npos);
+    const std::vector<std::string> strip = elements(svg, "<text", "strip-label");
+    ASSERT_EQ(strip.size(), 1u);
+    EXPECT_NE(strip[0].find(">verdict</text>"), std::string::npos) << strip[0];
     EXPECT_FALSE(has_text(svg, "5.0"));  // the axis ends at 2.5
     EXPECT_TRUE(has_text(svg, "2.5"));
     for (const char* log : {"<g class=\"baseline\"", "<g class=\"log\""}) {

@@ -51,7 +51,12 @@ size_summary size_with(double min, double lower, double median, double upper, do
     return s;
 }
 
-TEST(speedup_axis_fit, reaches_the_bulk_of_the_values_and_the_ideal_not_the_worst_value) {
+size_summary with_interval(size_summary s, double high) {
+    s.median_interval = interval{s.min_speedup, high};
+    return s;
+}
+
+TEST(speedup_axis_fit, reaches_the_medians_their_intervals_and_the_middle_half_not_the_worst_value) {
     const double none = std::nan("");
     struct fit_case {
         const char* what;
@@ -72,9 +77,16 @@ TEST(speedup_axis_fit, reaches_the_bulk_of_the_values_and_the_ideal_not_the_wors
          2.5,
          0.5},
         {"a size whose bulk is high", 2, {size_with(3.0, 3.1, 3.2, 3.3, 3.4)}, 4, 1},
-        {"the whisker ends at the highest value", 2, {size_with(2.0, 2.2, 2.5, 2.8, 2.9)}, 4, 1},
-        {"a large ideal", 8, {size_with(1.5, 1.6, 1.7, 1.8, 1.9)}, 10, 2},
-        {"the ideal unknown", 0, {size_with(0.4, 0.45, 0.5, 0.55, 0.6)}, 1.5, 0.5},
+        {"the upper quartile", 2, {size_with(2.0, 2.2, 2.5, 2.8, 2.9)}, 3, 1},
+        {"a large ideal far above the runs is left off", 8, {size_with(1.5, 1.6, 1.7, 1.8, 1.9)},
+         2, 0.5},
+        {"an ideal within twice the runs' height", 3, {size_with(1.5, 1.6, 1.7, 1.8, 1.9)}, 4, 1},
+        {"the ideal unknown", 0, {size_with(0.4, 0.45, 0.5, 0.55, 0.6)}, 0.6, 0.2},
+        {"the median's interval", 1, {with_interval(size_with(1.7, 1.8, 1.85, 1.9, 2.05, 8), 2.05)},
+         2.5, 0.5},
+        {"the median's interval as far as the bulk", 1,
+         {with_interval(size_with(1.7, 1.8, 1.85, 1.9, 9, 8), 9)}, 2.5, 0.5},
+        {"no interval: the upper quartile", 1, {size_with(1.7, 1.8, 1.85, 1.9, 9, 8)}, 2, 0.5},
         {"a size without samples", 2, {size_with(none, none, none, none, none, 0)}, 2.5, 0.5},
         // One run: each size's whisker comes from the medians of all (1.6 to 1.9).
         {"a single run with an outlier",
@@ -112,6 +124,31 @@ TEST(plot_scale, keeps_the_sizes_off_the_sides_and_speedup_0_above_the_strip) {
     EXPECT_TRUE(scale.beyond(2.6));
     EXPECT_FALSE(scale.beyond(2.5));
     EXPECT_DOUBLE_EQ(scale.y(40), f.top);
+}
+
+TEST(value_axis, ticks_each_step_through_0_and_holds_values_at_its_ends) {
+    // An axis across 0 with a step that is no exact binary fraction.
+    const value_axis axis{nice_axis(-0.27, 0.31), 100, 300};
+    const std::vector<double> ticks = axis.ticks();
+    ASSERT_EQ(ticks.size(), 5u);
+    EXPECT_DOUBLE_EQ(ticks.front(), -0.4);
+    EXPECT_DOUBLE_EQ(ticks[1], -0.2);
+    EXPECT_EQ(ticks[2], 0.0);  // exactly: the no-change line and its label
+    EXPECT_DOUBLE_EQ(ticks.back(), 0.4);
+    EXPECT_DOUBLE_EQ(axis.y(-0.4), 300);
+    EXPECT_DOUBLE_EQ(axis.y(0), 200);
+    EXPECT_DOUBLE_EQ(axis.y(0.4), 100);
+    EXPECT_DOUBLE_EQ(axis.y(5), 100);
+    EXPECT_DOUBLE_EQ(axis.y(-5), 300);
+    EXPECT_TRUE(axis.beyond(0.41));
+    EXPECT_TRUE(axis.beyond(-0.41));
+    EXPECT_FALSE(axis.beyond(0.4));
+}
+
+TEST(bulk_of, reaches_one_and_a_half_interquartile_ranges_beyond_the_quartiles) {
+    const bulk_reach reach = bulk_of(quartiles{0, 1.6, 1.7, 1.8, 9});
+    EXPECT_NEAR(reach.low, 1.3, 1e-12);
+    EXPECT_NEAR(reach.high, 2.1, 1e-12);
 }
 
 TEST(shortened, keeps_both_ends_and_whole_characters) {

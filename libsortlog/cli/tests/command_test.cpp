@@ -84,8 +84,14 @@ TEST_F(sortlog_command, lists_every_run_with_runs_and_a_screenful_by_default) {
 TEST_F(sortlog_command, reads_the_log_in_the_working_directory_by_default) {
     // No log in the working directory: the default name is the one missing.
     EXPECT_EQ(run({}), sortlog_file_error);
-    EXPECT_EQ(err_.str(), "sortlog: cannot read 'test log.txt': No such file or directory\n");
+    EXPECT_EQ(err_.str(),
+              "sortlog: cannot read 'test log.txt': No such file or directory\n"
+              "sortlog: velmora and tessik write 'test log.txt' in the directory they run in: "
+              "run one of them here, or name the log (sortlog PATH)\n");
     EXPECT_EQ(out_.str(), "");
+    // A log named by the user is not what a benchmark writes: no hint.
+    EXPECT_EQ(run({"missing.txt"}), sortlog_file_error);
+    EXPECT_EQ(err_.str(), "sortlog: cannot read 'missing.txt': No such file or directory\n");
 
     write("test log.txt", passing_record(10000) + passing_record(15000) + passing_record(10000));
     EXPECT_EQ(run({}), sortlog_done);
@@ -228,7 +234,9 @@ TEST_F(sortlog_command, json_goes_to_standard_output_with_the_ideal_threads) {
 TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
     write("log", passing_record(10000) + passing_record(15000));
     ASSERT_EQ(run({"--threads", "8", "--svg", "chart.svg", "log"}), sortlog_done);
-    EXPECT_NE(read("chart.svg").find(">ideal 8: --threads<"), std::string::npos);
+    // Far above speedup 2, it is named and left off the axis.
+    EXPECT_NE(read("chart.svg").find(">ideal 8: --threads (above the"),
+              std::string::npos);
     EXPECT_EQ(out_.str().rfind("ideal 8: --threads\n", 0), 0u) << out_.str();
 
     ASSERT_EQ(run({"--compare", "log", "--svg", "compare.svg", "--threads=3", "log"}),
@@ -240,7 +248,9 @@ TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
                    "--baseline-threads", "5", "log"}),
               sortlog_done);
     EXPECT_NE(read("compare.svg").find(">baseline: ideal 5:<"), std::string::npos);
-    EXPECT_NE(read("compare.svg").find(">--baseline-threads<"), std::string::npos);
+    // Far above speedup 2, it is named and left off the axis.
+    EXPECT_NE(read("compare.svg").find(">--baseline-threads (above the<"),
+              std::string::npos);
     EXPECT_NE(out_.str().find("\nbaseline: ideal 5: --baseline-threads\nlog: ideal 3: --threads\n"),
               std::string::npos)
         << out_.str();
@@ -257,6 +267,33 @@ TEST_F(sortlog_command, the_charts_say_which_ideal_they_used) {
     // The comparison's header states each log's as the table does.
     EXPECT_NE(out_.str().find("\nbaseline: ideal "), std::string::npos) << out_.str();
     EXPECT_NE(out_.str().find(": the CPUs this process may run on\n\n"), std::string::npos);
+}
+
+TEST_F(sortlog_command, writes_the_html_report_whole_or_not_at_all) {
+    write("a.txt", passing_record(10000) + passing_record(15000));
+    write("b <i>.txt", passing_record(10000, 0.5, 0.5, 1.0) + passing_record(15000));
+    ASSERT_EQ(run({"--compare", "a.txt", "--html", "r.html", "b <i>.txt"}), sortlog_done);
+    const std::string page = read("r.html");
+    // The comparison, both names escaped, the chart inline, no script.
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<h2>Comparison</h2>"), std::string::npos);
+    EXPECT_NE(page.find("b &lt;i&gt;.txt"), std::string::npos);
+    EXPECT_EQ(page.find("b <i>"), std::string::npos);
+    EXPECT_NE(page.find("<svg xmlns"), std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"col\""), std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+    // The output on standard output is the comparison's as ever.
+    EXPECT_EQ(out_.str().rfind("Speedup in 'b <i>.txt' against the baseline 'a.txt'", 0), 0u);
+
+    // A run that fails leaves an earlier report as it was, and makes none.
+    EXPECT_EQ(run({"--html", "r.html", "missing.txt"}), sortlog_file_error);
+    EXPECT_EQ(read("r.html"), page);
+    EXPECT_EQ(run({"--html", "new.html", "missing.txt"}), sortlog_file_error);
+    EXPECT_FALSE(std::filesystem::exists("new.html"));
+    // Nor does it overwrite a log.
+    EXPECT_EQ(run({"--html", "a.txt", "a.txt"}), sortlog_usage_error);
+    EXPECT_EQ(err_.str(), "sortlog: the report 'a.txt' would overwrite the log 'a.txt'\n");
 }
 
 TEST_F(sortlog_command, the_comparison_chart_names_both_files) {

@@ -152,7 +152,7 @@ TEST(sortlog_options, every_mix_of_outputs_works_or_is_refused_by_name) {
                     // logs, which the ideal decides; the log's CSV has none.
                     ++refused;
                     EXPECT_EQ(problem,
-                              "--threads has no effect on the output of --csv without --svg or "
+                              "--threads has no effect on the output of --csv without --svg, --html or "
                               "--exclude-suspect");
                 } else {
                     EXPECT_EQ(problem, "");
@@ -180,7 +180,19 @@ TEST_F(sortlog_refusals, say_what_is_wrong_in_sortlog_words) {
         {"unknown option '-hx'", {{"-hx"}}},
         {"unknown option '-h=1'", {{"-h=1"}}},
         {"unknown option '--=x'", {{"--=x"}}},
-        {"more than one log named ('a.txt', 'b.txt')",
+        {"unknown option '--chart'; did you mean '--svg'?", {{"--chart", "x.svg"}}},
+        {"--html needs the name of the report file", {{"--html"}, {"--html="}}},
+        {"--html - would put the report into the output on standard output; name a file (./- "
+         "for one called '-')",
+         {{"--html", "-"}}},
+        {"--svg and --html name the same file", {{"--svg", "r", "--html", "r"}}},
+        {"unknown option '--jsno'; did you mean '--json'?", {{"--jsno"}}},
+        {"unknown option '--CSV'; did you mean '--csv'?", {{"--CSV"}}},
+        {"unknown option '-runs'; did you mean '--runs'?", {{"-runs"}}},
+        {"unknown option '--exclude-suspects'; did you mean '--exclude-suspect'?",
+         {{"--exclude-suspects"}}},
+        {"more than one log named ('a.txt', 'b.txt'); to compare two logs: sortlog --compare "
+         "'a.txt' 'b.txt'",
          {{"a.txt", "b.txt"}, {"--", "a.txt", "b.txt"}}},
         {"the log's name is empty", {{""}, {"--", ""}}},
         {"--svg needs the name of the chart file", {{"--svg"}, {"--svg="}, {"--svg=", "log"}}},
@@ -200,7 +212,8 @@ TEST_F(sortlog_refusals, say_what_is_wrong_in_sortlog_words) {
         {"--csv and --json exclude each other", {{"--csv", "--json"}}},
         {"--json and --compare exclude each other", {{"--json", "--compare", "a"}}},
         {"--compare and --runs exclude each other", {{"--compare=a", "--svg", "c.svg", "--runs"}}},
-        {"--threads has no effect on the output of --csv without --svg or --exclude-suspect",
+        {"--threads has no effect on the output of --csv without --svg, --html or "
+         "--exclude-suspect",
          {{"--csv", "--threads", "2"}}},
         {"--noise needs a percentage from 0 to below 100",
          {{"--compare", "a", "--noise"},
@@ -310,6 +323,11 @@ TEST(sortlog_options, help_gives_one_usage_line_for_each_form_of_output) {
               "       sortlog --compare BASELINE [--svg CHART] [--threads N]\n"
               "               [--baseline-threads N] [--noise PCT] [--exclude-suspect] [LOG]\n"
               "       sortlog --compare BASELINE --csv [--svg CHART] [--threads N]\n"
+              "               [--baseline-threads N] [--noise PCT] [--exclude-suspect] [LOG]\n"
+              "       sortlog --markdown [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
+              "       sortlog --markdown --runs [--svg CHART] [--threads N] [--exclude-suspect]\n"
+              "               [LOG]\n"
+              "       sortlog --compare BASELINE --markdown [--svg CHART] [--threads N]\n"
               "               [--baseline-threads N] [--noise PCT] [--exclude-suspect] [LOG]\n");
 }
 

@@ -115,4 +115,33 @@ TEST(write_table, says_nothing_of_noise_when_the_runs_agree) {
         << text;
 }
 
+TEST(write_table, widens_a_column_for_a_wide_value_and_keeps_the_others_in_line) {
+    // A sort of hours at one size: its times and interval are wider than the
+    // columns' usual widths.
+    std::vector<log_record> records;
+    for (int run = 0; run < 6; ++run) {
+        records.push_back(passed_record(10000, 0.5, 0.25));
+        records.push_back(passed_record(15000, 98765.5 + run, 4321.5 + 1000 * run));
+    }
+    const std::vector<std::string> lines = lines_of(table_of(samples_of(records, {2, false})));
+    ASSERT_GE(lines.size(), 5u);
+    const std::string& headings = lines[2];
+    const std::string& usual = lines[3];
+    const std::string& wide = lines[4];
+    EXPECT_EQ(wide, "   15000     6     0 98768.000000 6821.500000  14.56 [10.60, 22.85]   38.1"
+                    "        6");
+    // Every column ends under its heading, as in a table of usual values,
+    // where the last headings reach two past their columns.
+    EXPECT_EQ(usual.size(), wide.size());
+    EXPECT_EQ(headings.size(), wide.size() + 2);
+    for (const char* end_of : {"sequential", "parallel", "iqr %"}) {
+        const std::size_t end = headings.find(end_of) + std::string(end_of).size();
+        const std::size_t shift = std::string(end_of) == "iqr %" ? 2 : 0;
+        for (const std::string* row : {&usual, &wide}) {
+            EXPECT_NE((*row)[end - shift - 1], ' ') << end_of << '\n' << headings << '\n' << *row;
+            EXPECT_EQ((*row)[end - shift], ' ') << end_of << '\n' << headings << '\n' << *row;
+        }
+    }
+}
+
 }  // namespace
