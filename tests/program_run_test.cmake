@@ -86,10 +86,14 @@ function(sizes_shown text ending into)
   set(${into} "${sizes}" PARENT_SCOPE)
 endfunction()
 
-# Runs COMMAND... in the run's directory, its output in the files named.
+# Runs COMMAND... in the run's directory, its output in the files named; the
+# input is Enter where there is a file of it (the program's run).
 function(run_here out err status)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${RUN_DIR}"
-                  INPUT_FILE "${RUN_DIR}/input"
+  set(input "")
+  if(EXISTS "${RUN_DIR}/input")
+    set(input INPUT_FILE "${RUN_DIR}/input")
+  endif()
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${RUN_DIR}" ${input}
                   OUTPUT_FILE "${RUN_DIR}/${out}" ERROR_FILE "${RUN_DIR}/${err}"
                   RESULT_VARIABLE result)
   set(${status} "${result}" PARENT_SCOPE)
