@@ -58,7 +58,7 @@ for program in velmora tessik; do
   check 1 "$program" "a message on standard error"
   check 1 "$program" "a message on standard error, another kind allowed" \
     "-DSTANDARD_ERROR_LINES=^placement: "
-  sound_run "$program" && printf 'placement: 8 of 8\nplacement: 8 of 8\n' >run/err
+  sound_run "$program" && printf 'placement: 8 of 8 after 0.1 s; bound 2 s\nplacement: 8 of 8\n' >run/err
   check 0 "$program" "lines on standard error that are allowed" \
     "-DSTANDARD_ERROR_LINES=^placement: "
 
