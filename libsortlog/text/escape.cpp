@@ -59,6 +59,24 @@ std::string escaped(std::string_view text, ascii_function escape_ascii) {
     return out;
 }
 
+// The three characters that start markup in both XML and Markdown (as raw
+// HTML), appended as entities; false for any other character.
+bool append_markup_entity(std::string& out, char c) {
+    switch (c) {
+        case '&':
+            out += "&amp;";
+            return true;
+        case '<':
+            out += "&lt;";
+            return true;
+        case '>':
+            out += "&gt;";
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::string json_string(std::string_view text) {
@@ -82,16 +100,8 @@ std::string json_string(std::string_view text) {
 
 std::string xml_text(std::string_view text) {
     return escaped(text, [](std::string& out, char c) {
+        if (append_markup_entity(out, c)) return;
         switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
             case '"':
                 out += "&quot;";
                 break;
@@ -111,17 +121,9 @@ std::string xml_text(std::string_view text) {
 
 std::string markdown_text(std::string_view text) {
     std::string plain = escaped(text, [](std::string& out, char c) {
+        // As entities: a backslash before them is not taken by every parser.
+        if (append_markup_entity(out, c)) return;
         switch (c) {
-            // As entities: a backslash before them is not taken by every parser.
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
             case '~':
                 out += "&#126;";
                 break;
