@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-#include <cerrno>
+#include "common/blocking_stream.h"
 
 #if defined(_WIN32)
 
@@ -35,11 +35,7 @@ std::FILE* create_new_file(const std::string& path) {
         open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (descriptor < 0) return nullptr;
     std::FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr) {
-        const int error = errno;
-        close(descriptor);
-        errno = error;
-    }
+    if (file == nullptr) close_keeping_errno(descriptor);
     return file;
 }
 
@@ -48,17 +44,7 @@ std::FILE* open_without_waiting(const std::string& path) {
         open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return nullptr;
     // Writes wait again, as for any other writer: the reader sets the pace.
-    const int flags = fcntl(descriptor, F_GETFL);
-    std::FILE* file = nullptr;
-    if (flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) {
-        file = fdopen(descriptor, "ab");
-    }
-    if (file == nullptr) {
-        const int error = errno;
-        close(descriptor);
-        errno = error;
-    }
-    return file;
+    return blocking_stream(descriptor, "ab");
 }
 
 #endif

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "common/blocking_stream.h"
+
 #if defined(_WIN32)
 
 std::FILE* open_fifo_log(const std::string& path, int /*patience_ms*/,
@@ -43,17 +45,11 @@ std::FILE* open_fifo_log(const std::string& path, int patience_ms,
         if (waiting) waiting();
         ready = poll_for_writer(descriptor, -1);
     }
-    const int flags = ready < 0 ? -1 : fcntl(descriptor, F_GETFL);
-    std::FILE* file = nullptr;
-    if (flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) {
-        file = fdopen(descriptor, "rb");
+    if (ready < 0) {
+        close_keeping_errno(descriptor);
+        return nullptr;
     }
-    if (file == nullptr) {
-        const int error = errno;
-        close(descriptor);
-        errno = error;
-    }
-    return file;
+    return blocking_stream(descriptor, "rb");
 }
 
 #endif
