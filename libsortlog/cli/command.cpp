@@ -14,6 +14,7 @@
 #include "libsortlog/chart/chart_file.h"
 #include "libsortlog/compare/compare.h"
 #include "libsortlog/chart/compare_chart.h"
+#include "libsortlog/chart/several_logs_chart.h"
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/text/csv.h"
 #include "libsortlog/model/ideal.h"
@@ -209,7 +210,20 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     std::string chart_svg;
     if (!options.chart_path.empty() || !options.report_path.empty()) {
         std::ostringstream svg;
-        if (compares(options.mode)) {
+        if (compares(options.mode) && several) {
+            std::vector<charted_log> charted;
+            for (const read_log& log : logs) {
+                charted.push_back({log.name, runs_told_apart(log.samples), log.summary});
+            }
+            write_comparisons_chart(svg,
+                                    {baseline_name, runs_told_apart(baseline.samples),
+                                     baseline.summary},
+                                    charted, comparisons);
+        } else if (several) {
+            std::vector<side_by_side_log> shown;
+            for (const read_log& log : logs) shown.push_back({log.name, log.summary, log.ideal});
+            write_side_by_side_chart(svg, shown);
+        } else if (compares(options.mode)) {
             // Runs that overlapped are no runs of their own to count.
             write_comparison_chart(svg,
                                    {baseline_name, runs_told_apart(baseline.samples),

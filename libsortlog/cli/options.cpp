@@ -485,10 +485,6 @@ std::string several_logs_misused(const declarations& d, sortlog_options& options
                        std::to_string(logs) + " logs are named";
             }
         }
-        if (d.chart->count() > 0) {
-            return "--svg draws one log or the comparison of one log with BASELINE, and " +
-                   std::to_string(logs) + " logs are named";
-        }
         // The report holds one log, or one comparison of two.
         if (d.report->count() > 0) {
             return "--html reports on one log or on the comparison of one log with BASELINE, and " +

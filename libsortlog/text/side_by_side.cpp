@@ -30,9 +30,7 @@ std::string interval_text(const std::optional<interval>& range) {
     return range ? '[' + fixed_text(range->low, 2) + ", " + fixed_text(range->high, 2) + ']' : "-";
 }
 
-std::string csv_number(double value) {
-    return std::isfinite(value) ? fixed_text(value, 6) : "";
-}
+std::string csv_number(double value) { return std::isfinite(value) ? fixed_text(value, 6) : ""; }
 
 }  // namespace
 
@@ -90,7 +88,9 @@ void write_side_by_side_table(std::ostream& out, const std::vector<side_by_side_
     const std::size_t columns = cells.headers.size();
     std::vector<std::size_t> widths(columns);
     for (std::size_t c = 0; c < columns; ++c) {
-        widths[c] = std::max<std::size_t>(c == 0 ? 8 : cells.headers[c] == "runs" ? 6 : 7,
+        widths[c] = std::max<std::size_t>(c == 0                       ? 8
+                                          : cells.headers[c] == "runs" ? 6
+                                                                       : 7,
                                           cells.headers[c].size() + 1);
         for (const auto& row : cells.rows) widths[c] = std::max(widths[c], row[c].size() + 1);
     }
@@ -147,8 +147,7 @@ void write_side_by_side_csv(std::ostream& out, const std::vector<side_by_side_lo
 
 void write_side_by_side_markdown(std::ostream& out, const std::vector<side_by_side_log>& logs) {
     const side_by_side_cells cells = side_by_side_table(logs);
-    out << "**Speedup of tbb::parallel\\_sort over std::sort in " << logs.size()
-        << " logs**\n\n";
+    out << "**Speedup of tbb::parallel\\_sort over std::sort in " << logs.size() << " logs**\n\n";
     for (const std::string& line : cells.ideals) out << markdown_text(line) << "\n\n";
     const auto row = [&out](const std::vector<std::string>& cells_of_row) {
         out << '|';
