@@ -307,21 +307,27 @@ void write_comparisons_chart(std::ostream& out, const charted_log& baseline,
     double legend_end = 0;
     {
         plot_legend key(svg, frame);
-        key.add(
-            std::vector<std::string>{
-                "baseline: " + shortened(baseline.name, key.text_room() - 70, legend_font_size),
-                count_text(baseline.runs, "run", "runs")},
-            [](double, double) {});
+        // Each log's noisy sizes, failed trials and suspect entries, as the
+        // chart side by side says them.
+        std::vector<std::string> baseline_lines{
+            "baseline: " + shortened(baseline.name, key.text_room() - 70, legend_font_size),
+            count_text(baseline.runs, "run", "runs")};
+        if (std::string flags = log_flags(baseline.summary); !flags.empty()) {
+            baseline_lines.push_back(flags);
+        }
+        key.add(baseline_lines, [](double, double) {});
         for (std::size_t i = 0; i < logs.size(); ++i) {
             const size_comparison& all = comparisons[i].headline;
-            key.add(
-                std::vector<std::string>{
-                    log_title(key, i, logs[i].name),
-                    count_text(logs[i].runs, "run", "runs") + "; all: " + change_text(all.change) +
-                        ' ' + verdict_name(all.outcome) + (all.noisy ? noisy_mark : "")},
-                [&svg, &look = look_of(i)](double x, double y) {
-                    write_legend_sample(svg, x, y, look);
-                });
+            std::vector<std::string> lines{
+                log_title(key, i, logs[i].name),
+                count_text(logs[i].runs, "run", "runs") + "; all: " + change_text(all.change) +
+                    ' ' + verdict_name(all.outcome) + (all.noisy ? noisy_mark : "")};
+            if (std::string flags = log_flags(logs[i].summary); !flags.empty()) {
+                lines.push_back(flags);
+            }
+            key.add(lines, [&svg, &look = look_of(i)](double x, double y) {
+                write_legend_sample(svg, x, y, look);
+            });
         }
         key.add(std::vector<std::string>{"line: the change's estimate",
                                          "band: its " + percent_label(first.size_confidence) +
