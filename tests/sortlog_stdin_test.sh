@@ -44,6 +44,22 @@ cmp -s out <("$sortlog" --csv a.txt) || fail "sortlog -- - is not standard input
 expect 2 "$sortlog" --compare - - <a.txt
 grep -q "cannot both be standard input" err || fail "both from standard input: $(cat err)"
 
+# Among several logs, "-" is one of them, at most once, in its place.
+expect 0 "$sortlog" --csv b.txt - <a.txt
+grep -q '^(standard input),10000,4,' out || fail "side by side from standard input: $(cat out)"
+[ "$(sed -n 2p out | cut -d, -f1)" = b.txt ] || fail "the logs out of order: $(sed -n 2p out)"
+expect 0 "$sortlog" --compare b.txt --csv a.txt - <a.txt
+[ "$(grep -c '^(standard input),' out)" = 19 ] || fail "each log's rows: $(cat out)"
+cmp -s <(grep '^a.txt,' out | cut -d, -f2-) <(grep '^(standard input),' out | cut -d, -f2-) ||
+  fail "standard input compares unlike its file"
+expect 2 "$sortlog" a.txt - - <a.txt
+grep -q "standard input ('-') can be one of the logs at most" err || fail "- twice: $(cat err)"
+expect 2 "$sortlog" --compare - a.txt - <a.txt
+grep -q "a log and the baseline cannot both be standard input" err || fail "$(cat err)"
+expect 2 "$sortlog" --svg a.txt b.txt - <a.txt
+[ "$(cat err)" = "sortlog: the chart 'a.txt' would overwrite the log '(standard input)'" ] ||
+  fail "chart over standard input's file among several: $(cat err)"
+
 # A chart over the file behind standard input would destroy the log.
 cp a.txt before.txt
 expect 2 "$sortlog" --svg a.txt - <a.txt

@@ -7,6 +7,7 @@
 #include <limits>
 #include <tuple>
 #include <ostream>
+#include <sstream>
 #include <utility>
 
 #include "libsortlog/chart/plot.h"
@@ -334,8 +335,9 @@ struct drawn {
     bool log_ideal_beyond = false;
 };
 
-void write_legend(svg_writer& svg, const charted_log& baseline, const charted_log& log,
-                  const log_comparison& comparison, const drawn& marks) {
+// Returns how far down the legend reaches.
+double write_legend(svg_writer& svg, const charted_log& baseline, const charted_log& log,
+                    const log_comparison& comparison, const drawn& marks) {
     plot_legend key(svg, frame);
     for (const auto& [l, look] : both(baseline, log)) {
         key.add(legend_lines(key, *l, *look), [&svg, look = look](double x, double y) {
@@ -413,6 +415,7 @@ void write_legend(svg_writer& svg, const charted_log& baseline, const charted_lo
                 [](double, double) {});
     }
     key.add(headline_entry(comparison), [](double, double) {});
+    return key.end();
 }
 
 // "idle.txt (baseline) against busy.txt", each name shortened to half the room.
@@ -439,8 +442,23 @@ void write_comparison_chart(std::ostream& out, const charted_log& baseline, cons
     }
     const plot_scale scale = fit_scale(frame, log.summary.sizes, fit.axis());
 
+    // What the legend explains is counted as it is drawn; drawn once aside
+    // first, it tells how long the legend is, and the canvas grows under a
+    // legend longer than the frame is high.
+    drawn marks;
+    std::ostringstream aside;
+    svg_writer measure(aside);
+    marks.suspects = write_suspects(measure, scale, baseline, log);
+    marks.beyond_axis = write_beyond_axis(measure, scale, baseline, log, marks.suspects);
+    marks.baseline_ideal_beyond =
+        comparison.baseline_ideal.threads > 0 && scale.beyond(comparison.baseline_ideal.threads);
+    marks.log_ideal_beyond =
+        comparison.log_ideal.threads > 0 && scale.beyond(comparison.log_ideal.threads);
+    plot_frame canvas = frame;
+    canvas.height = canvas_height(frame, write_legend(measure, baseline, log, comparison, marks));
+
     svg_writer svg(out);
-    open_chart(svg, frame, "Speedup of tbb::parallel_sort over std::sort: two logs compared",
+    open_chart(svg, canvas, "Speedup of tbb::parallel_sort over std::sort: two logs compared",
                subtitle(baseline.name, log.name));
     write_grid(svg, scale, ideal_threads);
     write_log(svg, scale, baseline, baseline_look);
@@ -451,13 +469,8 @@ void write_comparison_chart(std::ostream& out, const charted_log& baseline, cons
             write_ideal_line(svg, scale, ideal->threads);
         }
     }
-    drawn marks;
-    marks.suspects = write_suspects(svg, scale, baseline, log);
-    marks.beyond_axis = write_beyond_axis(svg, scale, baseline, log, marks.suspects);
-    marks.baseline_ideal_beyond =
-        comparison.baseline_ideal.threads > 0 && scale.beyond(comparison.baseline_ideal.threads);
-    marks.log_ideal_beyond =
-        comparison.log_ideal.threads > 0 && scale.beyond(comparison.log_ideal.threads);
+    std::size_t suspects = write_suspects(svg, scale, baseline, log);
+    write_beyond_axis(svg, scale, baseline, log, suspects);
     write_changes(svg, scale, comparison);
     write_axes(svg, scale);
     write_legend(svg, baseline, log, comparison, marks);

@@ -225,7 +225,7 @@ svg_tag legend_box(double x, double y, double height) {
 
 svg_tag centred_text(double x, double y, double font_size) {
     svg_tag tag("text");
-    tag.set("x", x).set("y", y).set("text-anchor", "middle").set("font-size", font_size);
+    tag.at("x", x).at("y", y).set("text-anchor", "middle").set("font-size", font_size);
     return tag;
 }
 
@@ -325,6 +325,14 @@ void write_grid(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads
 }
 
 void write_axes(svg_writer& svg, const plot_scale& scale) {
+    const int decimals =
+        std::max(0, -static_cast<int>(std::floor(std::log10(scale.speedup.range.step))));
+    write_axes(svg, scale, [decimals](double value) { return svg_number(value, decimals); },
+               "speedup (sequential time / parallel time)");
+}
+
+void write_axes(svg_writer& svg, const plot_scale& scale,
+                const std::function<std::string(double)>& tick_text, const std::string& title) {
     const plot_frame& f = scale.frame;
     svg.element(svg_tag("rect")
                     .set("class", "frame")
@@ -343,15 +351,11 @@ void write_axes(svg_writer& svg, const plot_scale& scale) {
                         .set("text-anchor", "middle"),
                     grouped(std::llround(std::pow(10.0, decade))));
     }
-    const int decimals =
-        std::max(0, -static_cast<int>(std::floor(std::log10(scale.speedup.range.step))));
-    write_tick_labels(svg, scale.speedup, f.left - 8, 4, {{"text-anchor", "end"}},
-                      [decimals](double value) { return svg_number(value, decimals); });
+    write_tick_labels(svg, scale.speedup, f.left - 8, 4, {{"text-anchor", "end"}}, tick_text);
     svg.close("g");
 
     svg.element(centred_text(centre(f), f.bottom + 80, 15), "elements sorted (logarithmic scale)");
-    write_vertical_title(svg, f, (f.top + f.bottom - f.strip) / 2,
-                         "speedup (sequential time / parallel time)");
+    write_vertical_title(svg, f, (f.top + f.bottom - f.strip) / 2, title);
 }
 
 void write_vertical_title(svg_writer& svg, const plot_frame& frame, double middle,
@@ -575,6 +579,10 @@ plot_legend::~plot_legend() { svg_.close("g"); }
 double plot_legend::text_room() const { return right_ - (left_ + legend_sample_width + 8); }
 
 double plot_legend::next_row() { return y_; }
+
+double canvas_height(const plot_frame& frame, double legend_end) {
+    return std::max(frame.height, std::ceil(legend_end + 12));
+}
 
 void plot_legend::write_lines(const std::vector<std::string>& lines) {
     // Wrapped at blanks: each line takes the words that fit.

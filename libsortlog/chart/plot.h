@@ -163,6 +163,9 @@ void write_grid(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads
 // frame, the speedup's title centred on the speedup axis. Written after the
 // data, which so never covers the frame.
 void write_axes(svg_writer& svg, const plot_scale& scale);
+// The same with the value axis's labels, tick_text(value), and its title.
+void write_axes(svg_writer& svg, const plot_scale& scale,
+                const std::function<std::string(double)>& tick_text, const std::string& title);
 
 // An axis title left of the frame, upwards, centred on middle.
 void write_vertical_title(svg_writer& svg, const plot_frame& frame, double middle,
@@ -236,6 +239,10 @@ std::string suspect_legend_text();
 void write_strip_label(svg_writer& svg, const plot_frame& frame, double y,
                        const std::string& label);
 
+// The canvas's height for a legend that reaches down to legend_end: the
+// frame's, or more where the legend is longer.
+double canvas_height(const plot_frame& frame, double legend_end);
+
 // A legend sample's box, legend_sample_width wide and height high, centred
 // on y: add its fill.
 svg_tag legend_box(double x, double y, double height);
@@ -266,6 +273,8 @@ public:
     }
     // The width a line of text has.
     double text_room() const;
+    // How far down the last entry's text reaches.
+    double end() const { return y_ - 14; }
 
 private:
     double next_row();

@@ -14,6 +14,7 @@
 #include "libsortlog/chart/chart_file.h"
 #include "libsortlog/compare/compare.h"
 #include "libsortlog/chart/compare_chart.h"
+#include "libsortlog/chart/several_logs_chart.h"
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/text/csv.h"
 #include "libsortlog/model/ideal.h"
@@ -27,6 +28,7 @@
 #include "libsortlog/model/samples.h"
 #include "libsortlog/model/summary.h"
 #include "libsortlog/model/suspects.h"
+#include "libsortlog/text/side_by_side.h"
 #include "libsortlog/text/table.h"
 #include "common/version.h"
 
@@ -50,6 +52,24 @@ void fit_ideal(log_samples& samples, ideal_speedup& ideal) {
     rejudge_samples(samples, 0);
 }
 
+// A log as the command reads it: where from, its samples judged against its
+// ideal, and what the outputs show of it.
+struct read_log {
+    std::string path;
+    ideal_speedup ideal;
+    log_samples samples;
+    log_reading reading{true, std::nullopt, {}};
+    log_summary summary;
+    std::string name;
+};
+
+// The ideal fitted to the read log, then its summary and shown name.
+void settle(read_log& log) {
+    fit_ideal(log.samples, log.ideal);
+    log.summary = summarise(log.samples);
+    log.name = shown_name(log.path);
+}
+
 int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostream& out,
                           std::ostream& err) {
     sortlog_options options;
@@ -66,6 +86,12 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         return sortlog_done;
     }
 
+    // Every log, the baseline first where there is one: the same-file checks
+    // and the reading go over them all.
+    std::vector<std::string> all_logs;
+    if (compares(options.mode)) all_logs.push_back(options.baseline_path);
+    all_logs.insert(all_logs.end(), options.log_paths.begin(), options.log_paths.end());
+
     // Checked before anything is read or written: the chart would replace a
     // log, and every run in it would be lost. The same file counts, by any
     // name (a link, another spelling of the path, the file behind standard
@@ -74,10 +100,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         {&options.chart_path, "the chart"}, {&options.report_path, "the report"}};
     for (const auto& [path, what] : files) {
         if (path->empty()) continue;
-        for (const std::string* log : {&options.log_path, &options.baseline_path}) {
-            if (!log->empty() && same_file_as_log(*path, *log)) {
+        for (const std::string& log : all_logs) {
+            if (same_file_as_log(*path, log)) {
                 err << "sortlog: " << what << ' ' << quoted_name(*path)
-                    << " would overwrite the log " << quoted_log_name(*log) << '\n';
+                    << " would overwrite the log " << quoted_log_name(log) << '\n';
                 return sortlog_usage_error;
             }
         }
@@ -85,9 +111,9 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     // Nor may the output be written over a log as it is read, or be the
     // chart's or the report's file, as cat refuses: 'input file is output
     // file'.
-    for (const std::string* log : {&options.log_path, &options.baseline_path}) {
-        if (!log->empty() && is_standard_output(*log)) {
-            err << "sortlog: standard output is the log " << quoted_log_name(*log)
+    for (const std::string& log : all_logs) {
+        if (is_standard_output(log)) {
+            err << "sortlog: standard output is the log " << quoted_log_name(log)
                 << ": input file is output file\n";
             return sortlog_usage_error;
         }
@@ -119,46 +145,64 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     }
 
     // Each log's ideal judges its entries as they are read: one above it is
-    // suspect.
-    ideal_speedup ideal = ideal_from(options.threads, "--threads");
-    // The baseline takes --threads too unless it is given its own: two logs
-    // of one other machine need the option once.
-    ideal_speedup baseline_ideal =
-        options.baseline_threads > 0 ? ideal_from(options.baseline_threads, "--baseline-threads")
-                                     : ideal_from(options.threads, "--threads");
-    const unsigned ideal_threads = ideal.threads;
-
+    // suspect. The baseline takes --threads too unless it is given its own:
+    // two logs of one other machine need the option once.
     const std::vector<int> sizes = series_sizes();
     const std::string the_baseline = "the baseline ";
-    log_samples baseline;
-    log_reading baseline_reading{true, std::nullopt, {}};
+    read_log baseline;
     if (compares(options.mode)) {
-        baseline_reading =
-            load_log(options.baseline_path, sizes, err, baseline,
-                     {baseline_ideal.threads, options.exclude_suspect}, the_baseline);
-        if (!baseline_reading.readable) return sortlog_file_error;
+        baseline.path = options.baseline_path;
+        baseline.ideal =
+            options.baseline_threads > 0
+                ? ideal_from(options.baseline_threads, "--baseline-threads")
+                : ideal_from(options.threads.size() == 1 ? options.threads.front() : 0,
+                             "--threads");
+        baseline.reading = load_log(options.baseline_path, sizes, err, baseline.samples,
+                                    {baseline.ideal.threads, options.exclude_suspect},
+                                    the_baseline);
+        if (!baseline.reading.readable) return sortlog_file_error;
     }
-    log_samples samples;
-    const log_reading reading = load_log(options.log_path, sizes, err, samples,
-                                         {ideal.threads, options.exclude_suspect});
-    if (!reading.readable) return sortlog_file_error;
-    if (compares(options.mode) && baseline.run_count == 0) {
-        return holds_no_record(err, the_baseline, options.baseline_path, baseline_reading);
+    std::vector<read_log> logs(options.log_paths.size());
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        read_log& log = logs[i];
+        log.path = options.log_paths[i];
+        log.ideal = ideal_from(threads_of(options, i), "--threads");
+        log.reading = load_log(log.path, sizes, err, log.samples,
+                               {log.ideal.threads, options.exclude_suspect});
+        if (!log.reading.readable) return sortlog_file_error;
     }
-    if (samples.run_count == 0) return holds_no_record(err, "", options.log_path, reading);
-    fit_ideal(samples, ideal);
-    if (compares(options.mode)) fit_ideal(baseline, baseline_ideal);
+    const unsigned ideal_threads = logs.front().ideal.threads;
+    if (compares(options.mode) && baseline.samples.run_count == 0) {
+        return holds_no_record(err, the_baseline, baseline.path, baseline.reading);
+    }
+    for (read_log& log : logs) {
+        if (log.samples.run_count == 0) return holds_no_record(err, "", log.path, log.reading);
+    }
+    if (compares(options.mode)) settle(baseline);
+    for (read_log& log : logs) settle(log);
 
-    const log_summary summary = summarise(samples);
-    const log_summary baseline_summary = summarise(baseline);
-    log_comparison comparison;
+    std::vector<log_comparison> comparisons;
     if (compares(options.mode)) {
-        comparison = compare_logs(
-            {baseline, baseline_summary, baseline_ideal, baseline_reading.windows_line_ends},
-            {samples, summary, ideal, reading.windows_line_ends}, options.noise);
+        std::vector<compared_log> compared;
+        for (const read_log& log : logs) {
+            compared.push_back(
+                {log.samples, log.summary, log.ideal, log.reading.windows_line_ends});
+        }
+        comparisons = compare_with_baseline(
+            {baseline.samples, baseline.summary, baseline.ideal,
+             baseline.reading.windows_line_ends},
+            compared, options.noise);
     }
-    const std::string log_name = shown_name(options.log_path);
-    const std::string baseline_name = shown_name(options.baseline_path);
+    std::vector<std::string> log_names;
+    for (const read_log& log : logs) log_names.push_back(log.name);
+    // The forms of one log and of two keep their own outputs.
+    const bool several = logs.size() > 1;
+    const read_log& first = logs.front();
+    const log_summary& summary = first.summary;
+    const ideal_speedup& ideal = first.ideal;
+    const log_samples& samples = first.samples;
+    const std::string& log_name = first.name;
+    const std::string& baseline_name = baseline.name;
 
     // The chart before the output: a failed chart leaves nothing printed, and
     // a reader of the output that goes away early (sortlog | head) cannot cut
@@ -166,10 +210,26 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     std::string chart_svg;
     if (!options.chart_path.empty() || !options.report_path.empty()) {
         std::ostringstream svg;
-        if (compares(options.mode)) {
+        if (compares(options.mode) && several) {
+            std::vector<charted_log> charted;
+            for (const read_log& log : logs) {
+                charted.push_back({log.name, runs_told_apart(log.samples), log.summary});
+            }
+            write_comparisons_chart(svg,
+                                    {baseline_name, runs_told_apart(baseline.samples),
+                                     baseline.summary},
+                                    charted, comparisons);
+        } else if (several) {
+            std::vector<side_by_side_log> shown;
+            for (const read_log& log : logs) shown.push_back({log.name, log.summary, log.ideal});
+            write_side_by_side_chart(svg, shown);
+        } else if (compares(options.mode)) {
             // Runs that overlapped are no runs of their own to count.
-            write_comparison_chart(svg, {baseline_name, runs_told_apart(baseline), baseline_summary},
-                                   {log_name, runs_told_apart(samples), summary}, comparison);
+            write_comparison_chart(svg,
+                                   {baseline_name, runs_told_apart(baseline.samples),
+                                    baseline.summary},
+                                   {log_name, runs_told_apart(samples), summary},
+                                   comparisons.front());
         } else {
             write_chart(svg, samples, summary, log_name, ideal);
         }
@@ -185,10 +245,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         }
     }
     if (!options.report_path.empty()) {
-        const html_log baseline_log{baseline_name, baseline_summary};
+        const html_log baseline_log{baseline_name, baseline.summary};
         html_report contents{{log_name, summary},
                              compares(options.mode) ? &baseline_log : nullptr,
-                             compares(options.mode) ? &comparison : nullptr,
+                             compares(options.mode) ? &comparisons.front() : nullptr,
                              ideal,
                              options.mode == output_mode::every_run ||
                                  options.mode == output_mode::every_run_markdown,
@@ -204,6 +264,35 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         }
     }
 
+    if (several) {
+        std::vector<side_by_side_log> shown;
+        for (const read_log& log : logs) shown.push_back({log.name, log.summary, log.ideal});
+        switch (options.mode) {
+            case output_mode::table:
+                write_side_by_side_table(out, shown);
+                break;
+            case output_mode::csv:
+                write_side_by_side_csv(out, shown);
+                break;
+            case output_mode::markdown:
+                write_side_by_side_markdown(out, shown);
+                break;
+            case output_mode::comparison:
+                write_comparisons_table(out, comparisons, baseline_name, log_names);
+                break;
+            case output_mode::comparison_csv:
+                write_comparisons_csv(out, comparisons, log_names);
+                break;
+            case output_mode::comparison_markdown:
+                write_markdown_comparisons(out, comparisons, baseline_name, log_names);
+                break;
+            default:
+                // The options refuse the other outputs with several logs.
+                break;
+        }
+        return sortlog_done;
+    }
+    const log_comparison* comparison = comparisons.empty() ? nullptr : &comparisons.front();
     switch (options.mode) {
         case output_mode::table:
             write_table(out, summary, ideal);
@@ -222,10 +311,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
                 {json_date_now(), log_name, ideal_threads, json_build_type(), project_version()});
             break;
         case output_mode::comparison:
-            write_comparison_table(out, comparison, baseline_name, log_name);
+            write_comparison_table(out, *comparison, baseline_name, log_name);
             break;
         case output_mode::comparison_csv:
-            write_comparison_csv(out, comparison);
+            write_comparison_csv(out, *comparison);
             break;
         case output_mode::markdown:
         case output_mode::every_run_markdown:
@@ -233,7 +322,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
                                  options.mode == output_mode::every_run_markdown);
             break;
         case output_mode::comparison_markdown:
-            write_markdown_comparison(out, comparison, baseline_name, log_name);
+            write_markdown_comparison(out, *comparison, baseline_name, log_name);
             break;
     }
     return sortlog_done;

@@ -21,6 +21,13 @@ namespace {
 
 // ---- What goes together ----------------------------------------------------
 
+// The outputs that show several logs side by side, or compare each with the
+// baseline; the others show one log.
+bool takes_several_logs(output_mode mode) {
+    return mode != output_mode::json && mode != output_mode::every_run &&
+           mode != output_mode::every_run_markdown;
+}
+
 struct output_form {
     output_mode mode;
     std::array<std::string_view, 2> options;  // the output options that ask for it
@@ -64,6 +71,8 @@ struct declarations {
     const CLI::Option* version = nullptr;                         // --version
     // The message for the first value a check refused; CLI11 stops at it.
     std::string refused;
+    // --threads as given, "8" or "8,2,2", read into the options after parsing.
+    std::string threads;
 };
 
 // The count --threads names, 0 when it is no whole number from 1 to
@@ -76,6 +85,20 @@ unsigned thread_count(const std::string& text) {
         count = count * 10 + static_cast<unsigned>(c - '0');
     }
     return count <= most_threads ? count : 0;
+}
+
+// The counts of "8" or "8,2,2"; empty when any of them is no count.
+std::vector<unsigned> thread_counts(const std::string& text) {
+    std::vector<unsigned> counts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const unsigned count = thread_count(text.substr(start, comma - start));
+        if (count == 0) return {};
+        counts.push_back(count);
+        if (comma == text.size()) return counts;
+        start = comma + 1;
+    }
 }
 
 // A check that CLI11 runs on a value before it stores it; accept may also
@@ -161,24 +184,33 @@ void declare(declarations& d, sortlog_options& options) {
         "print the table, the runs or the comparison as Markdown instead"));
     d.outputs.push_back(add_value(d, "--compare", "BASELINE", options.baseline_path,
                                   "the baseline log", not_empty,
-                                  "has the speedup changed from the log BASELINE to LOG?"));
+                                  "has the speedup changed from the log BASELINE to each LOG?"));
     const auto accept_threads = [](std::string& value) {
         const unsigned count = thread_count(value);
         value = std::to_string(count);
         return count > 0;
     };
+    const std::string a_count = "a number of threads from 1 to " + std::to_string(most_threads);
     d.modifiers.emplace_back(
-        add_value(d, "--threads", "N", options.threads,
-                  "a number of threads from 1 to " + std::to_string(most_threads), accept_threads,
-                  "the ideal speedup of LOG; by default the CPUs sortlog may use"),
+        add_value(d, "--threads", "N[,N...]", d.threads,
+                  a_count + ", or one per LOG separated by commas",
+                  [](std::string& value) {
+                      const std::vector<unsigned> counts = thread_counts(value);
+                      if (counts.empty()) return false;
+                      value.clear();
+                      for (const unsigned count : counts) {
+                          value += (value.empty() ? "" : ",") + std::to_string(count);
+                      }
+                      return true;
+                  },
+                  "the ideal speedup of every LOG, or of each in order (8,2,2)"),
         reach{{output_mode::table, output_mode::every_run, output_mode::json,
                output_mode::comparison, output_mode::comparison_csv, output_mode::markdown,
                output_mode::every_run_markdown, output_mode::comparison_markdown},
               true,
               {"--exclude-suspect"}});
     d.modifiers.emplace_back(
-        add_value(d, "--baseline-threads", "N", options.baseline_threads,
-                  "a number of threads from 1 to " + std::to_string(most_threads),
+        add_value(d, "--baseline-threads", "N", options.baseline_threads, a_count,
                   accept_threads,
                   "the ideal speedup of BASELINE; by default as --threads"),
         reach{{output_mode::comparison, output_mode::comparison_csv, output_mode::comparison_markdown},
@@ -209,7 +241,7 @@ void declare(declarations& d, sortlog_options& options) {
                output_mode::every_run_markdown, output_mode::comparison_markdown},
               true,
               {}});
-    d.log = app.add_option("LOG", options.log_path)
+    d.log = app.add_option("LOG", options.log_paths)
                 ->transform(value_check(d.refused, "the log's name is empty", not_empty));
     app.set_help_flag("-h,--help", "show this text");
     d.version = app.add_flag("--version", "print sortlog's version");
@@ -418,10 +450,15 @@ std::string out_of_reach(const declarations& d, output_mode mode) {
 // Standard input holds one log at most, and standard output holds the
 // output, not the chart.
 std::string standard_streams_misused(const sortlog_options& options) {
+    const auto from_input = static_cast<std::size_t>(
+        std::count(options.log_paths.begin(), options.log_paths.end(), standard_input_name));
     if (compares(options.mode) && options.baseline_path == standard_input_name &&
-        options.log_path == standard_input_name) {
-        return "the log and the baseline cannot both be standard input ('-')";
+        from_input > 0) {
+        return options.log_paths.size() == 1
+                   ? "the log and the baseline cannot both be standard input ('-')"
+                   : "a log and the baseline cannot both be standard input ('-')";
     }
+    if (from_input > 1) return "standard input ('-') can be one of the logs at most";
     if (options.chart_path == standard_input_name) {
         return "--svg - would put the chart into the output on standard output; name a file "
                "(./- for one called '-')";
@@ -432,6 +469,33 @@ std::string standard_streams_misused(const sortlog_options& options) {
     }
     if (!options.report_path.empty() && options.report_path == options.chart_path) {
         return "--svg and --html name the same file";
+    }
+    return "";
+}
+
+const CLI::Option* output_option(const declarations& d, std::string_view name);
+
+// --json and --runs show one log; --threads names one count or one per log.
+std::string several_logs_misused(const declarations& d, sortlog_options& options) {
+    const std::size_t logs = options.log_paths.size();
+    if (logs > 1) {
+        for (const char* one_log_only : {"--json", "--runs"}) {
+            if (output_option(d, one_log_only)->count() > 0) {
+                return std::string(one_log_only) + " shows one log, and " +
+                       std::to_string(logs) + " logs are named";
+            }
+        }
+        // The report holds one log, or one comparison of two.
+        if (d.report->count() > 0) {
+            return "--html reports on one log or on the comparison of one log with BASELINE, and " +
+                   std::to_string(logs) + " logs are named";
+        }
+    }
+    if (!d.threads.empty()) options.threads = thread_counts(d.threads);
+    if (options.threads.size() > 1 && options.threads.size() != logs) {
+        return "--threads names " + std::to_string(options.threads.size()) +
+               " thread counts for " + std::to_string(logs) + (logs == 1 ? " log" : " logs") +
+               "; give one for every log, or one per log in order";
     }
     return "";
 }
@@ -529,8 +593,9 @@ std::string usage(const declarations& d) {
             }
         }
         words.push_back(chart + ']');
+        words.push_back("[" + with_value(d.report) + "]");
         words.insert(words.end(), beside.begin(), beside.end());
-        words.push_back("[" + d.log->get_name(true) + "]");
+        words.push_back("[" + d.log->get_name(true) + (takes_several_logs(form.mode) ? "...]" : "]"));
         std::string line = text.empty() ? "Usage:" : "      ";
         std::size_t column = line.size();
         for (const std::string& word : words) {
@@ -569,7 +634,8 @@ std::string help_text(const declarations& d) {
                   "to. LOG is by default " +
                   unbroken("'" + std::string(log_file_name) + "'") +
                   " in the working directory; " + unbroken("'-'") +
-                  " reads it (or BASELINE) from standard input.");
+                  " reads it (or BASELINE) from standard input. Several LOGs are shown side by side, or "
+                  "with --compare each against BASELINE.");
     text += '\n' + options_section(d);
     const std::pair<int, const char*> statuses[] = {
         {sortlog_done, "the log was read (text that is no record does not change this)"},
@@ -617,9 +683,15 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
     if (std::string problem = given_twice(d); !problem.empty()) return problem;
     if (std::string problem = output_mode_of(d, options.mode); !problem.empty()) return problem;
     if (std::string problem = out_of_reach(d, options.mode); !problem.empty()) return problem;
+    if (std::string problem = several_logs_misused(d, options); !problem.empty()) return problem;
     if (std::string problem = standard_streams_misused(options); !problem.empty()) return problem;
     // Anything else CLI11 refused, in its own words.
     return parse_error;
+}
+
+unsigned threads_of(const sortlog_options& options, std::size_t log) {
+    if (options.threads.empty()) return 0;
+    return options.threads.size() == 1 ? options.threads.front() : options.threads.at(log);
 }
 
 std::string sortlog_help() {

@@ -25,12 +25,15 @@ inline bool compares(output_mode mode) {
 }
 
 struct sortlog_options {
-    std::string log_path = log_file_name;
+    // LOG: one or more, in the order given; BASELINE is not among them.
+    std::vector<std::string> log_paths{log_file_name};
     output_mode mode = output_mode::table;
     std::string baseline_path;          // the comparison's; empty unless compares(mode)
     std::string chart_path;             // empty: no chart
     std::string report_path;            // --html: empty, no report
-    unsigned threads = 0;               // the log's ideal speedup; 0: this machine's
+    // --threads: one count for every LOG, or one per LOG in order; empty:
+    // this machine's. threads_of gives a log's.
+    std::vector<unsigned> threads;
     unsigned baseline_threads = 0;      // the baseline's, with --compare; 0: this machine's
     double noise = default_noise_band;  // --noise, a fraction
     bool exclude_suspect = false;
@@ -41,10 +44,13 @@ struct sortlog_options {
 // The largest --threads accepted.
 constexpr unsigned most_threads = 1U << 20;
 
+// The ideal --threads gives the log_paths[log]; 0 where it gives none.
+unsigned threads_of(const sortlog_options& options, std::size_t log);
+
 // Fills options from the arguments (without the program name); returns an
 // error message, empty when the arguments are good. --help, and after it
 // --version, win over every error but a word that is none of sortlog's: an
-// unknown option, a second log, a value given to an option that takes none.
+// unknown option, a value given to an option that takes none.
 std::string parse_sortlog_options(const std::vector<std::string>& arguments,
                                   sortlog_options& options);
 

@@ -172,7 +172,7 @@ std::vector<double> geometric_means(const std::vector<run_values>& runs,
 
 size_comparison compare_headline(const std::vector<run_values>& before,
                                  const std::vector<run_values>& after,
-                                 const std::vector<std::size_t>& sizes) {
+                                 const std::vector<std::size_t>& sizes, double confidence) {
     size_comparison c;
     if (sizes.empty()) {
         // Nothing comparable: no mean over no sizes.
@@ -191,7 +191,7 @@ size_comparison compare_headline(const std::vector<run_values>& before,
     c.runs = static_cast<int>(after_speedups.size());
     c.baseline_median_speedup = std::exp(median(before_speedups));
     c.median_speedup = std::exp(median(after_speedups));
-    test_change(before_speedups, after_speedups, confidence_level, c);
+    test_change(before_speedups, after_speedups, confidence, c);
     c.p_holm = none;
     c.sequential_change = estimated_change(geometric_means(before, sizes, &run_values::sequential),
                                            geometric_means(after, sizes, &run_values::sequential));
@@ -293,8 +293,24 @@ double detectable_change(std::size_t baseline_runs, std::size_t runs, double spr
     return std::min(1 - std::exp(-down), std::exp(up) - 1);
 }
 
-log_comparison compare_logs(const compared_log& baseline, const compared_log& log, double noise,
-                            std::size_t logs_compared) {
+namespace {
+
+// The sizes with runs in both logs.
+std::size_t sizes_in_both(const compared_log& baseline, const compared_log& log) {
+    std::size_t both = 0;
+    for (std::size_t i = 0; i < log.samples.sizes.size(); ++i) {
+        if (!baseline.samples.sizes[i].passing.empty() && !log.samples.sizes[i].passing.empty()) {
+            ++both;
+        }
+    }
+    return both;
+}
+
+// The comparison of one log with the baseline, its intervals at a size one
+// of family, its headline's one of headline_family, all holding together at
+// confidence_level.
+log_comparison compare_in_family(const compared_log& baseline, const compared_log& log,
+                                 double noise, std::size_t family, std::size_t headline_family) {
     log_comparison result;
     result.noise = noise;
     result.baseline_ideal = baseline.ideal;
@@ -308,15 +324,12 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
     const bool noisy = worth_a_warning(result.baseline_suspects) ||
                        worth_a_warning(result.log_suspects);
 
-    // The family: the sizes with runs in both logs, for every log compared.
     const std::size_t sizes = log.samples.sizes.size();
-    for (std::size_t i = 0; i < sizes; ++i) {
-        if (!baseline.samples.sizes[i].passing.empty() && !log.samples.sizes[i].passing.empty()) {
-            ++result.sizes_compared;
-        }
-    }
-    result.family = result.sizes_compared * std::max<std::size_t>(logs_compared, 1);
+    result.sizes_compared = sizes_in_both(baseline, log);
+    result.family = family;
     result.size_confidence = simultaneous_confidence(result.family);
+    result.headline_family = std::max<std::size_t>(headline_family, 1);
+    result.headline_confidence = simultaneous_confidence(result.headline_family);
 
     std::vector<double> p_values;
     std::vector<double> spreads;  // per size, the pooled robust deviation of the logarithms
@@ -385,7 +398,7 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
     const std::vector<run_values> after = values_by_run(log.samples);
     const std::vector<std::size_t> chosen = headline_sizes_of(before, after, sizes);
     for (const std::size_t s : chosen) result.headline_sizes.push_back(log.samples.sizes[s].size);
-    result.headline = compare_headline(before, after, chosen);
+    result.headline = compare_headline(before, after, chosen, result.headline_confidence);
     result.headline.outcome = judge_change(result.headline.change_interval, noise);
     result.headline.noisy = noisy;
     for (const size_comparison& c : result.sizes) {
@@ -393,6 +406,38 @@ log_comparison compare_logs(const compared_log& baseline, const compared_log& lo
         result.headline.failures += c.failures;
     }
     return result;
+}
+
+}  // namespace
+
+log_comparison compare_logs(const compared_log& baseline, const compared_log& log, double noise,
+                            std::size_t logs_compared) {
+    return compare_in_family(baseline, log, noise,
+                             sizes_in_both(baseline, log) * std::max<std::size_t>(logs_compared, 1),
+                             1);
+}
+
+std::vector<log_comparison> compare_with_baseline(const compared_log& baseline,
+                                                  const std::vector<compared_log>& logs,
+                                                  double noise) {
+    // One family over every size of every log compared.
+    std::size_t family = 0;
+    for (const compared_log& log : logs) family += sizes_in_both(baseline, log);
+    std::vector<log_comparison> comparisons;
+    for (const compared_log& log : logs) {
+        comparisons.push_back(compare_in_family(baseline, log, noise, family, logs.size()));
+    }
+    // Holm over the same family: all the logs' p-values at once.
+    std::vector<double> p_values;
+    for (const log_comparison& c : comparisons) {
+        for (const size_comparison& at : c.sizes) p_values.push_back(at.p_value);
+    }
+    const std::vector<double> adjusted = holm_adjusted(p_values);
+    std::size_t next = 0;
+    for (log_comparison& c : comparisons) {
+        for (size_comparison& at : c.sizes) at.p_holm = adjusted[next++];
+    }
+    return comparisons;
 }
 
 comparison_totals total_comparison(const std::vector<size_comparison>& comparisons) {

@@ -128,6 +128,11 @@ struct log_comparison {
     // compared against the baseline. The headline's is at confidence_level.
     std::size_t family = 0;
     double size_confidence = confidence_level;
+    // The headlines of the logs compared against the baseline hold together
+    // at confidence_level: each at headline_confidence, over a family of
+    // those logs (1: at confidence_level).
+    std::size_t headline_family = 1;
+    double headline_confidence = confidence_level;
     // Suspect entries were left out (--exclude-suspect) of both logs.
     bool suspects_left_out = false;
     // Each log's ideal, as compared_log gave it.
@@ -144,6 +149,14 @@ struct log_comparison {
 // widens the family of the simultaneous intervals.
 log_comparison compare_logs(const compared_log& baseline, const compared_log& log,
                             double noise = default_noise_band, std::size_t logs_compared = 1);
+
+// Each log against the baseline, as compare_logs does one, but as one
+// family: the intervals of every size of every log hold together at
+// confidence_level, the headlines of every log too, and Holm's p is adjusted
+// over all their sizes. With one log, compare_logs' comparison.
+std::vector<log_comparison> compare_with_baseline(const compared_log& baseline,
+                                                  const std::vector<compared_log>& logs,
+                                                  double noise = default_noise_band);
 
 // The change at a size that samples of these counts and this spread of the
 // logarithms (a standard deviation) find higher or lower 80 % of the time,

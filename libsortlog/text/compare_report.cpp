@@ -12,6 +12,7 @@
 #include "libsortlog/format/labels.h"
 #include "libsortlog/format/quoted_name.h"
 #include "libsortlog/stats/mann_whitney.h"
+#include "libsortlog/text/escape.h"
 
 std::string change_text(double change) {
     if (!std::isfinite(change)) return "-";
@@ -41,6 +42,13 @@ std::string windows_note(const log_comparison& comparison, const std::string& ba
     return quoted_name(windows) +
            " was written on Windows (CR LF line ends),\nwhose rand() gives 15-bit values: the two "
            "logs sorted different data";
+}
+
+std::string headline_level_text(const log_comparison& comparison) {
+    const std::string level = percent_label(comparison.headline_confidence);
+    if (comparison.headline_family <= 1) return level + " interval, not adjusted";
+    return level + " interval: the " + std::to_string(comparison.headline_family) +
+           " logs' headlines hold together at " + percent_label(confidence_level);
 }
 
 std::string p_text(double p) {
@@ -144,7 +152,7 @@ std::vector<std::string> comparison_preamble(const log_comparison& comparison,
                                              const std::string& baseline_name,
                                              const std::string& log_name) {
     const std::string level = percent_label(comparison.size_confidence);
-    const std::string headline_level = percent_label(confidence_level);
+    const std::string headline_level = percent_label(comparison.headline_confidence);
     std::vector<std::string> lines{
         "Speedup in " + quoted_name(log_name) + " against the baseline " +
             quoted_name(baseline_name),
@@ -234,8 +242,8 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
     } else {
         all += "the " + count_text(sizes, "size", "sizes") +
                (sizes == comparison.sizes.size() ? "" : " every compared run passed") +
-               ",\nthe answer to 'did the speedup change?' (" + percent_label(confidence_level) +
-               " interval, not adjusted)";
+               ",\nthe answer to 'did the speedup change?' (" + headline_level_text(comparison) +
+               ")";
     }
     notes.push_back(all);
     const comparison_totals t = total_comparison(comparison.sizes);
@@ -295,7 +303,14 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
         out << line << '\n';
     }
     out << '\n';
+    write_comparison_grid(out, comparison);
+    out << '\n';
+    for (const std::string& note : comparison_notes(comparison, baseline_name, log_name)) {
+        out << note << '\n';
+    }
+}
 
+void write_comparison_grid(std::ostream& out, const log_comparison& comparison) {
     std::vector<column> columns = comparison_columns(comparison);
     for (column& c : columns) {
         c.width = std::max(c.least, c.header.size() + 1);
@@ -316,10 +331,6 @@ void write_comparison_table(std::ostream& out, const log_comparison& comparison,
         for (const column& c : columns) line += aligned(c.cells[row], c);
         out << line << '\n';
     }
-    out << '\n';
-    for (const std::string& note : comparison_notes(comparison, baseline_name, log_name)) {
-        out << note << '\n';
-    }
 }
 
 void write_comparison_csv(std::ostream& out, const log_comparison& comparison) {
@@ -327,5 +338,97 @@ void write_comparison_csv(std::ostream& out, const log_comparison& comparison) {
     for (const size_comparison& c : comparison.sizes) {
         write_csv_row(out, std::to_string(c.size), c, comparison.size_confidence, comparison);
     }
-    write_csv_row(out, "all", comparison.headline, confidence_level, comparison);
+    write_csv_row(out, "all", comparison.headline, comparison.headline_confidence, comparison);
+}
+
+// ---- Several logs against one baseline --------------------------------------
+
+std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>& comparisons,
+                                              const std::string& baseline_name,
+                                              const std::vector<std::string>& log_names) {
+    const log_comparison& first = comparisons.front();
+    std::string logs;
+    for (std::size_t i = 0; i < log_names.size(); ++i) {
+        logs += (i == 0 ? "" : i + 1 == log_names.size() ? " and " : ", ") +
+                quoted_name(log_names[i]);
+    }
+    const std::string all = percent_label(confidence_level);
+    std::vector<std::string> lines{
+        "Speedup in " + logs + " against the baseline " + quoted_name(baseline_name),
+        "change: Hodges-Lehmann estimate of the runs' speedups with its interval,\n  " +
+            percent_label(first.size_confidence) + " at a size, so that the " +
+            std::to_string(first.family) + " of the " + std::to_string(comparisons.size()) +
+            " logs hold together at " + all + " (Bonferroni);\n  all: " +
+            percent_label(first.headline_confidence) + " at a log, so that the " +
+            std::to_string(first.headline_family) + " hold together at " + all + " (Bonferroni)",
+        "verdict: from that interval against the noise band \u00B1" +
+            fixed_text(first.noise * 100, 1) + "%",
+        "p: two-sided Mann-Whitney U test, Holm-adjusted over the " +
+            std::to_string(first.family) + " sizes of the " + std::to_string(comparisons.size()) +
+            " logs (information)",
+        "baseline: " + ideal_statement(first.baseline_ideal)};
+    if (std::string note = ideal_misfit_note(first.baseline_ideal, "the baseline");
+        !note.empty()) {
+        lines.push_back(std::move(note));
+    }
+    return lines;
+}
+
+std::vector<std::string> compared_log_heading(const log_comparison& comparison,
+                                              const std::string& log_name) {
+    std::vector<std::string> lines{"log " + quoted_name(log_name) + ": " +
+                                   ideal_statement(comparison.log_ideal)};
+    if (std::string note = ideal_misfit_note(comparison.log_ideal, "the log"); !note.empty()) {
+        lines.push_back(std::move(note));
+    }
+    return lines;
+}
+
+std::string headline_line(const log_comparison& comparison, const std::string& log_name) {
+    const size_comparison& h = comparison.headline;
+    return quoted_name(log_name) + ": " + change_text(h.change) + ' ' +
+           change_interval_text(h.change_interval) + ' ' + verdict_name(h.outcome) +
+           (h.noisy ? noisy_mark : "");
+}
+
+void write_comparisons_table(std::ostream& out, const std::vector<log_comparison>& comparisons,
+                             const std::string& baseline_name,
+                             const std::vector<std::string>& log_names) {
+    for (const std::string& line : comparisons_preamble(comparisons, baseline_name, log_names)) {
+        out << line << '\n';
+    }
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        out << '\n';
+        for (const std::string& line : compared_log_heading(comparisons[i], log_names[i])) {
+            out << line << '\n';
+        }
+        out << '\n';
+        write_comparison_grid(out, comparisons[i]);
+        out << '\n';
+        for (const std::string& note :
+             comparison_notes(comparisons[i], baseline_name, log_names[i])) {
+            out << note << '\n';
+        }
+    }
+    out << "\nall sizes, each log against the baseline (" +
+               headline_level_text(comparisons.front()) + "):\n";
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        out << "  " << headline_line(comparisons[i], log_names[i]) << '\n';
+    }
+}
+
+void write_comparisons_csv(std::ostream& out, const std::vector<log_comparison>& comparisons,
+                           const std::vector<std::string>& log_names) {
+    out << "log," << comparison_csv_header << '\n';
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        const log_comparison& comparison = comparisons[i];
+        const std::string log = csv_text(log_names[i]) + ',';
+        for (const size_comparison& c : comparison.sizes) {
+            out << log;
+            write_csv_row(out, std::to_string(c.size), c, comparison.size_confidence, comparison);
+        }
+        out << log;
+        write_csv_row(out, "all", comparison.headline, comparison.headline_confidence,
+                      comparison);
+    }
 }

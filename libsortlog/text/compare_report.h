@@ -23,6 +23,10 @@ std::string noisy_note(const log_comparison& comparison);
 std::string windows_note(const log_comparison& comparison, const std::string& baseline_name,
                          const std::string& log_name);
 
+// The headline's level as the notes say it: "95% interval, not adjusted";
+// against several logs, also the family it holds together with.
+std::string headline_level_text(const log_comparison& comparison);
+
 // "<0.0001", "0.0536"; "-" for NaN.
 std::string p_text(double p);
 
@@ -62,6 +66,10 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
 void write_comparison_table(std::ostream& out, const log_comparison& comparison,
                             const std::string& baseline_name, const std::string& log_name);
 
+// The table's group titles, headers and rows alone, without the lines above
+// and under it.
+void write_comparison_grid(std::ostream& out, const log_comparison& comparison);
+
 constexpr const char* comparison_csv_header =
     "size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,change_low,"
     "change_high,p_value,p_holm,sequential_change,parallel_change,verdict,baseline_failures,"
@@ -74,3 +82,29 @@ constexpr const char* comparison_csv_header =
 // has over 10 % suspect entries; the ideals are each log's thread counts,
 // empty where unknown or where they do not fit the log.
 void write_comparison_csv(std::ostream& out, const log_comparison& comparison);
+
+// Several logs against one baseline (compare_with_baseline), each comparison
+// in the order of log_names.
+
+// The lines over the tables: what is compared, the baseline named once with
+// its ideal, and the family the intervals, the headlines and Holm's p hold
+// together in.
+std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>& comparisons,
+                                              const std::string& baseline_name,
+                                              const std::vector<std::string>& log_names);
+// Over each log's table: its name, its ideal and where it came from.
+std::vector<std::string> compared_log_heading(const log_comparison& comparison,
+                                              const std::string& log_name);
+// A log's headline on one line: "'b.txt': -3.1% [-4.0%, -2.2%] lower".
+std::string headline_line(const log_comparison& comparison, const std::string& log_name);
+
+// The preamble, then for each log its heading, table and notes, then every
+// log's headline.
+void write_comparisons_table(std::ostream& out, const std::vector<log_comparison>& comparisons,
+                             const std::string& baseline_name,
+                             const std::vector<std::string>& log_names);
+
+// comparison_csv's rows with the log's name first, under "log," and its
+// header: one row per log and size, and each log's headline.
+void write_comparisons_csv(std::ostream& out, const std::vector<log_comparison>& comparisons,
+                           const std::vector<std::string>& log_names);

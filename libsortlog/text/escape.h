@@ -18,3 +18,7 @@ std::string xml_text(std::string_view text);
 // a heading, a list, a cell's end or HTML is escaped, and a line break or
 // other control character becomes a blank.
 std::string markdown_text(std::string_view text);
+
+// The text as one CSV field (RFC 4180): in double quotes, its own doubled,
+// where it holds a comma, a quote or a line break; else as it is.
+std::string csv_text(std::string_view text);

@@ -121,3 +121,32 @@ void write_markdown_comparison(std::ostream& out, const log_comparison& comparis
         paragraph(out, note);
     }
 }
+
+void write_markdown_comparisons(std::ostream& out, const std::vector<log_comparison>& comparisons,
+                                const std::string& baseline_name,
+                                const std::vector<std::string>& log_names) {
+    // The answers first: each log's headline.
+    out << "**all sizes, each log against the baseline (" +
+               markdown_text(headline_level_text(comparisons.front())) + "):**\n\n";
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        out << "- " << markdown_text(headline_line(comparisons[i], log_names[i])) << '\n';
+    }
+    out << '\n';
+    for (const std::string& line : comparisons_preamble(comparisons, baseline_name, log_names)) {
+        paragraph(out, line);
+    }
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        const log_comparison& comparison = comparisons[i];
+        const std::vector<std::string> heading = compared_log_heading(comparison, log_names[i]);
+        out << "**" << markdown_text(heading.front()) << "**\n\n";
+        for (std::size_t line = 1; line < heading.size(); ++line) paragraph(out, heading[line]);
+        {
+            const comparison_cells cells = comparison_table(comparison);
+            markdown_table table(out, cells.titles, cells.right);
+            for (const std::vector<std::string>& row : cells.rows) table.row(row);
+        }
+        for (const std::string& note : comparison_notes(comparison, baseline_name, log_names[i])) {
+            paragraph(out, note);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "libsortlog/compare/compare.h"
 #include "libsortlog/model/ideal.h"
@@ -22,3 +23,9 @@ void write_markdown_table(std::ostream& out, const log_summary& summary,
 // headline as its last row, then the notes under it.
 void write_markdown_comparison(std::ostream& out, const log_comparison& comparison,
                                const std::string& baseline_name, const std::string& log_name);
+
+// Several logs against one baseline (compare_with_baseline): every log's
+// headline first, the preamble, then each log's heading, table and notes.
+void write_markdown_comparisons(std::ostream& out, const std::vector<log_comparison>& comparisons,
+                                const std::string& baseline_name,
+                                const std::vector<std::string>& log_names);

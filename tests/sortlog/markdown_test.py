@@ -134,6 +134,44 @@ for line in ("log: 17 of 180 entries (9.4 %) are suspect",
     if line not in p.paragraphs:
         fail(f"no paragraph '{line}' in {p.paragraphs}")
 
+# Several logs side by side: one table, each log's runs, median and interval
+# under its name, the text table's rows.
+p = rendered(idle, busy)
+headings = [c for c, _ in p.tables[0][0]]
+if headings != ["size"] + [f"{n} {h}" for n in (idle, busy)
+                           for h in ("runs", "median", "95% interval")]:
+    fail(f"side-by-side headings: {headings}")
+side_text = run(idle, busy)
+side_rows = [re.findall(r"\[[^\]]*\]|\S+", l) for l in side_text.splitlines()
+             if re.match(r"\s*\d+\s+\d+\s", l)]
+check_table("side by side", p.tables[0], side_rows, {3, 6})
+# Against one baseline: each log's table with its headline row last.
+p = rendered("--compare", idle, busy, idle)
+text = run("--compare", idle, busy, idle)
+if len(p.tables) != 2:
+    fail(f"{len(p.tables)} tables against the baseline, not 2")
+else:
+    rows = text_rows(text, r"\d+|all")
+    check_table("first against the baseline", p.tables[0], rows[:19], {8})
+    check_table("second against the baseline", p.tables[1], rows[19:38], {8})
+
+# The charts of several logs: well-formed SVG, a series per log.
+import xml.etree.ElementTree as ET
+with tempfile.TemporaryDirectory() as scratch:
+    for arguments, groups, band in (((idle, busy, idle), 3, False),
+                                    (("--compare", idle, busy, idle), 2, True)):
+        chart = os.path.join(scratch, "chart.svg")
+        run("--svg", chart, *arguments)
+        root = ET.parse(chart).getroot()
+        ns = "{http://www.w3.org/2000/svg}"
+        logs_drawn = [g for g in root.iter(ns + "g") if g.get("class") == "log"]
+        if len(logs_drawn) != groups or not all(
+                g.find(ns + "polygon") is not None and g.find(ns + "path") is not None
+                for g in logs_drawn):
+            fail(f"{arguments}: {len(logs_drawn)} series, not {groups} each with a band and a line")
+        if band != any(r.get("class") == "noise-band" for r in root.iter(ns + "rect")):
+            fail(f"{arguments}: the noise band is {'missing' if band else 'drawn'}")
+
 # A long log's overview, with the warnings of a busy machine and entries left out.
 with tempfile.TemporaryDirectory() as scratch:
     name = os.path.join(scratch, "a_*b*_[x](y)|<i>&`c`~~d~~.txt")

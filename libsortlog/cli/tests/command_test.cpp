@@ -19,6 +19,7 @@
 #include "common/series.h"
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/text/csv.h"
+#include "libsortlog/text/side_by_side.h"
 #include "libsortlog/cli/options.h"
 #include "common/version.h"
 #include "tests/log_text.h"
@@ -119,6 +120,21 @@ TEST_F(sortlog_command, writes_the_output_the_options_ask_for) {
         {{"--compare", "base", "--csv", "log"},
          std::string(comparison_csv_header) + "\n10000,1,",
          "\n15000,0,,1,"},
+        // Several logs: side by side, or each against the baseline.
+        {{"log", "base"}, "Speedup of tbb::parallel_sort over std::sort in 2 logs", "'base': ideal"},
+        {{"--csv", "log", "base"},
+         std::string(side_by_side_csv_header) + "\nlog,10000,2,0,2.000000,",
+         "\nbase,10000,1,0,2.000000,"},
+        {{"--markdown", "log", "base"}, "**Speedup of tbb::parallel\\_sort", "| log runs |"},
+        {{"--compare", "base", "log", "log"},
+         "Speedup in 'log' and 'log' against the baseline 'base'",
+         "all sizes, each log against the baseline (97.5% interval"},
+        {{"--compare", "base", "--csv", "log", "log"},
+         "log," + std::string(comparison_csv_header) + "\nlog,10000,1,",
+         "\nlog,all,"},
+        {{"--compare", "base", "--markdown", "log", "log"},
+         "**all sizes, each log against the baseline",
+         "**log 'log': ideal"},
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -357,6 +373,40 @@ TEST_F(sortlog_command, version_wins_like_help_over_all_but_unknown_words) {
         EXPECT_EQ(run(arguments), sortlog_usage_error);
         EXPECT_EQ(out_.str(), "");
     }
+}
+
+TEST_F(sortlog_command, no_output_overwrites_any_of_several_logs) {
+    const std::string log = passing_record(10000) + passing_record(15000);
+    for (const char* name : {"a.txt", "b.txt", "base.txt"}) write(name, log);
+    fs::create_symlink("b.txt", "link.txt");
+    struct attempt {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const attempt attempts[] = {
+        {{"--svg", "link.txt", "a.txt", "b.txt"},
+         "the chart 'link.txt' would overwrite the log 'b.txt'"},
+        {{"--compare", "base.txt", "--svg", "./base.txt", "a.txt", "b.txt"},
+         "the chart './base.txt' would overwrite the log 'base.txt'"},
+        {{"--compare", "base.txt", "--csv", "--svg", "b.txt", "a.txt", "b.txt"},
+         "the chart 'b.txt' would overwrite the log 'b.txt'"},
+    };
+    for (const attempt& a : attempts) {
+        SCOPED_TRACE(a.message);
+        EXPECT_EQ(run(a.arguments), sortlog_usage_error);
+        EXPECT_EQ(err_.str(), "sortlog: " + a.message + "\n");
+        EXPECT_EQ(out_.str(), "");
+    }
+    for (const char* name : {"a.txt", "b.txt", "base.txt"}) EXPECT_EQ(read(name), log);
+    // The report holds one log or one comparison.
+    EXPECT_EQ(run({"--html", "r.html", "a.txt", "b.txt"}), sortlog_usage_error);
+    EXPECT_NE(err_.str().find("--html reports on one log"), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists("r.html"));
+    // The charts of several logs are written beside their outputs.
+    EXPECT_EQ(run({"--svg", "s.svg", "a.txt", "b.txt"}), sortlog_done) << err_.str();
+    EXPECT_NE(read("s.svg").find("data-log=\"b.txt\""), std::string::npos);
+    EXPECT_EQ(run({"--compare", "base.txt", "--svg", "c.svg", "a.txt", "b.txt"}), sortlog_done);
+    EXPECT_NE(read("c.svg").find("noise-band"), std::string::npos);
 }
 
 TEST_F(sortlog_command, standard_input_holds_one_log_and_no_chart) {

@@ -44,38 +44,49 @@ std::string flowing(const std::string& text) {
 TEST(sortlog_options, take_a_value_as_the_next_argument_or_after_equals) {
     struct case_ {
         arguments given;
-        std::string log;
+        arguments logs;
         std::string chart;
         std::string baseline;
-        unsigned threads;
+        std::vector<unsigned> threads;
     };
     const case_ cases[] = {
-        {{}, "test log.txt", "", "", 0},
-        {{"--svg", "c.svg", "log"}, "log", "c.svg", "", 0},
-        {{"log", "--svg=c.svg"}, "log", "c.svg", "", 0},
-        {{"--compare", "base", "--threads=8", "log"}, "log", "", "base", 8},
-        {{"--compare=base", "--threads", "8"}, "test log.txt", "", "base", 8},
-        {{"--threads", "010"}, "test log.txt", "", "", 10},  // decimal, not octal
-        {{"--threads=1048576"}, "test log.txt", "", "", 1048576},
+        {{}, {"test log.txt"}, "", "", {}},
+        {{"--svg", "c.svg", "log"}, {"log"}, "c.svg", "", {}},
+        {{"log", "--svg=c.svg"}, {"log"}, "c.svg", "", {}},
+        {{"--compare", "base", "--threads=8", "log"}, {"log"}, "", "base", {8}},
+        {{"--compare=base", "--threads", "8"}, {"test log.txt"}, "", "base", {8}},
+        {{"--threads", "010"}, {"test log.txt"}, "", "", {10}},  // decimal, not octal
+        {{"--threads=1048576"}, {"test log.txt"}, "", "", {1048576}},
+        // Several logs, in order, each with its own count or one for all.
+        {{"a", "b", "c"}, {"a", "b", "c"}, "", "", {}},
+        {{"a", "--threads", "8,2,02", "b", "c"}, {"a", "b", "c"}, "", "", {8, 2, 2}},
+        {{"--compare", "base", "a", "b", "--threads=4"}, {"a", "b"}, "", "base", {4}},
+        {{"--", "a", "-b"}, {"a", "-b"}, "", "", {}},
         // "--" ends the options, also after an option's value.
-        {{"--", "-odd"}, "-odd", "", "", 0},
-        {{"--", "-5"}, "-5", "", "", 0},
-        {{"--svg", "c.svg", "--", "--csv"}, "--csv", "c.svg", "", 0},
-        {{"-"}, "-", "", "", 0},
+        {{"--", "-odd"}, {"-odd"}, "", "", {}},
+        {{"--", "-5"}, {"-5"}, "", "", {}},
+        {{"--svg", "c.svg", "--", "--csv"}, {"--csv"}, "c.svg", "", {}},
+        {{"-"}, {"-"}, "", "", {}},
         // A name from the root is a path on Windows too, not an option.
-        {{"/logs/new.txt", "--compare", "/logs/old.txt"}, "/logs/new.txt", "", "/logs/old.txt", 0},
+        {{"/logs/new.txt", "--compare", "/logs/old.txt"}, {"/logs/new.txt"}, "", "/logs/old.txt", {}},
         // A value is the next argument, whatever it is.
-        {{"--svg", "--csv", "log"}, "log", "--csv", "", 0},
-        {{"--compare", "-", "log"}, "log", "", "-", 0},
+        {{"--svg", "--csv", "log"}, {"log"}, "--csv", "", {}},
+        {{"--compare", "-", "log"}, {"log"}, "", "-", {}},
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.given));
         sortlog_options options;
         ASSERT_EQ(parse_sortlog_options(c.given, options), "");
-        EXPECT_EQ(options.log_path, c.log);
+        EXPECT_EQ(options.log_paths, c.logs);
         EXPECT_EQ(options.chart_path, c.chart);
         EXPECT_EQ(options.baseline_path, c.baseline);
         EXPECT_EQ(options.threads, c.threads);
+        for (std::size_t log = 0; log < c.logs.size(); ++log) {
+            EXPECT_EQ(threads_of(options, log),
+                      c.threads.empty()       ? 0U
+                      : c.threads.size() == 1 ? c.threads.front()
+                                              : c.threads[log]);
+        }
         EXPECT_FALSE(options.help);
     }
 }
@@ -96,7 +107,7 @@ TEST(sortlog_options, take_the_noise_band_in_percent_and_exclude_suspect_as_a_fl
     sortlog_options csv;
     ASSERT_EQ(parse_sortlog_options({"--csv", "--threads", "2", "--exclude-suspect"}, csv), "");
     EXPECT_TRUE(csv.exclude_suspect);
-    EXPECT_EQ(csv.threads, 2U);
+    EXPECT_EQ(csv.threads, std::vector<unsigned>{2});
 }
 
 // Every mix of the output options, with and without --svg and --threads,
@@ -159,7 +170,8 @@ TEST(sortlog_options, every_mix_of_outputs_works_or_is_refused_by_name) {
                     EXPECT_EQ(options.mode, form->second);
                     EXPECT_EQ(compares(options.mode), chosen.count("--compare") == 1);
                     EXPECT_EQ(options.chart_path, chart ? "c.svg" : "");
-                    EXPECT_EQ(options.threads, threads ? 4U : 0U);
+                    EXPECT_EQ(options.threads, threads ? std::vector<unsigned>{4}
+                                                       : std::vector<unsigned>{});
                 }
             }
         }
@@ -170,7 +182,8 @@ TEST(sortlog_options, every_mix_of_outputs_works_or_is_refused_by_name) {
 using sortlog_refusals = sortlog_in_scratch_directory;
 
 TEST_F(sortlog_refusals, say_what_is_wrong_in_sortlog_words) {
-    const std::string threads = "--threads needs a number of threads from 1 to 1048576";
+    const std::string threads = "--threads needs a number of threads from 1 to 1048576, or one per "
+                                "LOG separated by commas";
     const std::map<std::string, std::vector<arguments>> cases{
         {"unknown option '--bogus'", {{"--bogus"}, {"--bogus", "--help"}, {"log", "--bogus"}}},
         {"unknown option '-x'", {{"-x", "log.txt"}}},
@@ -191,9 +204,19 @@ TEST_F(sortlog_refusals, say_what_is_wrong_in_sortlog_words) {
         {"unknown option '-runs'; did you mean '--runs'?", {{"-runs"}}},
         {"unknown option '--exclude-suspects'; did you mean '--exclude-suspect'?",
          {{"--exclude-suspects"}}},
-        {"more than one log named ('a.txt', 'b.txt'); to compare two logs: sortlog --compare "
-         "'a.txt' 'b.txt'",
-         {{"a.txt", "b.txt"}, {"--", "a.txt", "b.txt"}}},
+        // What shows one log is refused with several.
+        {"--json shows one log, and 2 logs are named", {{"--json", "a", "b"}}},
+        {"--runs shows one log, and 3 logs are named",
+         {{"--runs", "a", "b", "c"}, {"--markdown", "--runs", "a", "b", "c"}}},
+        {"--threads names 2 thread counts for 3 logs; give one for every log, or one per log in "
+         "order",
+         {{"--threads", "2,4", "a", "b", "c"}, {"--compare", "x", "--threads=2,4", "a", "b", "c"}}},
+        {"--threads names 2 thread counts for 1 log; give one for every log, or one per log in "
+         "order",
+         {{"--threads", "2,4"}}},
+        {"standard input ('-') can be one of the logs at most", {{"-", "a", "-"}}},
+        {"a log and the baseline cannot both be standard input ('-')",
+         {{"--compare", "-", "a", "-"}}},
         {"the log's name is empty", {{""}, {"--", ""}}},
         {"--svg needs the name of the chart file", {{"--svg"}, {"--svg="}, {"--svg=", "log"}}},
         {"--compare needs the baseline log", {{"--compare"}, {"--compare="}, {"--compare", ""}}},
@@ -204,7 +227,12 @@ TEST_F(sortlog_refusals, say_what_is_wrong_in_sortlog_words) {
           {"--threads", "2x"},
           {"--threads", "0x10"},
           {"--threads", "1048577"},
-          {"--threads", "99999999999"}}},
+          {"--threads", "99999999999"},
+          {"--threads", "2,"},
+          {"--threads", ",2"},
+          {"--threads", "2,,3"},
+          {"--threads", "2,0"},
+          {"--threads", "2;3"}}},
         {"--svg is given more than once", {{"--svg", "a", "--svg", "b"}}},
         {"--threads is given more than once", {{"--threads", "2", "--threads=2"}}},
         {"--csv takes no value", {{"--csv=no"}, {"--csv=false"}}},
@@ -251,7 +279,7 @@ TEST(sortlog_options, help_wins_over_everything_but_unknown_words) {
     sortlog_options options;
     EXPECT_EQ(parse_sortlog_options({"--", "--help"}, options), "");
     EXPECT_FALSE(options.help);
-    EXPECT_EQ(options.log_path, "--help");
+    EXPECT_EQ(options.log_paths, arguments{"--help"});
 }
 
 // The entries of the help's Options section: each line that starts with two
@@ -316,19 +344,27 @@ TEST(sortlog_options, help_lists_exactly_the_options_the_parser_takes) {
 
 TEST(sortlog_options, help_gives_one_usage_line_for_each_form_of_output) {
     EXPECT_EQ(sortlog_help().substr(0, sortlog_help().find("\n\n") + 1),
-              "Usage: sortlog [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
-              "       sortlog --runs [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
-              "       sortlog --csv [--svg CHART [--threads N]] [--exclude-suspect] [LOG]\n"
-              "       sortlog --json [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
-              "       sortlog --compare BASELINE [--svg CHART] [--threads N]\n"
-              "               [--baseline-threads N] [--noise PCT] [--exclude-suspect] [LOG]\n"
-              "       sortlog --compare BASELINE --csv [--svg CHART] [--threads N]\n"
-              "               [--baseline-threads N] [--noise PCT] [--exclude-suspect] [LOG]\n"
-              "       sortlog --markdown [--svg CHART] [--threads N] [--exclude-suspect] [LOG]\n"
-              "       sortlog --markdown --runs [--svg CHART] [--threads N] [--exclude-suspect]\n"
-              "               [LOG]\n"
-              "       sortlog --compare BASELINE --markdown [--svg CHART] [--threads N]\n"
-              "               [--baseline-threads N] [--noise PCT] [--exclude-suspect] [LOG]\n");
+              "Usage: sortlog [--svg CHART] [--html FILE] [--threads N[,N...]]\n"
+              "               [--exclude-suspect] [LOG...]\n"
+              "       sortlog --runs [--svg CHART] [--html FILE] [--threads N[,N...]]\n"
+              "               [--exclude-suspect] [LOG]\n"
+              "       sortlog --csv [--svg CHART [--threads N[,N...]]] [--html FILE]\n"
+              "               [--exclude-suspect] [LOG...]\n"
+              "       sortlog --json [--svg CHART] [--html FILE] [--threads N[,N...]]\n"
+              "               [--exclude-suspect] [LOG]\n"
+              "       sortlog --compare BASELINE [--svg CHART] [--html FILE]\n"
+              "               [--threads N[,N...]] [--baseline-threads N] [--noise PCT]\n"
+              "               [--exclude-suspect] [LOG...]\n"
+              "       sortlog --compare BASELINE --csv [--svg CHART] [--html FILE]\n"
+              "               [--threads N[,N...]] [--baseline-threads N] [--noise PCT]\n"
+              "               [--exclude-suspect] [LOG...]\n"
+              "       sortlog --markdown [--svg CHART] [--html FILE] [--threads N[,N...]]\n"
+              "               [--exclude-suspect] [LOG...]\n"
+              "       sortlog --markdown --runs [--svg CHART] [--html FILE]\n"
+              "               [--threads N[,N...]] [--exclude-suspect] [LOG]\n"
+              "       sortlog --compare BASELINE --markdown [--svg CHART] [--html FILE]\n"
+              "               [--threads N[,N...]] [--baseline-threads N] [--noise PCT]\n"
+              "               [--exclude-suspect] [LOG...]\n");
 }
 
 TEST(sortlog_options, help_keeps_to_80_columns) {

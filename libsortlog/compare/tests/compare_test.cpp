@@ -194,6 +194,23 @@ log_samples random_runs(int runs, double sd, double change, std::mt19937& random
     return samples_of(records);
 }
 
+// The verdict that the printed interval of a CSV row gives against the band;
+// empty where an end lies within the printing's rounding of an edge (the
+// band's or 0), where either reading is right.
+std::string verdict_from_printed(const csv_row& row, double noise) {
+    const double half_unit = 5e-7;  // of the sixth decimal
+    const std::vector<double> edges{-noise, 0.0, noise};
+    const bool near_an_edge = std::any_of(edges.begin(), edges.end(), [&row, half_unit](double e) {
+        return std::abs(row.low - e) <= half_unit || std::abs(row.high - e) <= half_unit;
+    });
+    if (near_an_edge) return "";
+    return row.low > noise                            ? "higher"
+           : row.high < -noise                        ? "lower"
+           : row.low >= -noise && row.high <= noise   ? "unchanged"
+           : row.low > 0 || row.high < 0              ? "within_noise"
+                                                      : "inconclusive";
+}
+
 TEST(compare_logs, every_verdict_agrees_with_the_interval_printed_beside_it) {
     // Many random pairs of logs: few runs and many, no change, changes near
     // the band and far beyond it, several bands. Every row of the CSV (sizes
@@ -205,7 +222,6 @@ TEST(compare_logs, every_verdict_agrees_with_the_interval_printed_beside_it) {
     std::uniform_int_distribution<int> run_count(2, 14);
     std::uniform_real_distribution<double> change(-0.12, 0.12);
     std::uniform_real_distribution<double> sd(0.005, 0.08);
-    const double half_unit = 5e-7;  // of the sixth decimal
     int rows_judged = 0;
     std::set<std::string> verdicts_seen;
     for (int pair = 0; pair < 150; ++pair) {
@@ -225,26 +241,158 @@ TEST(compare_logs, every_verdict_agrees_with_the_interval_printed_beside_it) {
                 EXPECT_EQ(row.verdict, "too_few_runs");
                 continue;
             }
-            // The rule read from the printed ends; where an end lies within
-            // the printing's rounding of an edge (the band's or 0), either
-            // reading is right.
-            const std::vector<double> edges{-noise, 0.0, noise};
-            const bool near_an_edge =
-                std::any_of(edges.begin(), edges.end(), [&row, half_unit](double e) {
-                    return std::abs(row.low - e) <= half_unit || std::abs(row.high - e) <= half_unit;
-                });
-            if (near_an_edge) continue;
-            const std::string expected = row.low > noise     ? "higher"
-                                         : row.high < -noise ? "lower"
-                                         : row.low >= -noise && row.high <= noise ? "unchanged"
-                                         : row.low > 0 || row.high < 0 ? "within_noise"
-                                                                       : "inconclusive";
-            EXPECT_EQ(row.verdict, expected) << row.low << ' ' << row.high;
+            const std::string expected = verdict_from_printed(row, noise);
+            if (!expected.empty()) {
+                EXPECT_EQ(row.verdict, expected) << row.low << ' ' << row.high;
+            }
         }
     }
     EXPECT_EQ(rows_judged, 150 * 19);
     // The pairs reach every verdict, or the property was tested on too little.
     EXPECT_EQ(verdicts_seen.size(), 6u);
+}
+
+TEST(compare_with_baseline, every_verdict_agrees_with_its_interval_at_the_family_level) {
+    // Many random sets of a baseline and 2 or 3 logs: each row of the CSV is
+    // read back; its verdict follows from its printed interval, and the
+    // interval's level is the family's: Bonferroni over 18 sizes times the
+    // logs at a size, over the logs for the headline.
+    std::mt19937 random(77);
+    std::uniform_int_distribution<int> run_count(2, 12);
+    std::uniform_real_distribution<double> change(-0.12, 0.12);
+    std::uniform_real_distribution<double> sd(0.005, 0.08);
+    std::set<std::string> verdicts_seen;
+    for (int set = 0; set < 60; ++set) {
+        const double noise = set % 2 == 0 ? 0.02 : 0.05;
+        const double spread = sd(random);
+        const std::size_t compared = set % 2 == 0 ? 2 : 3;
+        const log_samples baseline = random_runs(run_count(random), spread, 0, random);
+        std::vector<log_samples> logs;
+        std::vector<log_summary> summaries;
+        logs.reserve(compared);
+        summaries.reserve(compared);
+        std::vector<compared_log> those;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < compared; ++i) {
+            logs.push_back(random_runs(run_count(random), spread, change(random), random));
+            summaries.push_back(summarise(logs.back()));
+            names.push_back("log" + std::to_string(i));
+        }
+        for (std::size_t i = 0; i < compared; ++i) those.push_back({logs[i], summaries[i]});
+        const log_summary baseline_summary = summarise(baseline);
+        std::ostringstream csv;
+        write_comparisons_csv(csv, compare_with_baseline({baseline, baseline_summary}, those, noise),
+                              names);
+        std::istringstream lines(csv.str());
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, std::string("log,") + comparison_csv_header);
+        int rows = 0;
+        while (std::getline(lines, line)) {
+            ++rows;
+            const std::string log = line.substr(0, line.find(','));
+            const std::string row_text = line.substr(line.find(',') + 1);
+            const std::vector<csv_row> parsed = rows_of("header\n" + row_text + '\n');
+            ASSERT_EQ(parsed.size(), 1U) << line;
+            const csv_row& row = parsed.front();
+            SCOPED_TRACE("set " + std::to_string(set) + ' ' + log + " size " + row.size);
+            verdicts_seen.insert(row.verdict);
+            if (std::isnan(row.low)) {
+                EXPECT_EQ(row.verdict, "too_few_runs");
+                continue;
+            }
+            const std::string expected = verdict_from_printed(row, noise);
+            if (!expected.empty()) {
+                EXPECT_EQ(row.verdict, expected) << row.low << ' ' << row.high;
+            }
+            // The level, the 16th field of the row after the log's name.
+            std::string confidence = row_text;
+            for (int field = 0; field < 15; ++field) confidence.erase(0, confidence.find(',') + 1);
+            confidence.erase(confidence.find(','));
+            const std::size_t family = row.size == "all" ? compared : 18 * compared;
+            EXPECT_NEAR(std::stod(confidence), 1 - 0.05 / static_cast<double>(family), 5e-6);
+        }
+        EXPECT_EQ(rows, static_cast<int>(19 * compared));
+    }
+    EXPECT_GE(verdicts_seen.size(), 4u);
+}
+
+TEST(compare_with_baseline, one_log_is_compare_logs_and_holm_spans_every_log) {
+    std::mt19937 random(5);
+    const log_samples baseline = random_runs(8, 0.03, 0, random);
+    const log_samples slower = random_runs(8, 0.03, -0.1, random);
+    const log_samples same = random_runs(8, 0.03, 0, random);
+    const log_summary b = summarise(baseline);
+    const log_summary s = summarise(slower);
+    const log_summary m = summarise(same);
+    // With one log, today's comparison to the last digit.
+    std::ostringstream one;
+    std::ostringstream alone;
+    write_comparison_csv(one, compare_with_baseline({baseline, b}, {{slower, s}}).front());
+    write_comparison_csv(alone, compare_logs({baseline, b}, {slower, s}));
+    EXPECT_EQ(one.str(), alone.str());
+    // With two, Holm's adjustment runs over all 36 p-values: a p of either
+    // log is at least its own log's adjustment over 18.
+    const std::vector<log_comparison> both =
+        compare_with_baseline({baseline, b}, {{slower, s}, {same, m}});
+    ASSERT_EQ(both.size(), 2U);
+    const log_comparison own = compare_logs({baseline, b}, {slower, s});
+    bool wider = false;
+    for (std::size_t i = 0; i < own.sizes.size(); ++i) {
+        EXPECT_GE(both[0].sizes[i].p_holm, own.sizes[i].p_holm);
+        wider = wider || both[0].sizes[i].p_holm > own.sizes[i].p_holm;
+        EXPECT_EQ(both[0].family, 36U);
+        // The interval at 1 - 0.05/36 holds the one at 1 - 0.05/18.
+        ASSERT_TRUE(both[0].sizes[i].change_interval && own.sizes[i].change_interval);
+        EXPECT_LE(both[0].sizes[i].change_interval->low, own.sizes[i].change_interval->low);
+        EXPECT_GE(both[0].sizes[i].change_interval->high, own.sizes[i].change_interval->high);
+    }
+    EXPECT_TRUE(wider);
+    EXPECT_DOUBLE_EQ(both[1].headline_confidence, 0.975);
+    EXPECT_DOUBLE_EQ(own.headline_confidence, 0.95);
+}
+
+TEST(write_comparisons_table, names_the_baseline_once_and_each_log_with_its_headline) {
+    std::mt19937 random(11);
+    const log_samples baseline = random_runs(8, 0.01, 0, random);
+    const log_samples lower = random_runs(8, 0.01, -0.2, random);
+    const log_samples higher = random_runs(8, 0.01, 0.2, random);
+    const log_summary b = summarise(baseline);
+    const log_summary l = summarise(lower);
+    const log_summary h = summarise(higher);
+    std::ostringstream out;
+    write_comparisons_table(out,
+                            compare_with_baseline({baseline, b, {2, true, "--baseline-threads"}},
+                                                  {{lower, l, {4, true}}, {higher, h}}),
+                            "base.txt", {"lower.txt", "higher.txt"});
+    const std::string text = out.str();
+    const auto count = [&text](const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("'base.txt'"), 1U);
+    EXPECT_EQ(text.rfind("Speedup in 'lower.txt' and 'higher.txt' against the baseline 'base.txt'\n",
+                         0),
+              0U);
+    EXPECT_NE(text.find("99.9% at a size, so that the 36 of the 2 logs hold together at 95% "
+                        "(Bonferroni);\n  all: 97.5% at a log, so that the 2 hold together"),
+              std::string::npos);
+    EXPECT_NE(text.find("baseline: ideal 2: --baseline-threads\n"), std::string::npos);
+    EXPECT_NE(text.find("log 'lower.txt': ideal 4: --threads\n"), std::string::npos);
+    EXPECT_NE(text.find("log 'higher.txt': ideal"), std::string::npos);
+    // Each table's intervals are at the family's level, and each log's
+    // headline is its own row and is listed at the end.
+    EXPECT_EQ(count("[99.9% interval]"), 2U);
+    EXPECT_EQ(count("\n     all "), 2U);
+    const std::size_t headlines = text.find("all sizes, each log against the baseline (97.5%");
+    ASSERT_NE(headlines, std::string::npos);
+    EXPECT_NE(text.find("'lower.txt': -", headlines), std::string::npos);
+    EXPECT_NE(text.find("] lower\n", headlines), std::string::npos);
+    EXPECT_NE(text.find("'higher.txt': +", headlines), std::string::npos);
+    EXPECT_NE(text.find("] higher\n", headlines), std::string::npos);
 }
 
 TEST(compare_logs, the_headline_never_averages_over_no_sizes) {
