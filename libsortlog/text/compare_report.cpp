@@ -357,8 +357,8 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
         "Speedup in " + logs + " against the baseline " + quoted_name(baseline_name),
         "change: Hodges-Lehmann estimate of the runs' speedups with its interval,\n  " +
             percent_label(first.size_confidence) + " at a size, so that the " +
-            std::to_string(first.family) + " of the " + std::to_string(comparisons.size()) +
-            " logs hold together at " + all + " (Bonferroni);\n  all: " +
+            std::to_string(first.family) + " sizes of the " +
+            std::to_string(comparisons.size()) + " logs hold together at " + all + " (Bonferroni);\n  all: " +
             percent_label(first.headline_confidence) + " at a log, so that the " +
             std::to_string(first.headline_family) + " hold together at " + all + " (Bonferroni)",
         "verdict: from that interval against the noise band \u00B1" +

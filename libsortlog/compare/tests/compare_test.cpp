@@ -377,7 +377,7 @@ TEST(write_comparisons_table, names_the_baseline_once_and_each_log_with_its_head
     EXPECT_EQ(text.rfind("Speedup in 'lower.txt' and 'higher.txt' against the baseline 'base.txt'\n",
                          0),
               0U);
-    EXPECT_NE(text.find("99.9% at a size, so that the 36 of the 2 logs hold together at 95% "
+    EXPECT_NE(text.find("99.9% at a size, so that the 36 sizes of the 2 logs hold together at 95% "
                         "(Bonferroni);\n  all: 97.5% at a log, so that the 2 hold together"),
               std::string::npos);
     EXPECT_NE(text.find("baseline: ideal 2: --baseline-threads\n"), std::string::npos);
