@@ -1,4 +1,4 @@
-#include "sortlog/standard_output.h"
+#include "libsortlog/cli/standard_output.h"
 
 #include <cerrno>
 #include <cstddef>
