@@ -3,8 +3,15 @@
 #include <cerrno>
 #include <cstddef>
 
+namespace {
+
+// Large enough that a large log's CSV takes few writes.
+constexpr std::size_t buffer_size = std::size_t{64} << 10;
+
+}  // namespace
+
 standard_output::standard_output(std::FILE* stream)
-    : stream_(stream), buffer_(64 * 1024), regular_(regular_file_size(stream) >= 0) {
+    : stream_(stream), buffer_(buffer_size), regular_(regular_file_size(stream) >= 0) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
