@@ -1,11 +1,10 @@
 #include "bench/log_report.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "bench/file_cut_back.h"
+#include "common/file_cut_back.h"
 
 std::FILE* log_file = nullptr;
 
@@ -28,32 +27,11 @@ private:
     bool held_;
 };
 
-// Where the record's bytes lie in the file, as far as they were written.
-struct written_part {
-    long long start = -1;  // -1: none of the record reached the file
-    long long end = -1;
-    bool contiguous = true;  // false: another writer's bytes fell between its parts
-};
-
-// A write that fails part-way (a file-size limit, a full disk) leaves the
-// start of a record in the file, which no reader could tell from damage.
-// The file is cut back to where the record began, but only while it still
-// ends where the record's last written part ended: whatever came after it is
-// another writer's, and stays, with the cut-off record before it.
-//
-// Every velmora and tessik appends and cuts under the log's lock, so none of
-// them can append between the check and the cut. A writer that takes no lock
-// (a shell's >>, an editor) still can, in the instant between them, and its
-// bytes would be cut with the record; one that writes in the middle of the
-// record is seen, and nothing is cut.
-void take_back(const written_part& part) {
-    if (part.start < 0 || !part.contiguous) return;
-    if (regular_file_size(log_file) != part.end) return;
-    static_cast<void>(cut_file_to(log_file, part.start));
-}
-
 // Appends the whole text at the end of the log; 0, or the errno value of why
-// it cannot, with what reached the file of it taken back.
+// it cannot, with what reached the file of it taken back. Every velmora and
+// tessik appends and takes back under the log's lock, so none of them can
+// append between take_back's check and its cut; a writer that takes no lock
+// (a shell's >>, an editor) still can, in that instant.
 int append_text(const std::string& text) {
     // Anything the stream holds goes first, in its place.
     errno = 0;
@@ -64,23 +42,13 @@ int append_text(const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         errno = 0;
-        const appended a = append_once(log_file, text.data() + done, text.size() - done);
+        const appended a = write_once(log_file, text.data() + done, text.size() - done);
         if (a.characters <= 0) {
             const int error = a.characters == 0 ? EIO : last_error();
-            if (regular) take_back(part);
+            if (regular) static_cast<void>(take_back(log_file, part));
             return error;
         }
-        const char* first = text.data() + done;
-        const long long newlines = std::count(first, first + a.characters, '\n');
-        const long long start = a.end - text_mode_bytes(a.characters, newlines);
-        // Where a part ended is unknown for a FIFO, and nothing is taken back
-        // from one; a regular file that cannot say is not cut either.
-        if (a.end < 0 || (part.start >= 0 && start != part.end)) {
-            part.contiguous = false;
-        } else if (part.start < 0) {
-            part.start = start;
-        }
-        part.end = a.end;
+        add_written(part, text.data() + done, a);
         done += static_cast<std::size_t>(a.characters);
     }
     return 0;

@@ -687,6 +687,52 @@ TEST(sortlog_output, a_file_size_limit_fails_with_status_1_and_leaves_the_earlie
     }
 }
 
+// Standard output appended to, as a shell's >> opens it.
+void append_output_to(const char* path) {
+    const int descriptor = open(path, O_WRONLY | O_APPEND);
+    if (descriptor < 0 || dup2(descriptor, 1) != 1) _exit(123);
+    close(descriptor);
+}
+
+// Output cut off by a file-size limit is taken back, in every form: the file
+// holds what it held before sortlog wrote, never a cut-off row a script could
+// read as data.
+TEST(sortlog_output, output_cut_off_by_a_file_size_limit_is_taken_back) {
+    constexpr rlim_t limit = 2048;
+    scratch_dir dir;
+    std::ofstream(dir.log(), std::ios::binary) << ten_runs();
+    const std::string earlier = "earlier output\n";
+    const std::vector<std::vector<std::string>> forms = {
+        {}, {"--runs"}, {"--csv"}, {"--json"}, {"--markdown"}};
+    for (const std::vector<std::string>& arguments : forms) {
+        SCOPED_TRACE(arguments.empty() ? "the table" : arguments.front());
+        const outcome whole = run(binary("sortlog"), dir.path(), [] {}, arguments);
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        ASSERT_GT(whole.out.size(), limit) << "the limit falls inside the output";
+
+        // sortlog > out
+        const outcome truncated =
+            run(binary("sortlog"), dir.path(), [] { limit_file_size(limit); }, arguments);
+        EXPECT_EQ(truncated.status, 1);
+        EXPECT_EQ(truncated.err, "sortlog: cannot write to standard output: File too large\n");
+        EXPECT_EQ(truncated.out, "");
+
+        // sortlog >> out, onto earlier content
+        const std::string out = (dir.path() / "out").string();
+        std::ofstream(out, std::ios::binary) << earlier;
+        const outcome appended = run(
+            binary("sortlog"), dir.path(),
+            [&out] {
+                append_output_to(out.c_str());
+                limit_file_size(limit);
+            },
+            arguments);
+        EXPECT_EQ(appended.status, 1);
+        EXPECT_EQ(appended.err, "sortlog: cannot write to standard output: File too large\n");
+        EXPECT_EQ(file_text(out), earlier);
+    }
+}
+
 // Where no new file can be made beside the chart, it cannot be replaced
 // whole, and it is not written over in place: the earlier chart stays.
 TEST(sortlog_output, a_read_only_directory_leaves_the_earlier_chart) {

@@ -26,6 +26,7 @@ SOUND = {
     "libsortlog/input/tests/records_test.cpp": ["bench/writer.h", "tests/helper.h",
                                                 "libsortlog/cli/options.h"],
     "libsortlog/cli/options.h": [],
+    "common/tests/series_test.cpp": ["common/series.h", "bench/writer.h", "tests/helper.h"],
     "sortlog/main.cpp": ["libsortlog/cli/options.h"],
     "tests/helper.h": [],
 }

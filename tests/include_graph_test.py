@@ -13,8 +13,9 @@ the includes at fault, on:
     included by libsortlog/ nor by the program sortlog/ (which links no TBB);
   - libsortlog/stats/ including any project header outside itself: the
     statistics are a leaf that knows nothing of the log.
-The unit tests in libsortlog/*/tests/ may use the shared test helpers and
-the benchmark's writer; they are held to the no-cycle rule only.
+The unit tests beside their unit (libsortlog/*/tests/, bench/tests/,
+common/tests/) may use the shared test helpers and the benchmark's writer;
+they are held to the no-cycle rule only.
 """
 
 import os
@@ -128,8 +129,15 @@ def library_folder(path):
     return parts[1]
 
 
+def is_unit_test(path):
+    """A source in a tests/ folder beside its unit, as common/tests/."""
+    return "tests" in path.split("/")[1:-1]
+
+
 def layering_fault(path, target):
     """Why path may not include target, or None."""
+    if is_unit_test(path):
+        return None
     top = path.split("/")[0]
     target_top = target.split("/")[0]
     if top == "common" and target_top != "common":

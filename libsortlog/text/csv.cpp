@@ -23,11 +23,14 @@ const char* status_name(record_kind kind) {
 void write_csv(std::ostream& out, const log_samples& samples) {
     out << csv_header << '\n';
     const std::vector<std::vector<log_entry>> runs = entries_by_run(samples);
+    // Past an overlap, which entries make one run is not known: no number.
+    const std::size_t told_apart = runs_told_apart(samples);
     for (const std::vector<log_entry>& run : runs) {
         for (const log_entry& entry : run) {
             const log_record& r = entry.record;
-            out << entry.run + 1 << ',' << entry.position + 1 << ','
-                << samples.sizes[entry.position].size << ',' << status_name(r.kind) << ',';
+            if (entry.run < told_apart) out << entry.run + 1;
+            out << ',' << entry.position + 1 << ',' << samples.sizes[entry.position].size << ','
+                << status_name(r.kind) << ',';
             if (r.kind == record_kind::passed) {
                 // The log's own precision: the values come back as they were written.
                 out << fixed_text(r.sequential_seconds, 6) << ','

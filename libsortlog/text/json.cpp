@@ -36,6 +36,7 @@ constexpr family families[] = {{"std_sort", 0, false}, {"tbb_parallel_sort", 1, 
 struct timing {
     double time_us = 0.0;
     double speedup = 0.0;
+    bool in_run_told_apart = true;
 };
 
 // Aggregates of repeated measurements as Google Benchmark reports them: the
@@ -89,6 +90,7 @@ void write_json(std::ostream& out, const log_samples& samples, const json_contex
         first_entry = false;
     };
 
+    const std::size_t told_apart = runs_told_apart(samples);
     for (const family& f : families) {
         for (std::size_t position = 0; position < samples.sizes.size(); ++position) {
             const size_samples& at = samples.sizes[position];
@@ -97,7 +99,7 @@ void write_json(std::ostream& out, const log_samples& samples, const json_contex
                 const log_record& r = e.record;
                 timings.push_back(
                     {microseconds(f.parallel ? r.parallel_seconds : r.sequential_seconds),
-                     r.speedup});
+                     r.speedup, e.run < told_apart});
             }
             if (timings.empty()) continue;
             const std::string run_name = std::string(f.name) + '/' + std::to_string(at.size);
@@ -105,8 +107,12 @@ void write_json(std::ostream& out, const log_samples& samples, const json_contex
             for (std::size_t i = 0; i < timings.size(); ++i) {
                 open_entry(run_name);
                 write_identity(out, f, position, run_name, "iteration", timings.size(), context);
-                out << "      \"repetition_index\": " << i << ",\n"
-                    << "      \"iterations\": 1,\n"
+                // Past an overlap an entry is no repetition of a known run; it
+                // still counts among the repetitions, as compare.py reads them.
+                if (timings[i].in_run_told_apart) {
+                    out << "      \"repetition_index\": " << i << ",\n";
+                }
+                out << "      \"iterations\": 1,\n"
                     << "      \"real_time\": " << number(timings[i].time_us) << ",\n"
                     << "      \"cpu_time\": " << number(timings[i].time_us) << ",\n"
                     << "      \"time_unit\": \"us\"";

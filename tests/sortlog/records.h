@@ -51,7 +51,18 @@ inline log_record passed_record(int size, double sequential, double parallel) {
 // The records placed in runs of the series and gathered, as sortlog reads a log.
 inline log_samples samples_of(const std::vector<log_record>& records,
                               const sample_rules& rules = {}) {
-    return gather_judged_samples(place_in_runs(records, series_sizes()).runs, series_sizes(), rules);
+    const placed_log placed = place_in_runs(records, series_sizes());
+    log_samples samples = gather_judged_samples(placed.runs, series_sizes(), rules);
+    samples.overlap = placed.overlap;
+    return samples;
+}
+
+// A whole run, then two runs written at once: runs cannot be told apart from
+// the 19th record on, where 10000 comes twice; one run comes before it.
+inline std::vector<log_record> overlapped_runs() {
+    std::string compact;
+    for (const int size : series_sizes()) compact += std::to_string(size) + ' ';
+    return records_of(compact + "10000 10000 15000 15000");
 }
 
 // Run 1: 10000 (2x), 15000 failed, 22500 (1.5x). Run 2: 10000 (4x), 15000 (3x).

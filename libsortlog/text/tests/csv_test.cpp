@@ -1,6 +1,8 @@
 #include "libsortlog/text/csv.h"
 
+#include <algorithm>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,6 +34,28 @@ TEST(write_csv, names_parallel_failures_and_writes_only_the_header_for_an_empty_
     std::ostringstream empty;
     write_csv(empty, samples_of({}));
     EXPECT_EQ(empty.str(), "run,position,size,status,sequential_s,parallel_s,speedup,location\n");
+}
+
+TEST(write_csv, numbers_no_run_from_where_runs_overlapped_on) {
+    const log_samples samples = samples_of(overlapped_runs());
+    ASSERT_EQ(samples.overlap.line, 19);
+    std::ostringstream out;
+    write_csv(out, samples);
+    std::istringstream rows(out.str());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(rows, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1 + series_sizes().size() + 4);
+    for (std::size_t i = 1; i <= series_sizes().size(); ++i) {
+        EXPECT_EQ(lines[i].rfind("1,", 0), 0u) << lines[i];
+    }
+    // Each entry keeps its size and values, in no run.
+    std::vector<std::string> overlapped(lines.end() - 4, lines.end());
+    std::sort(overlapped.begin(), overlapped.end());
+    EXPECT_EQ(overlapped,
+              (std::vector<std::string>{",1,10000,passed,0.500000,0.250000,2.000000,",
+                                        ",1,10000,passed,0.500000,0.250000,2.000000,",
+                                        ",2,15000,passed,0.500000,0.250000,2.000000,",
+                                        ",2,15000,passed,0.500000,0.250000,2.000000,"}));
 }
 
 }  // namespace

@@ -139,6 +139,29 @@ TEST(write_json, gives_each_passing_entry_as_a_repetition_of_both_sorts) {
     EXPECT_NEAR(std::stod(benchmarks[12].at("speedup")), 2.0, 1e-12);  // the median
 }
 
+// Past an overlap the entries are repetitions of no known run: each still
+// counts, without a repetition_index a reader could take for its run.
+TEST(write_json, gives_no_repetition_index_from_where_runs_overlapped_on) {
+    const std::vector<fields> benchmarks =
+        benchmarks_of(json_of(overlapped_runs(), test_context()));
+    std::vector<std::string> indices_at_10000;
+    std::size_t at_22500 = 0;
+    for (const fields& b : benchmarks) {
+        if (b.at("run_type") != "\"iteration\"") continue;
+        const auto index = b.find("repetition_index");
+        if (b.at("run_name") == "\"std_sort/10000\"") {
+            EXPECT_EQ(b.at("repetitions"), "3");
+            indices_at_10000.push_back(index == b.end() ? "none" : index->second);
+        }
+        if (b.at("run_name") == "\"tbb_parallel_sort/22500\"") {
+            ++at_22500;
+            EXPECT_EQ(index == b.end() ? "none" : index->second, "0");
+        }
+    }
+    EXPECT_EQ(indices_at_10000, (std::vector<std::string>{"0", "none", "none"}));
+    EXPECT_EQ(at_22500, 1u);
+}
+
 TEST(write_json, leaves_out_values_that_json_cannot_hold) {
     std::vector<log_record> records{passed_record(10000, 0.5, 0.25),
                                     passed_record(10000, inf, 0.25),

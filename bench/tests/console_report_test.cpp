@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/failing_console.h"
-#include "tests/report_capture.h"
+#include "bench/tests/failing_console.h"
+#include "bench/tests/report_capture.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <oneapi/tbb/tick_count.h>
 
 #include "bench/cpu_placement.h"
+#include "bench/tests/thread_probe.h"
 #include "bench/trial.h"
 #include "tests/scoped_log_file.h"
-#include "tests/thread_probe.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/tests/report_capture.h"
 #include "tests/log_text.h"
-#include "tests/report_capture.h"
 #include "tests/scoped_log_file.h"
 #include "tests/scratch_directory.h"
 

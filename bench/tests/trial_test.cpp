@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/failing_console.h"
+#include "bench/tests/failing_console.h"
+#include "bench/tests/report_capture.h"
 #include "tests/log_text.h"
-#include "tests/report_capture.h"
 #include "tests/scoped_log_file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/thread_probe.h"
+#include "bench/tests/thread_probe.h"
 
 #include <cstddef>
 

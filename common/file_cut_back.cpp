@@ -1,4 +1,4 @@
-#include "bench/file_cut_back.h"
+#include "common/file_cut_back.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -59,9 +60,10 @@ void unlock_file(std::FILE* stream) {
     UnlockFileEx(handle_of(stream), 0, 1, 0, &place);
 }
 
-appended append_once(std::FILE* stream, const char* text, std::size_t size) {
+appended write_once(std::FILE* stream, const char* text, std::size_t size) {
     const int descriptor = _fileno(stream);
-    // The C library moves to the end of an append-mode file before each write.
+    // The C library moves to the end of an append-mode file before each write,
+    // and turns each LF into CR LF in text mode.
     const unsigned count = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
     const int written = _write(descriptor, text, count);
     if (written < 0) return {};
@@ -92,10 +94,10 @@ bool lock_file(std::FILE* stream) {
 
 void unlock_file(std::FILE* stream) { flock(fileno(stream), LOCK_UN); }
 
-appended append_once(std::FILE* stream, const char* text, std::size_t size) {
+appended write_once(std::FILE* stream, const char* text, std::size_t size) {
     const int descriptor = fileno(stream);
-    // O_APPEND moves to the end of the file and writes there in one step, and
-    // leaves the offset where the written bytes end.
+    // O_APPEND moves to the end of the file and writes there in one step; any
+    // write leaves the offset where the written bytes end.
     ssize_t written = 0;
     do {
         written = write(descriptor, text, size);
@@ -105,3 +107,22 @@ appended append_once(std::FILE* stream, const char* text, std::size_t size) {
 }
 
 #endif
+
+void add_written(written_part& part, const char* text, const appended& written) {
+    const long long newlines = std::count(text, text + written.characters, '\n');
+    const long long start = written.end - text_mode_bytes(written.characters, newlines);
+    // Where a part ended is unknown for a FIFO, and nothing is taken back
+    // from one; a regular file that cannot say is not cut either.
+    if (written.end < 0 || (part.start >= 0 && start != part.end)) {
+        part.contiguous = false;
+    } else if (part.start < 0) {
+        part.start = start;
+    }
+    part.end = written.end;
+}
+
+bool take_back(std::FILE* stream, const written_part& part) {
+    if (part.start < 0 || !part.contiguous) return false;
+    if (regular_file_size(stream) != part.end) return false;
+    return cut_file_to(stream, part.start);
+}
