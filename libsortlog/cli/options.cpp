@@ -50,12 +50,13 @@ constexpr output_form output_forms[] = {
 
 // What an option such as --threads changes: some outputs on standard output,
 // and perhaps the chart, and every output when a modifier named in also is
-// given too. Given where it would change nothing, it is refused rather than
-// ignored.
+// given too, and some outputs only when they show several logs. Given where
+// it would change nothing, it is refused rather than ignored.
 struct reach {
     std::vector<output_mode> modes;
     bool chart = false;
     std::vector<std::string> also;
+    std::vector<output_mode> with_several_logs;
 };
 
 // sortlog's options, each declared once with its value, its check, its help
@@ -208,13 +209,16 @@ void declare(declarations& d, sortlog_options& options) {
                output_mode::comparison, output_mode::comparison_csv, output_mode::markdown,
                output_mode::every_run_markdown, output_mode::comparison_markdown},
               true,
-              {"--exclude-suspect"}});
+              {"--exclude-suspect"},
+              // The CSV of several logs gives each one's ideal and suspect entries.
+              {output_mode::csv}});
     d.modifiers.emplace_back(
         add_value(d, "--baseline-threads", "N", options.baseline_threads, a_count,
                   accept_threads,
                   "the ideal speedup of BASELINE; by default as --threads"),
         reach{{output_mode::comparison, output_mode::comparison_csv, output_mode::comparison_markdown},
               false,
+              {},
               {}});
     d.modifiers.emplace_back(
         add_value(
@@ -232,6 +236,7 @@ void declare(declarations& d, sortlog_options& options) {
         reach{{output_mode::comparison, output_mode::comparison_csv,
                output_mode::comparison_markdown},
               false,
+              {},
               {}});
     d.modifiers.emplace_back(
         app.add_flag("--exclude-suspect", options.exclude_suspect)
@@ -240,6 +245,7 @@ void declare(declarations& d, sortlog_options& options) {
                output_mode::comparison, output_mode::comparison_csv, output_mode::markdown,
                output_mode::every_run_markdown, output_mode::comparison_markdown},
               true,
+              {},
               {}});
     d.log = app.add_option("LOG", options.log_paths)
                 ->transform(value_check(d.refused, "the log's name is empty", not_empty));
@@ -425,10 +431,13 @@ bool widened(const declarations& d, const reach& r) {
 }
 
 // An option such as --threads given where it changes nothing.
-std::string out_of_reach(const declarations& d, output_mode mode) {
+std::string out_of_reach(const declarations& d, output_mode mode, std::size_t logs) {
     for (const auto& [option, r] : d.modifiers) {
         const bool file_output = d.chart->count() > 0 || d.report->count() > 0;
-        if (option->count() == 0 || reaches(r, mode) || (r.chart && file_output) ||
+        const bool several = logs > 1 && std::find(r.with_several_logs.begin(),
+                                                   r.with_several_logs.end(),
+                                                   mode) != r.with_several_logs.end();
+        if (option->count() == 0 || reaches(r, mode) || several || (r.chart && file_output) ||
             widened(d, r)) {
             continue;
         }
@@ -682,7 +691,8 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
     if (!d.refused.empty()) return d.refused;
     if (std::string problem = given_twice(d); !problem.empty()) return problem;
     if (std::string problem = output_mode_of(d, options.mode); !problem.empty()) return problem;
-    if (std::string problem = out_of_reach(d, options.mode); !problem.empty()) return problem;
+    if (std::string problem = out_of_reach(d, options.mode, options.log_paths.size());
+        !problem.empty()) return problem;
     if (std::string problem = several_logs_misused(d, options); !problem.empty()) return problem;
     if (std::string problem = standard_streams_misused(options); !problem.empty()) return problem;
     // Anything else CLI11 refused, in its own words.

@@ -61,6 +61,9 @@ TEST(sortlog_options, take_a_value_as_the_next_argument_or_after_equals) {
         {{"a", "b", "c"}, {"a", "b", "c"}, "", "", {}},
         {{"a", "--threads", "8,2,02", "b", "c"}, {"a", "b", "c"}, "", "", {8, 2, 2}},
         {{"--compare", "base", "a", "b", "--threads=4"}, {"a", "b"}, "", "base", {4}},
+        // The CSV of several logs gives each one's ideal, as that of one log does not.
+        {{"--csv", "--threads", "8,2", "a", "b"}, {"a", "b"}, "", "", {8, 2}},
+        {{"--csv", "--threads", "4", "a", "b"}, {"a", "b"}, "", "", {4}},
         {{"--", "a", "-b"}, {"a", "-b"}, "", "", {}},
         // "--" ends the options, also after an option's value.
         {{"--", "-odd"}, {"-odd"}, "", "", {}},
