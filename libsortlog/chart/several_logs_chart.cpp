@@ -118,6 +118,7 @@ void write_side_by_side_chart(std::ostream& out, const std::vector<side_by_side_
     const plot_frame& frame = chart_frame;
     const plot_scale scale = fit_scale(frame, logs.front().summary.sizes, fit.axis());
     std::vector<std::string> names;
+    names.reserve(logs.size());
     for (const side_by_side_log& log : logs) names.push_back(log.name);
 
     // The body first, then the canvas around it: high enough for the legend.
@@ -250,6 +251,7 @@ void write_comparisons_chart(std::ostream& out, const charted_log& baseline,
     const plot_scale scale = fit_scale(frame, baseline.summary.sizes, change_range(comparisons));
     const log_comparison& first = comparisons.front();
     std::vector<std::string> names;
+    names.reserve(logs.size());
     for (const charted_log& log : logs) names.push_back(log.name);
 
     // The body first, then the canvas around it: high enough for the legend.

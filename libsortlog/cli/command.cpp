@@ -184,6 +184,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     std::vector<log_comparison> comparisons;
     if (compares(options.mode)) {
         std::vector<compared_log> compared;
+        compared.reserve(logs.size());
         for (const read_log& log : logs) {
             compared.push_back(
                 {log.samples, log.summary, log.ideal, log.reading.windows_line_ends});
@@ -194,6 +195,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             compared, options.noise);
     }
     std::vector<std::string> log_names;
+    log_names.reserve(logs.size());
     for (const read_log& log : logs) log_names.push_back(log.name);
     // The forms of one log and of two keep their own outputs.
     const bool several = logs.size() > 1;
@@ -212,6 +214,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         std::ostringstream svg;
         if (compares(options.mode) && several) {
             std::vector<charted_log> charted;
+            charted.reserve(logs.size());
             for (const read_log& log : logs) {
                 charted.push_back({log.name, runs_told_apart(log.samples), log.summary});
             }
@@ -221,6 +224,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
                                     charted, comparisons);
         } else if (several) {
             std::vector<side_by_side_log> shown;
+            shown.reserve(logs.size());
             for (const read_log& log : logs) shown.push_back({log.name, log.summary, log.ideal});
             write_side_by_side_chart(svg, shown);
         } else if (compares(options.mode)) {
@@ -266,6 +270,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
 
     if (several) {
         std::vector<side_by_side_log> shown;
+        shown.reserve(logs.size());
         for (const read_log& log : logs) shown.push_back({log.name, log.summary, log.ideal});
         switch (options.mode) {
             case output_mode::table:

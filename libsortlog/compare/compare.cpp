@@ -424,6 +424,7 @@ std::vector<log_comparison> compare_with_baseline(const compared_log& baseline,
     std::size_t family = 0;
     for (const compared_log& log : logs) family += sizes_in_both(baseline, log);
     std::vector<log_comparison> comparisons;
+    comparisons.reserve(logs.size());
     for (const compared_log& log : logs) {
         comparisons.push_back(compare_in_family(baseline, log, noise, family, logs.size()));
     }
