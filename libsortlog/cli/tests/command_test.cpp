@@ -378,7 +378,9 @@ TEST_F(sortlog_command, version_wins_like_help_over_all_but_unknown_words) {
 TEST_F(sortlog_command, no_output_overwrites_any_of_several_logs) {
     const std::string log = passing_record(10000) + passing_record(15000);
     for (const char* name : {"a.txt", "b.txt", "base.txt"}) write(name, log);
-    fs::create_symlink("b.txt", "link.txt");
+    // A hard link, which Windows makes without a privilege: the same file by
+    // another name, as a symbolic link is in the test of one log.
+    fs::create_hard_link("b.txt", "link.txt");
     struct attempt {
         std::vector<std::string> arguments;
         std::string message;
