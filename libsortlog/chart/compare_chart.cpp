@@ -229,8 +229,6 @@ svg_tag sign_text(double x, double y, const verdict_look& look) {
     return centred_text(x, y, 14).set("fill", look.colour);
 }
 
-const svg_attributes noise_band_style{{"fill", "#d6d6d6"}};
-
 // The change axis, its labels and title left of the frame, the noise band
 // and no change; at each size the estimate of the change on its interval;
 // and in the bottom row, each verdict's sign.
@@ -239,7 +237,7 @@ void write_changes(svg_writer& svg, const plot_scale& scale, const log_compariso
     if (comparison.noise > 0) {
         svg.element(svg_tag("rect")
                         .set("class", "noise-band")
-                        .set(noise_band_style)
+                        .set(noise_band_style())
                         .set("x", frame.left)
                         .at("y", change.y(comparison.noise))
                         .set("width", frame.right - frame.left)
@@ -389,7 +387,7 @@ double write_legend(svg_writer& svg, const charted_log& baseline, const charted_
             });
     if (comparison.noise > 0) {
         key.add("noise band " + noise_text(comparison.noise), [&svg](double x, double y) {
-            svg.element(legend_box(x, y, 10).set(noise_band_style));
+            svg.element(legend_box(x, y, 10).set(noise_band_style()));
         });
     }
     key.add("verdicts: the interval shown against the noise band", [](double, double) {});

@@ -541,6 +541,8 @@ void write_clipped_sample(svg_writer& svg, double x, double y) {
                     .set(clipped_style("#555")));
 }
 
+svg_attributes noise_band_style() { return {{"fill", "#d6d6d6"}}; }
+
 svg_attributes suspect_ring_style() {
     return {{"fill", "none"}, {"stroke", suspect_colour}, {"stroke-width", "1.5"}};
 }

@@ -228,6 +228,9 @@ void write_clipped(svg_writer& svg, const plot_scale& scale, double size,
                    const std::vector<clipped_value>& values, double label_offset = 0);
 void write_clipped_sample(svg_writer& svg, double x, double y);
 
+// The noise band's fill, in every chart of a comparison and its legend.
+svg_attributes noise_band_style();
+
 // A suspect entry's ring, in every chart, and its sample for a legend.
 constexpr double suspect_ring_radius = 7;
 svg_attributes suspect_ring_style();

@@ -261,7 +261,7 @@ void write_comparisons_chart(std::ostream& out, const charted_log& baseline,
     if (first.noise > 0) {
         svg.element(svg_tag("rect")
                         .set("class", "noise-band")
-                        .set("fill", "#d6d6d6")
+                        .set(noise_band_style())
                         .set("fill-opacity", "0.7")
                         .at("x", frame.left)
                         .at("y", scale.y(first.noise))
@@ -340,7 +340,7 @@ void write_comparisons_chart(std::ostream& out, const charted_log& baseline,
         if (first.noise > 0) {
             key.add("noise band \u00B1" + fixed_text(first.noise * 100, 1) + '%',
                     [&svg](double x, double y) {
-                        svg.element(legend_box(x, y, 10).set("fill", "#d6d6d6"));
+                        svg.element(legend_box(x, y, 10).set(noise_band_style()));
                     });
         }
         if (cut > 0) key.add("a band cut at the axis' edge goes on", [](double, double) {});
