@@ -17,7 +17,9 @@ namespace {
 
 // Kept in the page: a report must open offline and unchanged years later.
 // Under 40em a table's rows stand as lists of their cells, each cell after
-// its heading, so that no number leaves a phone's screen.
+// its heading, so that no number leaves a phone's screen. On a wider screen a
+// table's words break only at spaces: breaking anywhere would let the table
+// squeeze a verdict to a letter a line, and its headings wrap instead.
 constexpr const char* style = R"(
 :root { color-scheme: light; }
 body { font-family: sans-serif; line-height: 1.4; margin: 1rem auto; max-width: 72rem;
@@ -32,6 +34,8 @@ th, td { padding: 0.2rem 0.6rem; border-bottom: 1px solid #ddd; }
 thead th { vertical-align: bottom; border-bottom: 2px solid #999; }
 td.number, th.number { text-align: right; white-space: nowrap; }
 td.text { text-align: left; }
+th, td { overflow-wrap: normal; }
+thead th.number { white-space: normal; }
 figure { margin: 1rem 0; }
 figure svg { display: block; max-width: 100%; height: auto; }
 figcaption { color: #555; font-size: 0.9rem; }
@@ -39,7 +43,7 @@ figcaption { color: #555; font-size: 0.9rem; }
   table, thead, tbody, tr, th, td, caption { display: block; }
   thead { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); }
   tr { border-bottom: 2px solid #999; padding: 0.3rem 0; }
-  th, td { border: none; padding: 0.1rem 0; }
+  th, td { border: none; padding: 0.1rem 0; overflow-wrap: anywhere; }
   td.number, th.number { text-align: left; white-space: normal; }
   td::before, tbody th::before { content: attr(data-label) ": "; color: #555; }
 }

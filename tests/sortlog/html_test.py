@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """sortlog --html in headless Chromium: the page loads with no console message
-and no request outside the file, no text leaves the viewport at 1280 and at
-400 pixels wide, and the numbers of its tables are the CSV's. A copy of the
+and no request outside the file, no text leaves the viewport at 1280, 1000 and
+400 pixels wide, no word of a table is broken across lines at 1280 and 1000,
+and the numbers of its tables are the CSV's. A copy of the
 page with a planted outside image and a too-wide word must fail each check,
 so that the checks are known to work.
     html_test.py SORTLOG REAL_LOGS_DIR
@@ -41,7 +42,7 @@ const f = document.getElementById('f');
 f.onload = () => {
   const d = f.contentDocument, w = f.contentWindow;
   const out = {resources: w.performance.getEntriesByType('resource').map(e => e.name),
-               outside: [], tables: []};
+               outside: [], tables: [], broken: []};
   const walker = d.createTreeWalker(d.documentElement, NodeFilter.SHOW_TEXT);
   while (walker.nextNode()) {
     const n = walker.currentNode;
@@ -53,6 +54,14 @@ f.onload = () => {
         out.outside.push(n.textContent.trim().slice(0, 40) + ' at ' + b.left + '..' + b.right);
       }
     }
+  }
+  // A cell of one word on more than one line: a table squeezed below its words.
+  for (const c of d.querySelectorAll('td, th')) {
+    const text = c.textContent.trim();
+    if (!text || /\s/.test(text)) continue;
+    const r = d.createRange();
+    r.selectNodeContents(c);
+    if (new Set([...r.getClientRects()].map(b => Math.round(b.top))).size > 1) out.broken.push(text);
   }
   for (const t of d.querySelectorAll('table')) {
     out.tables.push([...t.rows].map(row => [...row.cells].map(c => c.textContent)));
@@ -90,7 +99,7 @@ def console_lines(stderr):
 def check_page(directory, page, what):
     """Every fault the page shows, at both widths."""
     faults = []
-    for width in (1280, 400):
+    for width in (1280, 1000, 400):
         measured, stderr = measure(directory, page, width)
         if measured is None:
             faults.append(f"{what} at {width}: the harness measured nothing: {stderr[-2000:]}")
@@ -103,6 +112,9 @@ def check_page(directory, page, what):
         if measured["outside"]:
             faults.append(f"{what} at {width}: text leaves the viewport: "
                           f"{measured['outside'][:5]}")
+        # Under 40em the headings sit in a hidden 1-pixel box, and rows are lists.
+        if measured["broken"] and width > 640:
+            faults.append(f"{what} at {width}: words broken in a table: {measured['broken'][:5]}")
     return faults, measured
 
 
