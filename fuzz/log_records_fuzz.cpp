@@ -23,6 +23,7 @@
 #include "libsortlog/text/compare_report.h"
 #include "libsortlog/text/csv.h"
 #include "libsortlog/text/json.h"
+#include "libsortlog/format/read_fixed.h"
 #include "libsortlog/input/log_records.h"
 #include "libsortlog/text/runs_report.h"
 #include "libsortlog/input/run_placement.h"

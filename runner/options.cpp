@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <string_view>
 
-#include "libsortlog/input/log_records.h"
+#include "libsortlog/cli/suggestion.h"
+#include "libsortlog/format/read_fixed.h"
 #include "libsortlog/stats/intervals.h"
 
 namespace {
@@ -22,6 +24,10 @@ bool read_percent(const std::string& text, double& value) {
            read_fixed(text, 0, value) == text.size() && std::isfinite(value) && value > 0;
 }
 
+// The options as --help lists them, for the suggestion after a mistyped one.
+const std::vector<std::string> known_options{"--runs",     "--out",  "--until",
+                                             "--max-runs", "--help", "--version"};
+
 std::string count_refused(const std::string& name, const std::string& value) {
     return name + " needs a whole number above 0, not '" + value + "'";
 }
@@ -32,6 +38,9 @@ sortrun_options parse_options(const std::vector<std::string>& args, std::string&
     sortrun_options options;
     bool max_given = false;
     bool only_programs = false;
+    // An option given twice is refused, as sortlog refuses it: which one was
+    // meant cannot be told.
+    std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
         if (only_programs || word.empty() || word[0] != '-' || word == "-") {
@@ -60,6 +69,12 @@ sortrun_options parse_options(const std::vector<std::string>& args, std::string&
         }
         if (name != "--runs" && name != "--out" && name != "--until" && name != "--max-runs") {
             error = "unknown option '" + word + "'";
+            const std::string meant = nearest_option(word, known_options);
+            if (!meant.empty()) error += "; did you mean '" + meant + "'?";
+            return options;
+        }
+        if (!given.insert(name).second) {
+            error = name + " is given more than once";
             return options;
         }
         if (equals == std::string::npos) {

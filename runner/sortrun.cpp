@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <iostream>
 #include <ostream>
 #include <system_error>
 
 #include "common/record_forms.h"
 #include "common/version.h"
+#include "libsortlog/cli/command.h"
 #include "libsortlog/format/fixed_text.h"
 #include "runner/exit_status.h"
 #include "runner/log_growth.h"
@@ -160,36 +160,24 @@ void announce(std::ostream& err, const sortrun_options& options,
 
 }
 
-// sortlog's table of the one log, or its comparison of each later log
-// against the first; false when sortlog could not show one.
-bool show_result(std::ostream& out, std::ostream& err, const std::vector<planned_program>& programs,
-                 const std::string& own_directory, const std::string& out_directory) {
-    // sortlog writes to the same standard output and error.
-    out << std::flush;
-    err << std::flush;
-    std::cout << std::flush;
-    std::cerr << std::flush;
-    const std::string sortlog = beside(own_directory, "sortlog");
-    bool shown = true;
-    for (std::size_t i = programs.size() > 1 ? 1 : 0; i < programs.size(); ++i) {
-        std::vector<std::string> command{sortlog, log_path(programs[i])};
-        if (programs.size() > 1) {
-            out << (i > 1 ? "\n" : "") << "== " << programs[i].name << " against "
-                << programs[0].name << ", the baseline\n"
-                << std::flush;
-            command.push_back("--compare");
-            command.push_back(log_path(programs[0]));
+// sortlog's table of the one log, or its comparison of every later log
+// against the first, all in one family as `sortlog --compare BASE A B`
+// holds them; through sortlog's own library, so that no other sortlog on
+// the search path answers. False when sortlog could not show one.
+bool show_result(std::ostream& out, std::ostream& err, const std::vector<planned_program>& programs) {
+    std::vector<std::string> arguments;
+    if (programs.size() > 1) {
+        out << "== ";
+        for (std::size_t i = 1; i < programs.size(); ++i) {
+            out << (i > 1 ? ", " : "") << programs[i].name;
         }
-        const process_outcome outcome = run_program(command, "", "");
-        if (outcome.how == process_outcome::ending::not_started) {
-            err << "sortrun: sortlog " << describe(outcome) << "; the logs are under '"
-                << out_directory << "'\n";
-            return false;
-        }
-        shown = shown && succeeded(outcome);
+        out << " against " << programs[0].name << ", the baseline\n";
+        arguments = {"--compare", log_path(programs[0])};
+        for (std::size_t i = 1; i < programs.size(); ++i) arguments.push_back(log_path(programs[i]));
+    } else {
+        arguments = {log_path(programs[0])};
     }
-
-    return shown;
+    return run_sortlog(arguments, out, err) == sortlog_done;
 }
 
 }  // namespace
@@ -321,7 +309,7 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
         for (const failed_run& f : failures) err << "  " << f.run << " (" << f.fault << ")\n";
     }
 
-    const bool shown = show_result(out, err, programs, own_directory, options.out);
+    const bool shown = show_result(out, err, programs);
     if (interrupted()) return sortrun_interrupted;
     return failures.empty() && shown ? sortrun_done : sortrun_run_failed;
 }

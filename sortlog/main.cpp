@@ -5,7 +5,7 @@
 
 #include "common/write_signals.h"
 #include "libsortlog/cli/command.h"
-#include "libsortlog/cli/standard_output.h"
+#include "libsortlog/io/standard_output.h"
 
 int main(int argc, char* argv[]) {
     // A file-size limit fails the write, which is reported with status 1, and

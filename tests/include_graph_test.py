@@ -27,12 +27,14 @@ import sys
 LIBRARY_RANKS = {
     "stats": 0,
     "format": 0,
+    "io": 1,
     "input": 1,
     "model": 2,
     "compare": 3,
-    "text": 4,
-    "chart": 5,
-    "cli": 6,
+    "report": 4,
+    "text": 5,
+    "chart": 6,
+    "cli": 7,
 }
 
 SOURCE_SUFFIXES = (".h", ".cpp", ".cpp.in", ".h.in")

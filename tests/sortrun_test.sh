@@ -47,6 +47,16 @@ grep -q "^== steady-b against steady-a, the baseline" out || fail "no comparison
 grep -qF "Speedup in 'D/steady-b/test log.txt' against the baseline 'D/steady-a/test log.txt'" out ||
   fail "no comparison from sortlog: $(cat out)"
 
+# Three programs: one comparison of the family, as `sortlog --compare BASE B C`
+# gives it, from sortrun's own sortlog library, not another sortlog on the PATH.
+mkdir -p decoy && printf '#!/bin/sh\necho a sortlog from the PATH\n' >decoy/sortlog && chmod +x decoy/sortlog
+PATH=$scratch/decoy:$PATH expect 0 "$sortrun" --runs 2 --out T bin/steady-a bin/steady-b bin/noisy
+grep -q "^== steady-b, noisy against steady-a, the baseline$" out || fail "no family heading: $(cat out)"
+"$build/sortlog" --compare "T/steady-a/test log.txt" "T/steady-b/test log.txt" \
+  "T/noisy/test log.txt" >family.out || fail "sortlog cannot compare the three logs"
+tail -n +2 out | cmp -s - family.out ||
+  fail "sortrun's result is not sortlog's comparison of the family: $(diff <(tail -n +2 out) family.out | head -n 20)"
+
 # Run again into the same directory: the logs grow, nothing is overwritten.
 expect 0 "$sortrun" --runs 1 --out D bin/steady-a
 [ "$(records "D/steady-a/test log.txt")" = 72 ] || fail "a second sortrun did not append"

@@ -11,7 +11,7 @@
 
 #include "common/series.h"
 #include "libsortlog/chart/chart.h"
-#include "libsortlog/chart/chart_file.h"
+#include "libsortlog/io/output_file.h"
 #include "libsortlog/compare/compare.h"
 #include "libsortlog/chart/compare_chart.h"
 #include "libsortlog/chart/several_logs_chart.h"
@@ -126,8 +126,8 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         }
     }
     // The report is written as the chart is: opened first, written whole last.
-    chart_file chart;
-    chart_file report;
+    output_file chart;
+    output_file report;
     for (const auto& [file, path, what] :
          {std::tuple{&chart, &options.chart_path, "the chart"},
           std::tuple{&report, &options.report_path, "the report"}}) {

@@ -15,7 +15,7 @@
 #include "libsortlog/compare/compare.h"
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/model/log_input.h"
-#include "libsortlog/input/log_records.h"
+#include "libsortlog/format/read_fixed.h"
 
 namespace {
 

@@ -238,60 +238,8 @@ verdict judge_change(const std::optional<interval>& change, double noise) {
     return verdict::inconclusive;
 }
 
-double simultaneous_confidence(std::size_t family) {
-    if (family <= 1) return confidence_level;
-    return 1 - (1 - confidence_level) / static_cast<double>(family);
-}
 
-std::vector<double> holm_adjusted(const std::vector<double>& p_values) {
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < p_values.size(); ++i) {
-        if (!std::isnan(p_values[i])) order.push_back(i);
-    }
-    std::stable_sort(order.begin(), order.end(), [&p_values](std::size_t a, std::size_t b) {
-        return p_values[a] < p_values[b];
-    });
-    std::vector<double> adjusted(p_values.size(), none);
-    double running = 0.0;
-    for (std::size_t rank = 0; rank < order.size(); ++rank) {
-        const double factor = static_cast<double>(order.size() - rank);
-        running = std::max(running, std::min(1.0, p_values[order[rank]] * factor));
-        adjusted[order[rank]] = running;
-    }
-    return adjusted;
-}
 
-double detectable_change(std::size_t baseline_runs, std::size_t runs, double spread,
-                         std::size_t family, double noise) {
-    // A formula, not a simulation. A change is called higher or lower when
-    // its interval [D(k), D(mn + 1 - k)] at the simultaneous level clears the
-    // band: when at most k - 1 of the m * n differences D = ln b - ln a lie
-    // on the band's side of its edge. For normal samples of deviation sd and
-    // a true change d, a count of differences above x has its median near
-    // mn Phi((d - x) / (sd sqrt 2)), so the interval's end sits near
-    //   d - w,  w = -sd sqrt 2 Phi^-1((k - 1/2) / mn),
-    // and moves with the estimate, whose standard error is that of the
-    // Hodges-Lehmann shift, sd sqrt((1/m + 1/n) pi / 3). The end clears the
-    // band 80 % of the time at
-    //   |d| = T + w + Phi^-1(0.8) se.
-    // Down and up differ by the band's logarithm; the smaller of the two
-    // relative changes is given. Infinite where no interval can be formed at
-    // that level.
-    constexpr double power = 0.8;
-    const std::size_t k = lower_tail_count(baseline_runs, runs,
-                                           (1 - simultaneous_confidence(family)) / 2);
-    if (k == 0) return std::numeric_limits<double>::infinity();
-    const double m = static_cast<double>(baseline_runs);
-    const double n = static_cast<double>(runs);
-    const double pi = std::acos(-1.0);
-    const double half_width =
-        -spread * std::sqrt(2.0) * normal_quantile((static_cast<double>(k) - 0.5) / (m * n));
-    const double standard_error = spread * std::sqrt((1 / m + 1 / n) * pi / 3);
-    const double beyond_band = half_width + normal_quantile(power) * standard_error;
-    const double down = -std::log(1 - noise) + beyond_band;
-    const double up = std::log(1 + noise) + beyond_band;
-    return std::min(1 - std::exp(-down), std::exp(up) - 1);
-}
 
 namespace {
 
@@ -386,7 +334,7 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     // has no such change; the others' median still stands.
     result.detectable_change = median(sample::numbers_among(detectable));
     // The spread seen also where the runs are still too few for an interval,
-    // for the runs a log would need (runs_needed.h).
+    // for the runs a log would need (stats/power.h).
     std::vector<double> seen;
     for (std::size_t i = 0; i < result.sizes.size(); ++i) {
         const size_comparison& c = result.sizes[i];
@@ -468,26 +416,5 @@ comparison_totals total_comparison(const std::vector<size_comparison>& compariso
     return t;
 }
 
-std::string fewest_runs(const std::function<bool(std::size_t, std::size_t)>& possible) {
-    std::size_t each = 1;
-    while (!possible(each, each)) ++each;
-    std::string text = std::to_string(each) + " in each log";
-    for (std::size_t few = each - 1; few >= 1; --few) {
-        std::size_t other = each;
-        while (!possible(few, other)) ++other;
-        text += ", " + std::string(few == 1 ? "or " : "") + std::to_string(few) + " against " +
-                std::to_string(other);
-    }
-    return text;
-}
 
-std::string fewest_runs_for_an_interval() {
-    return fewest_runs([](std::size_t m, std::size_t n) { return shift_interval_possible(m, n); });
-}
 
-std::string fewest_runs_for_a_change(std::size_t family) {
-    const double confidence = simultaneous_confidence(family);
-    return fewest_runs([confidence](std::size_t m, std::size_t n) {
-        return shift_interval_possible(m, n, confidence);
-    });
-}

@@ -10,6 +10,8 @@
 #include "libsortlog/model/samples.h"
 #include "libsortlog/model/summary.h"
 #include "libsortlog/model/suspects.h"
+#include "libsortlog/stats/multiple_testing.h"
+#include "libsortlog/stats/power.h"
 
 // Has the speedup changed between two logs, or is that noise? Per size, the
 // change of the runs' speedups from the baseline to the log: its
@@ -51,16 +53,6 @@ bool inside_band(double change, double noise);
 // The verdict on a change with this interval (relative) against the band
 // +-noise: the interval printed beside it, and nothing else, decides.
 verdict judge_change(const std::optional<interval>& change, double noise);
-
-// The confidence of each of family intervals that hold together with
-// confidence_level (Bonferroni): 1 - 0.05 / family; confidence_level for a
-// family of 0 or 1.
-double simultaneous_confidence(std::size_t family);
-
-// The p-values adjusted by Holm's step-down over those that are not NaN: the
-// i-th smallest times (count - i + 1), the running maximum taken, capped at
-// 1. NaN stays NaN and does not count.
-std::vector<double> holm_adjusted(const std::vector<double>& p_values);
 
 // The comparison at one size, or over all sizes for the headline. Changes
 // are relative: -0.25 for a quarter lower; NaN where there is no value.
@@ -158,13 +150,6 @@ std::vector<log_comparison> compare_with_baseline(const compared_log& baseline,
                                                   const std::vector<compared_log>& logs,
                                                   double noise = default_noise_band);
 
-// The change at a size that samples of these counts and this spread of the
-// logarithms (a standard deviation) find higher or lower 80 % of the time,
-// as a fraction; family: the intervals Bonferroni's level is spread over.
-// See compare.cpp.
-double detectable_change(std::size_t baseline_runs, std::size_t runs, double spread,
-                         std::size_t family, double noise);
-
 struct comparison_totals {
     int higher = 0;
     int lower = 0;
@@ -175,17 +160,3 @@ struct comparison_totals {
 };
 
 comparison_totals total_comparison(const std::vector<size_comparison>& comparisons);
-
-// The fewest runs from which what possible(baseline_runs, runs) asks for
-// becomes possible, for the help and the report: "4 in each log, 3 against
-// 5, 2 against 8, or 1 against 39".
-std::string fewest_runs(const std::function<bool(std::size_t, std::size_t)>& possible);
-
-// From how many runs an interval, and so any verdict but too_few_runs, can
-// be formed at a size.
-std::string fewest_runs_for_an_interval();
-
-// From how many runs a higher or lower verdict is possible at a size when
-// a family of this many intervals is compared: the interval at the
-// simultaneous level must exist.
-std::string fewest_runs_for_a_change(std::size_t family);

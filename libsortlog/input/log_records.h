@@ -29,14 +29,6 @@ struct form_fields {
 std::size_t match_form(std::string_view form, std::string_view text, std::size_t at,
                        form_fields& fields);
 
-// Reads what printf's %f writes for a double at text[at...]: digits with or
-// without a fraction, "inf" or "nan" (in any case, as "infinity" or "nan(...)"
-// too), each possibly after a '-'; as floating-point from_chars does, with
-// the same result in any locale and with any C++ library. Returns the
-// position just past the number, or std::string_view::npos when there is no
-// number there or its value is out of the double's range.
-std::size_t read_fixed(std::string_view text, std::size_t at, double& value);
-
 enum class record_kind : std::uint8_t { passed, serial_failure, parallel_failure };
 
 // One record of either program. Failure records carry no size: size is 0 and

@@ -16,7 +16,7 @@
 
 #include "common/record_forms.h"
 #include "libsortlog/format/quoted_name.h"
-#include "libsortlog/model/fifo_log.h"
+#include "libsortlog/io/input_file.h"
 #include "libsortlog/input/log_records.h"
 #include "libsortlog/input/run_placement.h"
 #include "libsortlog/model/suspects.h"
@@ -25,66 +25,6 @@ namespace {
 
 // Why the last call failed; EIO where the C library did not say.
 int last_error() { return errno != 0 ? errno : EIO; }
-
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The log's file, opened ("-": standard input, which is left open), or the
-// errno value of why it cannot be; type_refusal names a file that is no log
-// by its type. A log is a regular file or a pipe: anything else (a device
-// like /dev/zero) may never end.
-struct opened_log {
-    std::unique_ptr<std::FILE, file_closer> owned;
-    std::FILE* file = nullptr;
-    int error = 0;
-    std::string type_refusal;
-    // Its size when it is a regular file.
-    std::optional<std::uintmax_t> size;
-};
-
-// How long a FIFO log may keep sortlog waiting for its writer before
-// sortlog says so: a wait with no word looks like a hang.
-constexpr int fifo_patience_ms = 1500;
-
-// waiting is called when the log is a FIFO that has kept sortlog waiting for
-// a writer.
-void open_log(const std::string& path, opened_log& log, const std::function<void()>& waiting) {
-    if (path == standard_input_name) {
-        log.file = stdin;
-        return;
-    }
-    namespace fs = std::filesystem;
-    std::error_code status_error;
-    const fs::file_type type = fs::status(path, status_error).type();
-    if (type == fs::file_type::directory) {
-        // Windows refuses to open a directory with "Permission denied", which
-        // would send the user looking at the file's rights.
-        log.error = EISDIR;
-        return;
-    }
-    const auto refused = [&log](const char* what) { log.type_refusal = what; };
-    switch (type) {
-        case fs::file_type::character:
-            return refused("a character device");
-        case fs::file_type::block:
-            return refused("a block device");
-        case fs::file_type::socket:
-            return refused("a socket");
-        default:
-            break;
-    }
-    log.owned.reset(type == fs::file_type::fifo ? open_fifo_log(path, fifo_patience_ms, waiting)
-                                                : std::fopen(path.c_str(), "rb"));
-    log.file = log.owned.get();
-    if (log.file == nullptr) {
-        log.error = last_error();
-        return;
-    }
-    std::error_code size_error;
-    const std::uintmax_t size = fs::file_size(path, size_error);
-    if (!size_error && type == fs::file_type::regular) log.size = size;
-}
 
 // tessik shows each passing trial on its console with the log's own labels,
 // each line without the log's closing blank ("\nSize = 10000\nSequential
@@ -205,20 +145,6 @@ std::string name_in_line(const std::string& path) {
     return path == standard_input_name ? shown_name(path) : name_as_needed(path);
 }
 
-bool is_standard_output(const std::string& path) {
-    // A pipe, a terminal or /dev/null is never written over.
-    std::error_code not_there;
-    return std::filesystem::is_regular_file(standard_output_file, not_there) &&
-           same_file_as_log(standard_output_file, path);
-}
-
-bool same_file_as_log(const std::string& path, const std::string& log_path) {
-    // Linux names the file behind a descriptor under /dev.
-    const std::string log_file = log_path == standard_input_name ? "/dev/stdin" : log_path;
-    std::error_code not_comparable;
-    return std::filesystem::equivalent(path, log_file, not_comparable);
-}
-
 std::string no_record_reason(const log_reading& reading) {
     if (reading.console) {
         const std::string name = program_name(*reading.console);
@@ -234,8 +160,8 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
         err << "sortlog: cannot read " << role << quoted_log_name(path) << ": " << why << '\n';
         return log_reading{};
     };
-    opened_log log;
-    open_log(path, log, [&] {
+    input_file log;
+    open_input_file(path, log, [&] {
         err << "sortlog: waiting for a writer to " << (role.empty() ? "the log " : role)
             << quoted_log_name(path) << '\n';
         err.flush();

@@ -7,11 +7,8 @@
 #include <vector>
 
 #include "common/program.h"
+#include "libsortlog/io/file_identity.h"
 #include "libsortlog/model/samples.h"
-
-// The log's name that stands for standard input, as filters take it: a file
-// called "-" is still reached as "./-".
-constexpr const char* standard_input_name = "-";
 
 // How a log is named in messages and outputs: its path, or
 // "(standard input)".
@@ -24,18 +21,6 @@ std::string quoted_log_name(const std::string& path);
 // The log's name at the start of a message's line ("log.txt:12: ..."):
 // quoted only when it needs to be.
 std::string name_in_line(const std::string& path);
-
-// Linux names the file behind standard output under /dev; elsewhere the
-// name is no file, and nothing is found to be it.
-constexpr const char* standard_output_file = "/dev/stdout";
-
-// Whether standard output is the regular file path names ("-": the file
-// behind standard input): the output would be written over it.
-bool is_standard_output(const std::string& path);
-
-// Whether path is the very file the log log_path is ("-": the file behind
-// standard input), by any name: a link, another spelling of the path.
-bool same_file_as_log(const std::string& path, const std::string& log_path);
 
 // What load_log found.
 struct log_reading {

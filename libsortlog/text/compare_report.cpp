@@ -7,54 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "libsortlog/compare/runs_needed.h"
+#include "libsortlog/report/phrases.h"
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/format/labels.h"
 #include "libsortlog/format/quoted_name.h"
 #include "libsortlog/stats/mann_whitney.h"
 #include "libsortlog/text/escape.h"
-
-std::string change_text(double change) {
-    if (!std::isfinite(change)) return "-";
-    return (change > 0 ? "+" : "") + fixed_text(change * 100, 1) + '%';
-}
-
-std::string change_interval_text(const std::optional<interval>& range) {
-    if (!range) return "-";
-    return '[' + change_text(range->low) + ", " + change_text(range->high) + ']';
-}
-
-std::string noisy_note(const log_comparison& comparison) {
-    std::string logs;
-    if (worth_a_warning(comparison.baseline_suspects)) logs = "the baseline";
-    if (worth_a_warning(comparison.log_suspects)) logs += logs.empty() ? "the log" : " and the log";
-    if (logs.empty()) return "";
-    return std::string(noisy_mark) + ": " + logs + (logs.size() > 12 ? " have" : " has") +
-           " over " + std::to_string(std::lround(suspect_share_warning * 100)) +
-           " % suspect entries: the verdict stands on noisy measurements" +
-           (comparison.suspects_left_out ? " (suspect entries left out)" : "");
-}
-
-std::string windows_note(const log_comparison& comparison, const std::string& baseline_name,
-                         const std::string& log_name) {
-    if (comparison.baseline_from_windows == comparison.log_from_windows) return "";
-    const std::string& windows = comparison.baseline_from_windows ? baseline_name : log_name;
-    return quoted_name(windows) +
-           " was written on Windows (CR LF line ends),\nwhose rand() gives 15-bit values: the two "
-           "logs sorted different data";
-}
-
-std::string headline_level_text(const log_comparison& comparison) {
-    const std::string level = percent_label(comparison.headline_confidence);
-    if (comparison.headline_family <= 1) return level + " interval, not adjusted";
-    return level + " interval: the " + std::to_string(comparison.headline_family) +
-           " logs' headlines hold together at " + percent_label(confidence_level);
-}
-
-std::string p_text(double p) {
-    if (std::isnan(p)) return "-";
-    return p < 0.0001 ? "<0.0001" : fixed_text(p, 4);
-}
 
 namespace {
 

@@ -6,29 +6,7 @@
 #include <vector>
 
 #include "libsortlog/compare/compare.h"
-
-// A change as the comparison shows it: "-23.1%", "+0.4%"; "-" for NaN and
-// for an infinite change (a speedup of 0 in a hand-edited log), which is no
-// number to show.
-std::string change_text(double change);
-// Its interval: "[-27.3%, -19.7%]"; "-" for none.
-std::string change_interval_text(const std::optional<interval>& range);
-
-// What marks a verdict that stands on a noisy log, and what the mark means.
-constexpr const char* noisy_mark = "*";
-std::string noisy_note(const log_comparison& comparison);
-
-// Which log was written on Windows when only one was, and what that means
-// for the comparison, on two lines; empty otherwise.
-std::string windows_note(const log_comparison& comparison, const std::string& baseline_name,
-                         const std::string& log_name);
-
-// The headline's level as the notes say it: "95% interval, not adjusted";
-// against several logs, also the family it holds together with.
-std::string headline_level_text(const log_comparison& comparison);
-
-// "<0.0001", "0.0536"; "-" for NaN.
-std::string p_text(double p);
+#include "libsortlog/report/phrases.h"
 
 // What every form of the comparison (text, Markdown, HTML) shows, computed
 // once here and laid out by each.

@@ -182,7 +182,7 @@ void write_runs(std::ostream& out, const log_summary& summary, bool every_run) {
 void write_log(std::ostream& out, const html_log& log, const char* role,
                const html_report& report, const char* id) {
     out << "<section id=\"" << id << "\">\n<h2>" << role << escaped(log.name) << "</h2>\n";
-    paragraph(out, ideal_statement(report.ideal), "note");
+    paragraph(out, ideal_statement(ideal_of(report, &log)), "note");
     {
         const table_row headings = table_headings();
         html_table table(out, "Each size over all runs", {headings.begin(), headings.end()},

@@ -64,4 +64,21 @@ TEST(parse_options, refuses_what_it_cannot_run) {
     }
 }
 
+TEST(parse_options, refuses_an_option_given_twice_and_suggests_for_a_near_miss) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--runs 1 --runs 2", "--runs is given more than once"},
+        {"--out a --out=a", "--out is given more than once"},
+        {"--until 2 --max-runs 9 --until=2", "--until is given more than once"},
+        {"--run 5", "unknown option '--run'; did you mean '--runs'?"},
+        {"--max-run=5", "unknown option '--max-run=5'; did you mean '--max-runs'?"},
+        {"--utnil 2", "unknown option '--utnil'; did you mean '--until'?"},
+        {"--frobnicate", "unknown option '--frobnicate'"},
+    };
+    for (const auto& [line, expected] : cases) {
+        std::string error;
+        parse_options(words(line), error);
+        EXPECT_EQ(error, expected) << line;
+    }
+}
+
 }  // namespace

@@ -302,6 +302,20 @@ TEST_F(sortlog_command, writes_the_html_report_whole_or_not_at_all) {
     // The output on standard output is the comparison's as ever.
     EXPECT_EQ(out_.str().rfind("Speedup in 'b <i>.txt' against the baseline 'a.txt'", 0), 0u);
 
+    // Each log's own section states its own ideal, the baseline's too.
+    ASSERT_EQ(run({"--compare", "a.txt", "--baseline-threads", "4", "--threads", "2", "--html",
+                   "ideals.html", "b <i>.txt"}),
+              sortlog_done);
+    const std::string ideals = read("ideals.html");
+    const std::size_t baseline_at = ideals.find("<section id=\"baseline\">");
+    const std::size_t log_at = ideals.find("<section id=\"log\">");
+    ASSERT_NE(baseline_at, std::string::npos);
+    ASSERT_NE(log_at, std::string::npos);
+    const std::string baseline_section = ideals.substr(baseline_at, log_at - baseline_at);
+    EXPECT_NE(baseline_section.find("ideal 4: --baseline-threads"), std::string::npos);
+    EXPECT_EQ(baseline_section.find("ideal 2"), std::string::npos);
+    EXPECT_NE(ideals.find("ideal 2: --threads", log_at), std::string::npos);
+
     // A run that fails leaves an earlier report as it was, and makes none.
     EXPECT_EQ(run({"--html", "r.html", "missing.txt"}), sortlog_file_error);
     EXPECT_EQ(read("r.html"), page);

@@ -112,26 +112,6 @@ TEST(judge_change, follows_the_interval_against_the_band_alone) {
     EXPECT_EQ(judge_change(interval{0.03, 0.10}, 0.05), verdict::within_noise);
 }
 
-TEST(holm_adjusted, matches_numpy_and_leaves_out_sizes_without_a_p_value) {
-    // /usr/bin/python3 -c "import numpy as np; p = np.array([0.01, 0.04, 0.03,
-    //   0.005, 0.2, 0.0001, 0.6]); o = np.argsort(p, kind='stable'); a =
-    //   np.minimum(1, np.maximum.accumulate(p[o] * (len(p) - np.arange(len(p)))));
-    //   r = np.empty_like(a); r[o] = a; print(r)"
-    const double none = std::nan("");
-    const std::vector<double> adjusted =
-        holm_adjusted({0.01, none, 0.04, 0.03, 0.005, 0.2, none, 0.0001, 0.6});
-    const std::vector<double> numpy{0.05, none, 0.12, 0.12, 0.03, 0.4, none, 0.0007, 0.6};
-    ASSERT_EQ(adjusted.size(), numpy.size());
-    for (std::size_t i = 0; i < numpy.size(); ++i) {
-        if (std::isnan(numpy[i])) {
-            EXPECT_TRUE(std::isnan(adjusted[i])) << i;
-        } else {
-            EXPECT_NEAR(adjusted[i], numpy[i], 1e-15) << i;
-        }
-    }
-    EXPECT_DOUBLE_EQ(holm_adjusted({0.6, 0.7})[0], 1.0);  // capped
-}
-
 TEST(compare_logs, forms_a_verdict_exactly_where_an_interval_can_be_formed) {
     // Every pair of run counts up to 8 against 60 at one size, the log's
     // speedups twice the baseline's: too_few_runs exactly where no interval
@@ -434,25 +414,6 @@ TEST(compare_logs, the_headline_never_averages_over_no_sizes) {
     EXPECT_NE(table.str().find("\n     all     0     0"), std::string::npos) << table.str();
     EXPECT_NE(table.str().find("geometric mean over the sizes both logs' runs passed: none"),
               std::string::npos);
-}
-
-TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
-    EXPECT_NEAR(detectable_change(10, 10, 0.0, 18, 0.02), 0.02, 1e-15);
-    // 10 against 10 runs, 18 sizes: 11.7 % at a deviation of 5 %, 20.4 % at
-    // 10 %. tools/compare_simulation on 500 pairs of made-up log-normal logs
-    // (10 10 0.05003 -0.1169 500, and 10 10 0.10025 -0.2043 500) found such
-    // a lower change at 80.0 % of the sizes both times.
-    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.117, 0.001);
-    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.204, 0.001);
-    const double ten = detectable_change(10, 10, 0.1, 18, 0.02);
-    const double forty = detectable_change(40, 40, 0.1, 18, 0.02);
-    EXPECT_GT(ten, forty);
-    EXPECT_GT(forty, 0.02);
-    // Bonferroni's level makes one size of many harder to call than a lone one.
-    EXPECT_GT(ten, detectable_change(10, 10, 0.1, 1, 0.02));
-    // 4 against 4 has a 95 % interval, but none at 1 - 5 % / 18.
-    EXPECT_TRUE(std::isinf(detectable_change(4, 4, 0.1, 18, 0.02)));
-    EXPECT_FALSE(std::isinf(detectable_change(4, 4, 0.1, 1, 0.02)));
 }
 
 TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fixed_header) {

@@ -1,4 +1,4 @@
-#include "libsortlog/cli/standard_output.h"
+#include "libsortlog/io/standard_output.h"
 
 #include <cerrno>
 #include <cstddef>

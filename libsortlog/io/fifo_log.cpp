@@ -1,4 +1,4 @@
-#include "libsortlog/model/fifo_log.h"
+#include "libsortlog/io/fifo_log.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>

@@ -2,11 +2,16 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 
-#include "libsortlog/compare/compare.h"
+// How large a change the exact shift interval finds, and how many runs it
+// needs for one.
 
-// How many runs a comparison needs, estimated from the spread it saw.
+// The change at a size that samples of these counts and this spread of the
+// logarithms (a standard deviation) find higher or lower 80 % of the time,
+// as a fraction; family: the intervals Bonferroni's level is spread over.
+// See power.cpp.
+double detectable_change(std::size_t baseline_runs, std::size_t runs, double spread,
+                         std::size_t family, double noise);
 
 // The most runs of a log an estimate goes up to; beyond, none is given.
 constexpr std::size_t most_runs_estimated = 1000;
@@ -18,8 +23,3 @@ constexpr std::size_t most_runs_estimated = 1000;
 // family the sizes compared. None when more than most_runs_estimated would
 // be needed, or spread is no number.
 std::optional<std::size_t> runs_needed(double spread, std::size_t family, double noise);
-
-// The comparison's line on it, at its spread seen and its noise band: "a
-// 4.0% change at a size needs about 12 runs in each log at the spread seen",
-// with a newline; "" where no spread was seen.
-std::string runs_needed_text(const log_comparison& comparison);

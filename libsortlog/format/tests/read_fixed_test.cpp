@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "libsortlog/input/log_records.h"
+#include "libsortlog/format/read_fixed.h"
 
 namespace {
 

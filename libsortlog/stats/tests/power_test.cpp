@@ -1,4 +1,4 @@
-#include "libsortlog/compare/runs_needed.h"
+#include "libsortlog/stats/power.h"
 
 #include <cmath>
 #include <limits>
@@ -6,9 +6,26 @@
 
 #include <gtest/gtest.h>
 
-#include "libsortlog/compare/compare.h"
-
 namespace {
+
+TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
+    EXPECT_NEAR(detectable_change(10, 10, 0.0, 18, 0.02), 0.02, 1e-15);
+    // 10 against 10 runs, 18 sizes: 11.7 % at a deviation of 5 %, 20.4 % at
+    // 10 %. tools/compare_simulation on 500 pairs of made-up log-normal logs
+    // (10 10 0.05003 -0.1169 500, and 10 10 0.10025 -0.2043 500) found such
+    // a lower change at 80.0 % of the sizes both times.
+    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.117, 0.001);
+    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.204, 0.001);
+    const double ten = detectable_change(10, 10, 0.1, 18, 0.02);
+    const double forty = detectable_change(40, 40, 0.1, 18, 0.02);
+    EXPECT_GT(ten, forty);
+    EXPECT_GT(forty, 0.02);
+    // Bonferroni's level makes one size of many harder to call than a lone one.
+    EXPECT_GT(ten, detectable_change(10, 10, 0.1, 1, 0.02));
+    // 4 against 4 has a 95 % interval, but none at 1 - 5 % / 18.
+    EXPECT_TRUE(std::isinf(detectable_change(4, 4, 0.1, 18, 0.02)));
+    EXPECT_FALSE(std::isinf(detectable_change(4, 4, 0.1, 1, 0.02)));
+}
 
 TEST(runs_needed, is_the_fewest_runs_that_find_a_change_of_the_band_beyond_it) {
     // The detectable change steps with the exact tests' counts, so the fewest
@@ -35,22 +52,6 @@ TEST(runs_needed, gives_none_past_the_most_or_without_a_spread) {
     EXPECT_FALSE(runs_needed(2.0, 18, 0.02));
     EXPECT_FALSE(runs_needed(std::numeric_limits<double>::quiet_NaN(), 18, 0.02));
     EXPECT_FALSE(runs_needed(0.05, 0, 0.02));
-}
-
-TEST(runs_needed_text, says_the_runs_at_the_spread_seen_or_nothing) {
-    log_comparison comparison;
-    comparison.sizes_compared = 18;
-    comparison.noise = 0.02;
-    comparison.seen_spread = 0.05;
-    EXPECT_EQ(runs_needed_text(comparison),
-              "a 4.0% change at a size needs about " +
-                  std::to_string(*runs_needed(0.05, 18, 0.02)) +
-                  " runs in each log at the spread seen\n");
-    comparison.seen_spread = 2.0;
-    EXPECT_EQ(runs_needed_text(comparison),
-              "a 4.0% change at a size needs over 1000 runs in each log at the spread seen\n");
-    comparison.seen_spread = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(runs_needed_text(comparison), "");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "libsortlog/chart/chart_file.h"
+#include "libsortlog/io/output_file.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
-#include "libsortlog/chart/new_file.h"
+#include "libsortlog/io/new_file.h"
 
 namespace fs = std::filesystem;
 
@@ -50,12 +50,12 @@ std::string name_beside(const fs::path& path) {
 
 }  // namespace
 
-chart_file::~chart_file() {
+output_file::~output_file() {
     file_.reset();
     if (!new_path_.empty() && !placed_) std::remove(new_path_.c_str());
 }
 
-int chart_file::open(const std::string& path, const std::function<void()>& waiting) {
+int output_file::open(const std::string& path, const std::function<void()>& waiting) {
     // Asked of the path as given: a link of the system's own, such as
     // /dev/stdout or bash's >(...), names a pipe by no path of its own.
     std::error_code error;
@@ -90,10 +90,10 @@ int chart_file::open(const std::string& path, const std::function<void()>& waiti
     return 0;
 }
 
-int chart_file::write(const std::string& svg) {
+int output_file::write(const std::string& text) {
     int error = 0;
     errno = 0;
-    if (std::fwrite(svg.data(), 1, svg.size(), file_.get()) != svg.size() ||
+    if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() ||
         std::fflush(file_.get()) != 0) {
         error = last_error();
     }

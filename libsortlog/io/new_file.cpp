@@ -1,4 +1,4 @@
-#include "libsortlog/chart/new_file.h"
+#include "libsortlog/io/new_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,0 +1,87 @@
+#include "libsortlog/report/phrases.h"
+
+#include <cmath>
+#include <optional>
+
+#include "libsortlog/format/fixed_text.h"
+#include "libsortlog/format/labels.h"
+#include "libsortlog/format/quoted_name.h"
+#include "libsortlog/stats/mann_whitney.h"
+#include "libsortlog/stats/multiple_testing.h"
+#include "libsortlog/stats/power.h"
+
+std::string change_text(double change) {
+    if (!std::isfinite(change)) return "-";
+    return (change > 0 ? "+" : "") + fixed_text(change * 100, 1) + '%';
+}
+
+std::string change_interval_text(const std::optional<interval>& range) {
+    if (!range) return "-";
+    return '[' + change_text(range->low) + ", " + change_text(range->high) + ']';
+}
+
+std::string noisy_note(const log_comparison& comparison) {
+    std::string logs;
+    if (worth_a_warning(comparison.baseline_suspects)) logs = "the baseline";
+    if (worth_a_warning(comparison.log_suspects)) logs += logs.empty() ? "the log" : " and the log";
+    if (logs.empty()) return "";
+    return std::string(noisy_mark) + ": " + logs + (logs.size() > 12 ? " have" : " has") +
+           " over " + std::to_string(std::lround(suspect_share_warning * 100)) +
+           " % suspect entries: the verdict stands on noisy measurements" +
+           (comparison.suspects_left_out ? " (suspect entries left out)" : "");
+}
+
+std::string windows_note(const log_comparison& comparison, const std::string& baseline_name,
+                         const std::string& log_name) {
+    if (comparison.baseline_from_windows == comparison.log_from_windows) return "";
+    const std::string& windows = comparison.baseline_from_windows ? baseline_name : log_name;
+    return quoted_name(windows) +
+           " was written on Windows (CR LF line ends),\nwhose rand() gives 15-bit values: the two "
+           "logs sorted different data";
+}
+
+std::string headline_level_text(const log_comparison& comparison) {
+    const std::string level = percent_label(comparison.headline_confidence);
+    if (comparison.headline_family <= 1) return level + " interval, not adjusted";
+    return level + " interval: the " + std::to_string(comparison.headline_family) +
+           " logs' headlines hold together at " + percent_label(confidence_level);
+}
+
+std::string p_text(double p) {
+    if (std::isnan(p)) return "-";
+    return p < 0.0001 ? "<0.0001" : fixed_text(p, 4);
+}
+
+std::string fewest_runs(const std::function<bool(std::size_t, std::size_t)>& possible) {
+    std::size_t each = 1;
+    while (!possible(each, each)) ++each;
+    std::string text = std::to_string(each) + " in each log";
+    for (std::size_t few = each - 1; few >= 1; --few) {
+        std::size_t other = each;
+        while (!possible(few, other)) ++other;
+        text += ", " + std::string(few == 1 ? "or " : "") + std::to_string(few) + " against " +
+                std::to_string(other);
+    }
+    return text;
+}
+
+std::string fewest_runs_for_an_interval() {
+    return fewest_runs([](std::size_t m, std::size_t n) { return shift_interval_possible(m, n); });
+}
+
+std::string fewest_runs_for_a_change(std::size_t family) {
+    const double confidence = simultaneous_confidence(family);
+    return fewest_runs([confidence](std::size_t m, std::size_t n) {
+        return shift_interval_possible(m, n, confidence);
+    });
+}
+
+std::string runs_needed_text(const log_comparison& comparison) {
+    if (std::isnan(comparison.seen_spread)) return "";
+    const std::string change = fixed_text(comparison.noise * 200, 1) + "%";
+    const std::optional<std::size_t> needed =
+        runs_needed(comparison.seen_spread, comparison.sizes_compared, comparison.noise);
+    const std::string runs =
+        needed ? "about " + std::to_string(*needed) : "over " + std::to_string(most_runs_estimated);
+    return "a " + change + " change at a size needs " + runs + " runs in each log at the spread seen\n";
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "libsortlog/compare/compare.h"
+
+// The words and numbers every output of a comparison says alike: the text,
+// Markdown and HTML reports, the CSV's labels and the charts' legends take
+// them from here.
+
+// A change as the comparison shows it: "-23.1%", "+0.4%"; "-" for NaN and
+// for an infinite change (a speedup of 0 in a hand-edited log), which is no
+// number to show.
+std::string change_text(double change);
+// Its interval: "[-27.3%, -19.7%]"; "-" for none.
+std::string change_interval_text(const std::optional<interval>& range);
+
+// What marks a verdict that stands on a noisy log, and what the mark means.
+constexpr const char* noisy_mark = "*";
+std::string noisy_note(const log_comparison& comparison);
+
+// Which log was written on Windows when only one was, and what that means
+// for the comparison, on two lines; empty otherwise.
+std::string windows_note(const log_comparison& comparison, const std::string& baseline_name,
+                         const std::string& log_name);
+
+// The headline's level as the notes say it: "95% interval, not adjusted";
+// against several logs, also the family it holds together with.
+std::string headline_level_text(const log_comparison& comparison);
+
+// "<0.0001", "0.0536"; "-" for NaN.
+std::string p_text(double p);
+
+// The fewest runs from which what possible(baseline_runs, runs) asks for
+// becomes possible, for the help and the report: "4 in each log, 3 against
+// 5, 2 against 8, or 1 against 39".
+std::string fewest_runs(const std::function<bool(std::size_t, std::size_t)>& possible);
+
+// From how many runs an interval, and so any verdict but too_few_runs, can
+// be formed at a size.
+std::string fewest_runs_for_an_interval();
+
+// From how many runs a higher or lower verdict is possible at a size when
+// a family of this many intervals is compared: the interval at the
+// simultaneous level must exist.
+std::string fewest_runs_for_a_change(std::size_t family);
+
+// The comparison's line on the runs a size needs, at its spread seen and its
+// noise band: "a 4.0% change at a size needs about 12 runs in each log at
+// the spread seen", with a newline; "" where no spread was seen.
+std::string runs_needed_text(const log_comparison& comparison);
