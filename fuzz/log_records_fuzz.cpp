@@ -20,16 +20,16 @@
 #include "libsortlog/chart/chart.h"
 #include "libsortlog/compare/compare.h"
 #include "libsortlog/chart/compare_chart.h"
-#include "libsortlog/text/compare_report.h"
+#include "libsortlog/report/views.h"
 #include "libsortlog/text/csv.h"
 #include "libsortlog/text/json.h"
 #include "libsortlog/format/read_fixed.h"
 #include "libsortlog/input/log_records.h"
-#include "libsortlog/text/runs_report.h"
 #include "libsortlog/input/run_placement.h"
 #include "libsortlog/model/suspects.h"
 #include "libsortlog/model/summary.h"
-#include "libsortlog/text/table.h"
+#include "libsortlog/text/markdown.h"
+#include "libsortlog/text/text_writer.h"
 #include "common/version.h"
 
 namespace {
@@ -104,9 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::ostringstream out;
     const log_summary summary = summarise(samples);
-    write_table(out, summary, {2, false});
-    write_runs_overview(out, summary);
-    write_every_run(out, summary);
+    write_text(out, one_log_view({"log", summary, {2, false}}, false));
+    write_text(out, one_log_view({"log", summary, {2, false}}, true));
+    write_markdown(out, one_log_view({"log", summary, {2, false}}, true));
     write_csv(out, samples);
     write_chart(out, samples, summary, "log", {2, false});
     write_json(out, samples, {"date", "log", 2, "release", project_version()});
@@ -134,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // No headline over nothing.
     check(comparison.headline.runs > 0 || comparison.headline.outcome == verdict::too_few_runs);
-    write_comparison_table(out, comparison, "baseline", "log");
+    write_text(out, comparison_view(comparison, "baseline", "log"));
+    write_markdown(out, comparison_view(comparison, "baseline", "log"));
     write_comparison_csv(out, comparison);
     write_comparison_chart(out, {"baseline", baseline.run_count, baseline_summary},
                            {"log", samples.run_count, summary}, comparison);

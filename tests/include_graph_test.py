@@ -33,8 +33,8 @@ LIBRARY_RANKS = {
     "compare": 3,
     "report": 4,
     "text": 5,
-    "chart": 6,
-    "cli": 7,
+    "chart": 5,
+    "cli": 6,
 }
 
 SOURCE_SUFFIXES = (".h", ".cpp", ".cpp.in", ".h.in")

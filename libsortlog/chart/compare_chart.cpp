@@ -15,7 +15,7 @@
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/model/summary.h"
 #include "libsortlog/stats/descriptive.h"
-#include "libsortlog/text/compare_report.h"
+#include "libsortlog/report/phrases.h"
 
 namespace {
 

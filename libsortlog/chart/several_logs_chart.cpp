@@ -13,7 +13,7 @@
 #include "libsortlog/format/labels.h"
 #include "libsortlog/model/suspects.h"
 #include "libsortlog/stats/descriptive.h"
-#include "libsortlog/text/compare_report.h"
+#include "libsortlog/report/phrases.h"
 
 namespace {
 
@@ -104,22 +104,22 @@ std::string names_subtitle(const std::vector<std::string>& names, const std::str
 
 }  // namespace
 
-void write_side_by_side_chart(std::ostream& out, const std::vector<side_by_side_log>& logs) {
+void write_side_by_side_chart(std::ostream& out, const std::vector<shown_log>& logs) {
     // The highest ideal that fits its log is drawn in full, and the axis
     // made to reach it.
     unsigned ideal_threads = 0;
-    for (const side_by_side_log& log : logs) {
+    for (const shown_log& log : logs) {
         if (log.ideal.fits) ideal_threads = std::max(ideal_threads, log.ideal.threads);
     }
     speedup_axis_fit fit(ideal_threads);
-    for (const side_by_side_log& log : logs) {
+    for (const shown_log& log : logs) {
         for (const size_summary& s : log.summary.sizes) fit.add(s);
     }
     const plot_frame& frame = chart_frame;
     const plot_scale scale = fit_scale(frame, logs.front().summary.sizes, fit.axis());
     std::vector<std::string> names;
     names.reserve(logs.size());
-    for (const side_by_side_log& log : logs) names.push_back(log.name);
+    for (const shown_log& log : logs) names.push_back(log.name);
 
     // The body first, then the canvas around it: high enough for the legend.
     std::ostringstream body;
@@ -137,7 +137,7 @@ void write_side_by_side_chart(std::ostream& out, const std::vector<side_by_side_
     }
     std::set<unsigned> drawn_ideals;
     bool ideal_beyond = false;
-    for (const side_by_side_log& log : logs) {
+    for (const shown_log& log : logs) {
         if (log.ideal.threads == 0 || !drawn_ideals.insert(log.ideal.threads).second) continue;
         write_ideal_line(svg, scale, log.ideal.threads);
         ideal_beyond = ideal_beyond || scale.beyond(log.ideal.threads);
@@ -163,7 +163,7 @@ void write_side_by_side_chart(std::ostream& out, const std::vector<side_by_side_
     {
         plot_legend key(svg, frame);
         for (std::size_t i = 0; i < logs.size(); ++i) {
-            const side_by_side_log& log = logs[i];
+            const shown_log& log = logs[i];
             std::vector<std::string> lines{
                 log_title(key, i, log.name),
                 count_text(log.summary.runs.size(), "run", "runs") + "; " +

@@ -5,7 +5,7 @@
 
 #include "libsortlog/chart/compare_chart.h"
 #include "libsortlog/compare/compare.h"
-#include "libsortlog/text/side_by_side.h"
+#include "libsortlog/report/views.h"
 
 // Charts of several logs, each log in its own colour and median marker (so
 // that they can be told apart in grey too), the legend naming each log
@@ -17,7 +17,7 @@
 // beyond the axis a marker on the top edge with its value. The legend says
 // each log's ideal and where it came from, and where a log has them, its
 // failed trials, its suspect entries and its noisy sizes.
-void write_side_by_side_chart(std::ostream& out, const std::vector<side_by_side_log>& logs);
+void write_side_by_side_chart(std::ostream& out, const std::vector<shown_log>& logs);
 
 // Each log's change against the baseline (compare_with_baseline), per size:
 // its estimate as a line with markers over a band of its interval at the

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <ostream>
 
-#include "libsortlog/text/escape.h"
+#include "libsortlog/format/escape.h"
 
 namespace {
 

@@ -11,25 +11,23 @@
 
 #include "common/series.h"
 #include "libsortlog/chart/chart.h"
-#include "libsortlog/io/output_file.h"
-#include "libsortlog/compare/compare.h"
 #include "libsortlog/chart/compare_chart.h"
 #include "libsortlog/chart/several_logs_chart.h"
-#include "libsortlog/text/compare_report.h"
-#include "libsortlog/text/csv.h"
-#include "libsortlog/model/ideal.h"
-#include "libsortlog/text/html.h"
-#include "libsortlog/text/json.h"
-#include "libsortlog/text/markdown.h"
-#include "libsortlog/model/log_input.h"
 #include "libsortlog/cli/options.h"
+#include "libsortlog/compare/compare.h"
 #include "libsortlog/format/quoted_name.h"
-#include "libsortlog/text/runs_report.h"
+#include "libsortlog/io/output_file.h"
+#include "libsortlog/model/ideal.h"
+#include "libsortlog/model/log_input.h"
 #include "libsortlog/model/samples.h"
 #include "libsortlog/model/summary.h"
 #include "libsortlog/model/suspects.h"
-#include "libsortlog/text/side_by_side.h"
-#include "libsortlog/text/table.h"
+#include "libsortlog/report/views.h"
+#include "libsortlog/text/csv.h"
+#include "libsortlog/text/html.h"
+#include "libsortlog/text/json.h"
+#include "libsortlog/text/markdown.h"
+#include "libsortlog/text/text_writer.h"
 #include "common/version.h"
 
 namespace {
@@ -68,6 +66,67 @@ void settle(read_log& log) {
     fit_ideal(log.samples, log.ideal);
     log.summary = summarise(log.samples);
     log.name = shown_name(log.path);
+}
+
+// The format of each output mode; the view follows from the logs named.
+enum class output_format { text, markdown, csv, json };
+constexpr std::pair<output_mode, output_format> formats[] = {
+    {output_mode::table, output_format::text},
+    {output_mode::every_run, output_format::text},
+    {output_mode::comparison, output_format::text},
+    {output_mode::markdown, output_format::markdown},
+    {output_mode::every_run_markdown, output_format::markdown},
+    {output_mode::comparison_markdown, output_format::markdown},
+    {output_mode::csv, output_format::csv},
+    {output_mode::comparison_csv, output_format::csv},
+    {output_mode::json, output_format::json},
+};
+output_format format_of(output_mode mode) {
+    for (const auto& [m, format] : formats) {
+        if (m == mode) return format;
+    }
+    return output_format::text;
+}
+
+// The page: every log named with its own ideal, what they say together (a
+// comparison, or the logs side by side), the chart, and each log's own
+// table, notes and runs.
+html_page page_of(const sortlog_options& options, const document& view, const read_log* baseline,
+                  const std::vector<read_log>& logs, bool every_run, const std::string& chart_svg) {
+    html_page page;
+    const bool several = logs.size() > 1;
+    std::string names;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        names += (i == 0 ? "" : ", ") + logs[i].name;
+    }
+    page.title = "sortlog: " + (baseline ? baseline->name + " against " : std::string()) + names;
+    const auto add = [&page, every_run](const read_log& log, std::string id, std::string role) {
+        page.logs.push_back({std::move(id), std::move(role), log.name, log.ideal,
+                             log.summary.suspects_share,
+                             one_log_view({log.name, log.summary, log.ideal}, every_run)});
+    };
+    if (baseline != nullptr) add(*baseline, "baseline", "baseline: ");
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        add(logs[i], several ? "log-" + std::to_string(i + 1) : "log",
+            baseline != nullptr || several ? "log: " : "");
+    }
+    if (compares(options.mode)) {
+        page.main_id = "comparison";
+        page.main_heading = "Comparison";
+        page.main = view;
+        page.chart_caption = several ? "Each log's speedup, and its change at each size"
+                                     : "Both logs' speedups, and the change at each size";
+    } else if (several) {
+        page.main_id = "logs";
+        page.main_heading = "Side by side";
+        page.main = view;
+        page.chart_caption = "Each log's speedup at each size";
+    } else {
+        page.chart_caption = "The speedup at each size";
+    }
+    page.chart_svg = chart_svg;
+    page.date = json_date_now();
+    return page;
 }
 
 int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostream& out,
@@ -171,7 +230,6 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
                                {log.ideal.threads, options.exclude_suspect});
         if (!log.reading.readable) return sortlog_file_error;
     }
-    const unsigned ideal_threads = logs.front().ideal.threads;
     if (compares(options.mode) && baseline.samples.run_count == 0) {
         return holds_no_record(err, the_baseline, baseline.path, baseline.reading);
     }
@@ -195,16 +253,29 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             compared, options.noise);
     }
     std::vector<std::string> log_names;
+    std::vector<shown_log> shown;
     log_names.reserve(logs.size());
-    for (const read_log& log : logs) log_names.push_back(log.name);
-    // The forms of one log and of two keep their own outputs.
+    shown.reserve(logs.size());
+    for (const read_log& log : logs) {
+        log_names.push_back(log.name);
+        shown.push_back({log.name, log.summary, log.ideal});
+    }
     const bool several = logs.size() > 1;
     const read_log& first = logs.front();
-    const log_summary& summary = first.summary;
-    const ideal_speedup& ideal = first.ideal;
-    const log_samples& samples = first.samples;
-    const std::string& log_name = first.name;
     const std::string& baseline_name = baseline.name;
+    const output_format format = format_of(options.mode);
+    const bool every_run = options.mode == output_mode::every_run ||
+                           options.mode == output_mode::every_run_markdown;
+
+    // What the logs say together, once for every format: one log's table, or
+    // the logs side by side, or the comparison with the baseline.
+    document view;
+    if (compares(options.mode)) {
+        view = several ? comparisons_view(comparisons, baseline_name, log_names)
+                       : comparison_view(comparisons.front(), baseline_name, first.name);
+    } else {
+        view = several ? side_by_side_view(shown) : one_log_view(shown.front(), every_run);
+    }
 
     // The chart before the output: a failed chart leaves nothing printed, and
     // a reader of the output that goes away early (sortlog | head) cannot cut
@@ -212,30 +283,24 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     std::string chart_svg;
     if (!options.chart_path.empty() || !options.report_path.empty()) {
         std::ostringstream svg;
-        if (compares(options.mode) && several) {
+        if (compares(options.mode)) {
+            // Runs that overlapped are no runs of their own to count.
+            const charted_log charted_baseline{baseline_name, runs_told_apart(baseline.samples),
+                                               baseline.summary};
             std::vector<charted_log> charted;
             charted.reserve(logs.size());
             for (const read_log& log : logs) {
                 charted.push_back({log.name, runs_told_apart(log.samples), log.summary});
             }
-            write_comparisons_chart(svg,
-                                    {baseline_name, runs_told_apart(baseline.samples),
-                                     baseline.summary},
-                                    charted, comparisons);
+            if (several) {
+                write_comparisons_chart(svg, charted_baseline, charted, comparisons);
+            } else {
+                write_comparison_chart(svg, charted_baseline, charted.front(), comparisons.front());
+            }
         } else if (several) {
-            std::vector<side_by_side_log> shown;
-            shown.reserve(logs.size());
-            for (const read_log& log : logs) shown.push_back({log.name, log.summary, log.ideal});
             write_side_by_side_chart(svg, shown);
-        } else if (compares(options.mode)) {
-            // Runs that overlapped are no runs of their own to count.
-            write_comparison_chart(svg,
-                                   {baseline_name, runs_told_apart(baseline.samples),
-                                    baseline.summary},
-                                   {log_name, runs_told_apart(samples), summary},
-                                   comparisons.front());
         } else {
-            write_chart(svg, samples, summary, log_name, ideal);
+            write_chart(svg, first.samples, first.summary, first.name, first.ideal);
         }
         // A string stream fails only when its memory runs out, and quietly.
         if (!svg) throw std::bad_alloc();
@@ -249,17 +314,9 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         }
     }
     if (!options.report_path.empty()) {
-        const html_log baseline_log{baseline_name, baseline.summary};
-        html_report contents{{log_name, summary},
-                             compares(options.mode) ? &baseline_log : nullptr,
-                             compares(options.mode) ? &comparisons.front() : nullptr,
-                             ideal,
-                             options.mode == output_mode::every_run ||
-                                 options.mode == output_mode::every_run_markdown,
-                             chart_svg,
-                             json_date_now()};
         std::ostringstream page;
-        write_html_report(page, contents);
+        write_html_page(page, page_of(options, view, compares(options.mode) ? &baseline : nullptr,
+                                      logs, every_run, chart_svg));
         if (!page) throw std::bad_alloc();
         if (const int error = report.write(page.str()); error != 0) {
             err << "sortlog: cannot write the report " << quoted_name(options.report_path)
@@ -268,66 +325,31 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         }
     }
 
-    if (several) {
-        std::vector<side_by_side_log> shown;
-        shown.reserve(logs.size());
-        for (const read_log& log : logs) shown.push_back({log.name, log.summary, log.ideal});
-        switch (options.mode) {
-            case output_mode::table:
-                write_side_by_side_table(out, shown);
-                break;
-            case output_mode::csv:
+    switch (format) {
+        case output_format::text:
+            write_text(out, view);
+            break;
+        case output_format::markdown:
+            write_markdown(out, view);
+            break;
+        case output_format::csv:
+            // The data behind the view, not its words.
+            if (compares(options.mode)) {
+                if (several) {
+                    write_comparisons_csv(out, comparisons, log_names);
+                } else {
+                    write_comparison_csv(out, comparisons.front());
+                }
+            } else if (several) {
                 write_side_by_side_csv(out, shown);
-                break;
-            case output_mode::markdown:
-                write_side_by_side_markdown(out, shown);
-                break;
-            case output_mode::comparison:
-                write_comparisons_table(out, comparisons, baseline_name, log_names);
-                break;
-            case output_mode::comparison_csv:
-                write_comparisons_csv(out, comparisons, log_names);
-                break;
-            case output_mode::comparison_markdown:
-                write_markdown_comparisons(out, comparisons, baseline_name, log_names);
-                break;
-            default:
-                // The options refuse the other outputs with several logs.
-                break;
-        }
-        return sortlog_done;
-    }
-    const log_comparison* comparison = comparisons.empty() ? nullptr : &comparisons.front();
-    switch (options.mode) {
-        case output_mode::table:
-            write_table(out, summary, ideal);
-            write_runs_overview(out, summary);
+            } else {
+                write_csv(out, first.samples);
+            }
             break;
-        case output_mode::every_run:
-            write_table(out, summary, ideal);
-            write_every_run(out, summary);
-            break;
-        case output_mode::csv:
-            write_csv(out, samples);
-            break;
-        case output_mode::json:
-            write_json(
-                out, samples,
-                {json_date_now(), log_name, ideal_threads, json_build_type(), project_version()});
-            break;
-        case output_mode::comparison:
-            write_comparison_table(out, *comparison, baseline_name, log_name);
-            break;
-        case output_mode::comparison_csv:
-            write_comparison_csv(out, *comparison);
-            break;
-        case output_mode::markdown:
-        case output_mode::every_run_markdown:
-            write_markdown_table(out, summary, ideal, log_name,
-                                 options.mode == output_mode::every_run_markdown);
-            break;
-        case output_mode::comparison_markdown:
-            write_markdown_comparison(out, *comparison, baseline_name, log_name);
+        case output_format::json:
+            write_json(out, first.samples,
+                       {json_date_now(), first.name, first.ideal.threads, json_build_type(),
+                        project_version()});
             break;
     }
     return sortlog_done;

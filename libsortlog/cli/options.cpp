@@ -494,11 +494,6 @@ std::string several_logs_misused(const declarations& d, sortlog_options& options
                        std::to_string(logs) + " logs are named";
             }
         }
-        // The report holds one log, or one comparison of two.
-        if (d.report->count() > 0) {
-            return "--html reports on one log or on the comparison of one log with BASELINE, and " +
-                   std::to_string(logs) + " logs are named";
-        }
     }
     if (!d.threads.empty()) options.threads = thread_counts(d.threads);
     if (options.threads.size() > 1 && options.threads.size() != logs) {

@@ -5,13 +5,7 @@
 #include <vector>
 
 #include "common/version.h"
-#include "libsortlog/format/fixed_text.h"
-#include "libsortlog/format/labels.h"
-#include "libsortlog/model/suspects.h"
-#include "libsortlog/text/compare_report.h"
-#include "libsortlog/text/escape.h"
-#include "libsortlog/text/runs_report.h"
-#include "libsortlog/text/table.h"
+#include "libsortlog/format/escape.h"
 
 namespace {
 
@@ -102,128 +96,97 @@ void paragraph(std::ostream& out, const std::string& text, const char* css_class
         << escaped(text) << "</p>\n";
 }
 
-// Each log's own ideal, the comparison's where there is one.
-const ideal_speedup& ideal_of(const html_report& report, const html_log* l) {
-    if (report.comparison == nullptr) return report.ideal;
-    return l == report.baseline ? report.comparison->baseline_ideal : report.comparison->log_ideal;
+const char* paragraph_class(look style) {
+    switch (style) {
+        case look::headline:
+            return "headline";
+        case look::warning:
+            return "warning";
+        default:
+            return "note";
+    }
 }
 
-// "idle.txt: ideal 2: the CPUs this process may run on; 4 of 180 entries …"
-void log_names(std::ostream& out, const html_report& report) {
-    out << "<ul class=\"logs\">\n";
-    for (const html_log* l : {report.baseline, &report.log}) {
-        if (l == nullptr) continue;
-        out << "<li><strong>"
-            << (l == report.baseline ? "baseline: " : "log: ")
-            << escaped(l->name) << "</strong>: " << escaped(ideal_statement(ideal_of(report, l)))
-            << "; " << escaped(suspect_share_text(l->summary.suspects_share)) << "</li>\n";
-    }
-    out << "</ul>\n";
-}
-
-
-void write_comparison(std::ostream& out, const html_report& report) {
-    const log_comparison& comparison = *report.comparison;
-    const size_comparison& h = comparison.headline;
-    out << "<section id=\"comparison\">\n<h2>Comparison</h2>\n";
-    paragraph(out,
-              "all sizes: " + change_text(h.change) + ' ' +
-                  change_interval_text(h.change_interval) + ' ' + verdict_name(h.outcome) +
-                  (h.noisy ? noisy_mark : ""),
-              "headline");
-    for (const std::string& line :
-         comparison_preamble(comparison, report.baseline->name, report.log.name)) {
-        paragraph(out, line, "note");
-    }
-    {
-        const comparison_cells cells = comparison_table(comparison);
-        html_table table(out, "Change in speedup at each size, and over all sizes", cells.titles,
-                         cells.right);
-        for (const std::vector<std::string>& row : cells.rows) table.row(row);
-    }
-    for (const std::string& note :
-         comparison_notes(comparison, report.baseline->name, report.log.name)) {
-        paragraph(out, note, "note");
-    }
-    out << "</section>\n";
-}
-
-void write_runs(std::ostream& out, const log_summary& summary, bool every_run) {
-    const runs_listing listing = list_runs(summary, every_run);
-    out << "<h3>" << escaped(listing.count_line) << "</h3>\n";
-    for (const run_group& group : listing.groups) {
-        if (group.runs.empty()) {
-            paragraph(out, group.lead, "note");
-            continue;
-        }
-        html_table table(out, group.lead.empty() ? "Every run" : group.lead,
-                         {"run", "entries", "failures", "speedup at its largest size",
-                          "largest size passed"},
-                         {true, true, true, true, true});
-        for (const std::size_t i : group.runs) {
-            const run_summary& r = summary.runs[i];
-            table.row(std::vector<std::string>{
-                std::to_string(i + 1), std::to_string(r.entries), std::to_string(r.failures),
-                r.largest_size == 0 ? "-" : fixed_text(r.speedup_at_largest, 2),
-                r.largest_size == 0 ? "-" : std::to_string(r.largest_size)});
+void write_block(std::ostream& out, const block& b) {
+    switch (b.what) {
+        case block::kind::lines:
+            for (const std::string& line : b.lines) {
+                if (b.style == look::title || b.style == look::heading) {
+                    out << "<h3>" << escaped(line) << "</h3>\n";
+                } else {
+                    paragraph(out, line, paragraph_class(b.style));
+                }
+            }
+            break;
+        case block::kind::list:
+            paragraph(out, b.lines.front(), paragraph_class(b.style));
+            out << "<ul>\n";
+            for (std::size_t i = 1; i < b.lines.size(); ++i) {
+                out << "<li>" << escaped(b.lines[i]) << "</li>\n";
+            }
+            out << "</ul>\n";
+            break;
+        case block::kind::table: {
+            const table_block& t = b.table;
+            std::vector<std::string> headings;
+            std::vector<bool> numeric;
+            for (const table_column& c : t.columns) {
+                headings.push_back(c.whole);
+                numeric.push_back(c.numeric);
+            }
+            html_table table(out, t.lead.empty() ? t.caption : t.lead, headings, numeric);
+            for (const std::vector<std::string>& row : t.rows) table.row(row);
+            break;
         }
     }
-    if (listing.suspects_lead.empty()) return;
-    html_table table(out, listing.suspects_lead, {"run", "size", "suspect because"},
-                     {true, true, false});
-    for (std::size_t i = 0; i < listing.suspects_shown; ++i) {
-        const log_entry& e = summary.suspects[i];
-        table.row(std::vector<std::string>{std::to_string(e.run + 1),
-                                           std::to_string(summary.sizes[e.position].size),
-                                           suspect_reason(summary, i)});
-    }
 }
 
-void write_log(std::ostream& out, const html_log& log, const char* role,
-               const html_report& report, const char* id) {
-    out << "<section id=\"" << id << "\">\n<h2>" << role << escaped(log.name) << "</h2>\n";
-    paragraph(out, ideal_statement(ideal_of(report, &log)), "note");
-    {
-        const table_row headings = table_headings();
-        html_table table(out, "Each size over all runs", {headings.begin(), headings.end()},
-                         std::vector<bool>(table_columns, true));
-        for (const table_row& row : table_rows(log.summary)) table.row(row);
+void write_document(std::ostream& out, const document& view) {
+    for (const document_part& part : view.parts) {
+        for (const block& b : part.blocks) {
+            if ((b.shown & in_html) != 0) write_block(out, b);
+        }
     }
-    for (const std::string& note : table_notes(log.summary)) {
-        paragraph(out, note, note.rfind("Warning", 0) == 0 ? "warning" : "note");
-    }
-    write_runs(out, log.summary, report.every_run);
-    out << "</section>\n";
 }
 
 }  // namespace
 
-void write_html_report(std::ostream& out, const html_report& report) {
-    const std::string title =
-        report.baseline ? "sortlog: " + report.baseline->name + " against " + report.log.name
-                        : "sortlog: " + report.log.name;
+void write_html_page(std::ostream& out, const html_page& page) {
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         // Nothing from outside, even if a name in the page were taken for markup.
         << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
            "style-src 'unsafe-inline'; img-src data:\">\n"
         << "<meta name=\"generator\" content=\"sortlog " << escaped(project_version()) << "\">\n"
-        << "<title>" << escaped(title) << "</title>\n<style>" << style << "</style>\n</head>\n"
+        << "<title>" << escaped(page.title) << "</title>\n<style>" << style << "</style>\n</head>\n"
         << "<body>\n<header>\n<h1>Speedup of tbb::parallel_sort over std::sort</h1>\n";
-    log_names(out, report);
+    // "idle.txt: ideal 2: the CPUs this process may run on; 4 of 180 entries …"
+    out << "<ul class=\"logs\">\n";
+    for (const page_log& log : page.logs) {
+        out << "<li><strong>" << escaped(log.role + log.name) << "</strong>: "
+            << escaped(ideal_statement(log.ideal)) << "; "
+            << escaped(suspect_share_text(log.suspects)) << "</li>\n";
+    }
+    out << "</ul>\n";
     out << "<p class=\"meta\">Written by sortlog " << escaped(project_version()) << " on "
-        << "<time>" << escaped(report.date) << "</time></p>\n</header>\n<main>\n";
-    if (report.comparison != nullptr && report.baseline != nullptr) write_comparison(out, report);
-    if (!report.chart_svg.empty()) {
+        << "<time>" << escaped(page.date) << "</time></p>\n</header>\n<main>\n";
+    if (!page.main_heading.empty()) {
+        out << "<section id=\"" << escaped(page.main_id) << "\">\n<h2>" << escaped(page.main_heading) << "</h2>\n";
+        write_document(out, page.main);
+        out << "</section>\n";
+    }
+    if (!page.chart_svg.empty()) {
         // The SVG as it is in its file, but for the XML declaration, if any.
-        std::string svg = report.chart_svg;
+        std::string svg = page.chart_svg;
         if (svg.rfind("<?xml", 0) == 0) svg.erase(0, svg.find("?>") + 2);
-        out << "<figure id=\"chart\">\n" << svg << "<figcaption>"
-            << (report.comparison ? "Both logs' speedups, and the change at each size"
-                                  : "The speedup at each size")
+        out << "<figure id=\"chart\">\n" << svg << "<figcaption>" << escaped(page.chart_caption)
             << ", as sortlog --svg draws it</figcaption>\n</figure>\n";
     }
-    if (report.baseline != nullptr) write_log(out, *report.baseline, "baseline: ", report, "baseline");
-    write_log(out, report.log, report.baseline ? "log: " : "", report, "log");
+    for (const page_log& log : page.logs) {
+        out << "<section id=\"" << escaped(log.id) << "\">\n<h2>" << escaped(log.role + log.name)
+            << "</h2>\n";
+        write_document(out, log.view);
+        out << "</section>\n";
+    }
     out << "</main>\n</body>\n</html>\n";
 }

@@ -8,7 +8,7 @@
 
 #include "libsortlog/model/summary.h"
 #include "libsortlog/stats/descriptive.h"
-#include "libsortlog/text/escape.h"
+#include "libsortlog/format/escape.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "common/series.h"
 #include "libsortlog/chart/chart.h"
-#include "libsortlog/text/compare_report.h"
+#include "libsortlog/report/phrases.h"
 #include "libsortlog/input/log_records.h"
 #include "tests/sortlog/made_up_logs.h"
 #include "tests/sortlog/records.h"

@@ -74,7 +74,7 @@ struct logs_for_a_chart {
 
 TEST(write_side_by_side_chart, draws_each_logs_median_and_band_and_names_it) {
     const logs_for_a_chart logs({runs_of(8, 1.0), runs_of(8, 0.7), runs_of(8, 1.2, true)});
-    std::vector<side_by_side_log> shown;
+    std::vector<shown_log> shown;
     const char* names[] = {"idle.txt", "busy.txt", "other.txt"};
     for (std::size_t i = 0; i < 3; ++i) {
         shown.push_back({names[i], logs.summaries[i], {2, true}});
@@ -112,7 +112,7 @@ TEST(several_logs_charts, keep_a_legend_of_every_entry_inside_the_canvas_unoverl
         names.push_back("results/2026/machine-" + std::string(60, 'a' + static_cast<char>(i)) +
                         "/log.txt");
     }
-    std::vector<side_by_side_log> shown;
+    std::vector<shown_log> shown;
     for (std::size_t i = 1; i < 7; ++i) {
         shown.push_back({names[i], logs.summaries[i], {2, true}});
     }

@@ -17,9 +17,7 @@
 #include "bench/console_report.h"
 #include "common/program.h"
 #include "common/series.h"
-#include "libsortlog/text/compare_report.h"
 #include "libsortlog/text/csv.h"
-#include "libsortlog/text/side_by_side.h"
 #include "libsortlog/cli/options.h"
 #include "common/version.h"
 #include "tests/log_text.h"
@@ -414,10 +412,35 @@ TEST_F(sortlog_command, no_output_overwrites_any_of_several_logs) {
         EXPECT_EQ(out_.str(), "");
     }
     for (const char* name : {"a.txt", "b.txt", "base.txt"}) EXPECT_EQ(read(name), log);
-    // The report holds one log or one comparison.
-    EXPECT_EQ(run({"--html", "r.html", "a.txt", "b.txt"}), sortlog_usage_error);
-    EXPECT_NE(err_.str().find("--html reports on one log"), std::string::npos) << err_.str();
-    EXPECT_FALSE(fs::exists("r.html"));
+    // The page of several logs: what they say together, then each log's own
+    // section with its own ideal and its own figures.
+    write("slow.txt", passing_record(10000, 0.5, 0.5, 1.0) + passing_record(15000, 0.5, 0.5, 1.0));
+    const auto section = [](const std::string& page, const std::string& id) {
+        const std::size_t at = page.find("<section id=\"" + id + "\">");
+        return at == std::string::npos ? std::string()
+                                       : page.substr(at, page.find("</section>", at) - at);
+    };
+    const std::string median_2 = "data-label=\"median speedup\">2.00<";
+    const std::string median_1 = "data-label=\"median speedup\">1.00<";
+    ASSERT_EQ(run({"--threads", "4,2", "--html", "r.html", "a.txt", "slow.txt"}), sortlog_done)
+        << err_.str();
+    std::string page = read("r.html");
+    EXPECT_NE(section(page, "logs").find("<h2>Side by side</h2>"), std::string::npos);
+    EXPECT_NE(section(page, "log-1").find("ideal 4: --threads"), std::string::npos);
+    EXPECT_NE(section(page, "log-1").find(median_2), std::string::npos);
+    EXPECT_NE(section(page, "log-2").find("ideal 2: --threads"), std::string::npos);
+    EXPECT_NE(section(page, "log-2").find(median_1), std::string::npos);
+    EXPECT_EQ(section(page, "log-2").find(median_2), std::string::npos);
+    ASSERT_EQ(run({"--compare", "base.txt", "--html", "r.html", "a.txt", "slow.txt"}),
+              sortlog_done);
+    page = read("r.html");
+    // Each log's headline, then each log's table against the baseline.
+    const std::string together = section(page, "comparison");
+    EXPECT_NE(together.find("<li>&apos;a.txt&apos;: 0.0%"), std::string::npos) << together;
+    EXPECT_NE(together.find("<li>&apos;slow.txt&apos;: -50.0%"), std::string::npos) << together;
+    EXPECT_NE(together.find("<h3>log &apos;slow.txt&apos;"), std::string::npos);
+    EXPECT_NE(section(page, "baseline").find(median_2), std::string::npos);
+    EXPECT_NE(section(page, "log-2").find(median_1), std::string::npos);
     // The charts of several logs are written beside their outputs.
     EXPECT_EQ(run({"--svg", "s.svg", "a.txt", "b.txt"}), sortlog_done) << err_.str();
     EXPECT_NE(read("s.svg").find("data-log=\"b.txt\""), std::string::npos);

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "common/series.h"
-#include "libsortlog/text/compare_report.h"
+#include "libsortlog/report/phrases.h"
+#include "libsortlog/report/views.h"
+#include "libsortlog/text/csv.h"
+#include "libsortlog/text/text_writer.h"
 #include "libsortlog/stats/mann_whitney.h"
 #include "common/record_forms.h"
 #include "libsortlog/model/ideal.h"
@@ -22,6 +25,17 @@
 #include "tests/sortlog/scratch_directory.h"
 
 namespace {
+
+void write_comparison_text(std::ostream& out, const log_comparison& comparison,
+                           const std::string& baseline_name, const std::string& log_name) {
+    write_text(out, comparison_view(comparison, baseline_name, log_name));
+}
+
+void write_comparisons_text(std::ostream& out, const std::vector<log_comparison>& comparisons,
+                            const std::string& baseline_name,
+                            const std::vector<std::string>& log_names) {
+    write_text(out, comparisons_view(comparisons, baseline_name, log_names));
+}
 
 // Runs of one entry each at size 10000, one per speedup.
 log_samples runs_with_speedups(const std::vector<double>& speedups) {
@@ -332,7 +346,7 @@ TEST(compare_with_baseline, one_log_is_compare_logs_and_holm_spans_every_log) {
     EXPECT_DOUBLE_EQ(own.headline_confidence, 0.95);
 }
 
-TEST(write_comparisons_table, names_the_baseline_once_and_each_log_with_its_headline) {
+TEST(comparisons_text, names_the_baseline_once_and_each_log_with_its_headline) {
     std::mt19937 random(11);
     const log_samples baseline = random_runs(8, 0.01, 0, random);
     const log_samples lower = random_runs(8, 0.01, -0.2, random);
@@ -341,7 +355,7 @@ TEST(write_comparisons_table, names_the_baseline_once_and_each_log_with_its_head
     const log_summary l = summarise(lower);
     const log_summary h = summarise(higher);
     std::ostringstream out;
-    write_comparisons_table(out,
+    write_comparisons_text(out,
                             compare_with_baseline({baseline, b, {2, true, "--baseline-threads"}},
                                                   {{lower, l, {4, true}}, {higher, h}}),
                             "base.txt", {"lower.txt", "higher.txt"});
@@ -410,7 +424,7 @@ TEST(compare_logs, the_headline_never_averages_over_no_sizes) {
         << csv.str();
     EXPECT_EQ(csv.str().find("nan"), std::string::npos) << csv.str();
     std::ostringstream table;
-    write_comparison_table(table, none, "a", "b");
+    write_comparison_text(table, none, "a", "b");
     EXPECT_NE(table.str().find("\n     all     0     0"), std::string::npos) << table.str();
     EXPECT_NE(table.str().find("geometric mean over the sizes both logs' runs passed: none"),
               std::string::npos);
@@ -618,7 +632,7 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
         std::ostringstream out;
         wide.baseline_ideal = ideal;
         wide.log_ideal = ideal;
-        write_comparison_table(out, wide, "baseline.txt", "log.txt");
+        write_comparison_text(out, wide, "baseline.txt", "log.txt");
         EXPECT_NE(out.str().find("\nlog: " + ideal_statement(ideal) + '\n'), std::string::npos);
         std::istringstream lines(out.str());
         int table_lines = 0;
@@ -639,7 +653,7 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
     }
 }
 
-TEST(write_comparison_table, keeps_every_column_aligned_whatever_the_width_of_a_value) {
+TEST(comparison_text, keeps_every_column_aligned_whatever_the_width_of_a_value) {
     // A wide interval, an infinite change (a hand-edited speedup of 0) and
     // an empty row: the verdicts still start in one column, and an infinite
     // value shows as "-", as every missing value does.
@@ -668,7 +682,7 @@ TEST(write_comparison_table, keeps_every_column_aligned_whatever_the_width_of_a_
     comparison.headline = narrow;
     comparison.baseline_suspects = {30, 180};
     std::ostringstream out;
-    write_comparison_table(out, comparison, "a.txt", "b.txt");
+    write_comparison_text(out, comparison, "a.txt", "b.txt");
     std::istringstream lines(out.str());
     std::vector<std::size_t> verdict_columns;
     for (std::string line; std::getline(lines, line);) {

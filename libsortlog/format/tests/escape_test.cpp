@@ -1,4 +1,4 @@
-#include "libsortlog/text/escape.h"
+#include "libsortlog/format/escape.h"
 
 #include <string>
 #include <vector>

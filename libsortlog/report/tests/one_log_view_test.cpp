@@ -1,4 +1,4 @@
-#include "libsortlog/text/table.h"
+#include "libsortlog/report/views.h"
 
 #include <algorithm>
 #include <sstream>
@@ -9,13 +9,18 @@
 
 #include "common/series.h"
 #include "libsortlog/model/summary.h"
+#include "libsortlog/text/text_writer.h"
 #include "tests/sortlog/records.h"
 
 namespace {
 
-std::string table_of(const log_samples& samples) {
+// The table's part of the view as text: the ideal, the table, its notes.
+std::string text_table_of(const log_samples& samples) {
+    const log_summary summary = summarise(samples);
+    document view = one_log_view({"log", summary, {samples.rules.ideal_threads, false}}, false);
+    view.parts.resize(1);
     std::ostringstream out;
-    write_table(out, summarise(samples), {samples.rules.ideal_threads, false});
+    write_text(out, view);
     return out.str();
 }
 
@@ -26,8 +31,8 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-TEST(write_table, prints_a_row_per_size_within_80_columns) {
-    const std::string text = table_of(two_runs());
+TEST(one_log_table, prints_a_row_per_size_within_80_columns) {
+    const std::string text = text_table_of(two_runs());
     const std::vector<std::string> expected_lines{
         "ideal unknown: this machine does not report its hardware threads (see --threads)\n",
         "    size  runs fails  sequential  parallel   and 95% interval     iqr %  entries\n",
@@ -63,8 +68,8 @@ std::vector<log_record> ten_runs_one_slow() {
     return records;
 }
 
-TEST(write_table, gives_the_interval_beside_the_median_and_counts_suspects) {
-    const std::string text = table_of(samples_of(ten_runs_one_slow(), {4, false}));
+TEST(one_log_table, gives_the_interval_beside_the_median_and_counts_suspects) {
+    const std::string text = text_table_of(samples_of(ten_runs_one_slow(), {4, false}));
     // [x(2), x(9)] of the ten speedups; the wild one moves neither the
     // interval nor the spread.
     for (const char* row : {"   10000    10     0    0.500000  0.257071   1.94 [1.91, 1.98]    2.3"
@@ -77,7 +82,7 @@ TEST(write_table, gives_the_interval_beside_the_median_and_counts_suspects) {
     EXPECT_EQ(text.find("Intervals need"), std::string::npos) << text;
     // 1 of 20 is under the warning's 10 %; set aside, the entry leaves the figures.
     EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
-    const std::string excluded = table_of(samples_of(ten_runs_one_slow(), {4, true}));
+    const std::string excluded = text_table_of(samples_of(ten_runs_one_slow(), {4, true}));
     EXPECT_NE(excluded.find("   15000     9     0    0.500000  0.257732   1.94 [1.91, 1.97]"),
               std::string::npos)
         << excluded;
@@ -87,26 +92,26 @@ TEST(write_table, gives_the_interval_beside_the_median_and_counts_suspects) {
         << excluded;
 }
 
-TEST(write_table, warns_when_over_a_tenth_of_the_entries_are_suspect) {
+TEST(one_log_table, warns_when_over_a_tenth_of_the_entries_are_suspect) {
     // Three runs of one size, one above an ideal of 2: a third suspect.
     std::vector<log_record> records;
     for (const double parallel : {0.25, 0.26, 0.2})
         records.push_back(passed_record(10000, 0.5, parallel));
-    const std::string text = table_of(samples_of(records, {2, false}));
+    const std::string text = text_table_of(samples_of(records, {2, false}));
     EXPECT_NE(text.find("\nWarning: 1 of 3 entries (33.3 %) is suspect, over 10 %: a busy "
                         "machine.\n"),
               std::string::npos)
         << text;
 }
 
-TEST(write_table, says_nothing_of_noise_when_the_runs_agree) {
+TEST(one_log_table, says_nothing_of_noise_when_the_runs_agree) {
     // Three runs of two sizes with speedups within a few percent of each other.
     std::vector<log_record> records;
     for (const double parallel : {0.25, 0.26, 0.24}) {
         records.push_back(passed_record(10000, 0.5, parallel));
         records.push_back(passed_record(15000, 0.5, parallel));
     }
-    const std::string text = table_of(samples_of(records, {4, false}));
+    const std::string text = text_table_of(samples_of(records, {4, false}));
     EXPECT_EQ(text.find("Noisy"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIntervals need 6 runs at a size: 3 more.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("   10000     3     0    0.500000  0.250000   2.00 -               4.0"
@@ -115,7 +120,7 @@ TEST(write_table, says_nothing_of_noise_when_the_runs_agree) {
         << text;
 }
 
-TEST(write_table, widens_a_column_for_a_wide_value_and_keeps_the_others_in_line) {
+TEST(one_log_table, widens_a_column_for_a_wide_value_and_keeps_the_others_in_line) {
     // A sort of hours at one size: its times and interval are wider than the
     // columns' usual widths.
     std::vector<log_record> records;
@@ -123,7 +128,7 @@ TEST(write_table, widens_a_column_for_a_wide_value_and_keeps_the_others_in_line)
         records.push_back(passed_record(10000, 0.5, 0.25));
         records.push_back(passed_record(15000, 98765.5 + run, 4321.5 + 1000 * run));
     }
-    const std::vector<std::string> lines = lines_of(table_of(samples_of(records, {2, false})));
+    const std::vector<std::string> lines = lines_of(text_table_of(samples_of(records, {2, false})));
     ASSERT_GE(lines.size(), 5u);
     const std::string& headings = lines[2];
     const std::string& usual = lines[3];

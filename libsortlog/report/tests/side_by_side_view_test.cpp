@@ -1,4 +1,4 @@
-#include "libsortlog/text/side_by_side.h"
+#include "libsortlog/report/views.h"
 
 #include <random>
 #include <sstream>
@@ -9,6 +9,8 @@
 
 #include "common/series.h"
 #include "libsortlog/model/summary.h"
+#include "libsortlog/text/csv.h"
+#include "libsortlog/text/text_writer.h"
 #include "tests/sortlog/records.h"
 
 namespace {
@@ -47,7 +49,7 @@ struct three_logs : testing::Test {
         ideal.fits = false;
         return ideal;
     }
-    std::vector<side_by_side_log> logs() const {
+    std::vector<shown_log> logs() const {
         return {{"fast.txt", fast_summary, {8, true, "--threads"}},
                 {"a, \"slow\" one", slow_summary, misfit()},
                 {"failing.txt", failing_summary, {2, true, "--threads"}}};
@@ -56,7 +58,7 @@ struct three_logs : testing::Test {
 
 TEST_F(three_logs, the_table_groups_each_logs_columns_under_its_name) {
     std::ostringstream out;
-    write_side_by_side_table(out, logs());
+    write_text(out, side_by_side_view(logs()));
     const std::vector<std::string> lines = lines_of(out.str());
     ASSERT_GT(lines.size(), 25U);
     // Each log's ideal and where it came from, named as messages name it.

@@ -1,4 +1,4 @@
-#include "libsortlog/text/runs_report.h"
+#include "libsortlog/report/views.h"
 
 #include <algorithm>
 #include <sstream>
@@ -9,21 +9,22 @@
 
 #include "common/series.h"
 #include "libsortlog/model/summary.h"
+#include "libsortlog/text/text_writer.h"
 #include "tests/sortlog/records.h"
 
 namespace {
 
-std::string every_run(const log_samples& samples) {
+// The runs' part of a log's view as text, after the blank line that sets
+// it apart from the table.
+std::string runs_text(const log_samples& samples, bool every) {
     std::ostringstream out;
-    write_every_run(out, summarise(samples));
+    out << '\n';
+    write_text(out, {{runs_part(summarise(samples), every)}});
     return out.str();
 }
 
-std::string overview(const log_samples& samples) {
-    std::ostringstream out;
-    write_runs_overview(out, summarise(samples));
-    return out.str();
-}
+std::string every_run(const log_samples& samples) { return runs_text(samples, true); }
+std::string overview(const log_samples& samples) { return runs_text(samples, false); }
 
 std::size_t lines_of(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -43,7 +44,7 @@ log_samples many_runs(int count, int failure_every) {
     return samples_of(records);
 }
 
-TEST(write_every_run, lists_only_the_runs_before_they_overlapped) {
+TEST(every_run_listing, lists_only_the_runs_before_they_overlapped) {
     log_samples samples = two_runs();
     samples.overlap = {4, 1};  // run 2 on could not be told apart
     EXPECT_EQ(every_run(samples),
@@ -63,7 +64,7 @@ TEST(write_every_run, lists_only_the_runs_before_they_overlapped) {
     EXPECT_EQ(text.find("run 40:"), std::string::npos) << text;
 }
 
-TEST(write_every_run, counts_the_runs_then_lists_each) {
+TEST(every_run_listing, counts_the_runs_then_lists_each) {
     const std::string text = every_run(two_runs());
     EXPECT_EQ(text,
               "\n2 runs\n"
@@ -73,20 +74,20 @@ TEST(write_every_run, counts_the_runs_then_lists_each) {
     EXPECT_EQ(lines_of(every_run(many_runs(30, 7))), 1 + 1 + 30u);
 }
 
-TEST(write_every_run, says_when_a_run_passed_nothing) {
+TEST(every_run_listing, says_when_a_run_passed_nothing) {
     EXPECT_NE(every_run(samples_of(records_of("s p")))
                   .find("run 1: 2 entries, 2 failures, no passing trial\n"),
               std::string::npos);
 }
 
-TEST(write_runs_overview, lists_a_short_log_run_by_run) {
+TEST(runs_overview_listing, lists_a_short_log_run_by_run) {
     for (const int count : {1, 2, static_cast<int>(runs_listed_in_full)}) {
         const log_samples runs = many_runs(count, 3);
         EXPECT_EQ(overview(runs), every_run(runs)) << count << " runs";
     }
 }
 
-TEST(write_runs_overview, fits_a_long_log_in_a_screen) {
+TEST(runs_overview_listing, fits_a_long_log_in_a_screen) {
     const std::string text = overview(many_runs(10000, 7));
     EXPECT_EQ(text,
               "\n10000 runs (sortlog --runs lists every one)\n"
@@ -115,7 +116,7 @@ TEST(write_runs_overview, fits_a_long_log_in_a_screen) {
               "run 7555, size 22500: sequential time 1.501 \u00D7 the others' median\n");
 }
 
-TEST(write_every_run, names_every_suspect_entry_after_the_runs) {
+TEST(every_run_listing, names_every_suspect_entry_after_the_runs) {
     // Five runs of size 10000: run 4's serial sort took twice as long as
     // the others', run 1 is above an ideal of 2.
     std::vector<log_record> records{passed_record(10000, 0.5, 0.2)};
@@ -132,7 +133,7 @@ TEST(write_every_run, names_every_suspect_entry_after_the_runs) {
         << text;
 }
 
-TEST(write_runs_overview, says_when_no_run_failed) {
+TEST(runs_overview_listing, says_when_no_run_failed) {
     const std::string text = overview(many_runs(11, 1000));
     EXPECT_NE(text.find("\nrun 2: "), std::string::npos);  // the lowest but one
     EXPECT_NE(text.find("\nno run has a failure\n"), std::string::npos) << text;

@@ -1,0 +1,121 @@
+#include "libsortlog/text/text_writer.h"
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A cell at its column's width, with a blank before it: numbers to the
+// right; text to the left, after one blank.
+std::string aligned(const std::string& text, std::size_t width, bool left) {
+    const std::size_t blanks = width > text.size() ? width - text.size() : 1;
+    return left ? ' ' + text + std::string(blanks - 1, ' ') : std::string(blanks, ' ') + text;
+}
+
+void write_line(std::ostream& out, std::string line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << '\n';
+}
+
+void write_grid(std::ostream& out, const table_block& table) {
+    const std::vector<table_column>& columns = table.columns;
+    const bool drawn = !table.drawn_heading.empty();
+    // Each column as wide as its widest value needs, with a blank before it:
+    // a long value never shifts the columns after it.
+    std::vector<std::size_t> widths(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        widths[c] = std::max(columns[c].least, drawn ? 0 : columns[c].header.size() + 1);
+        for (const std::vector<std::string>& row : table.rows) {
+            widths[c] = std::max(widths[c], row[c].size() + 1);
+        }
+    }
+    // Each group's title centred over its columns; one wider than they are
+    // widens the last of them, with a blank more to keep two titles apart.
+    std::string groups;
+    for (std::size_t first = 0; first < columns.size();) {
+        std::size_t last = first;
+        while (last + 1 < columns.size() && columns[last + 1].group == columns[first].group) ++last;
+        const std::string& title = columns[first].group;
+        if (!title.empty()) {
+            std::size_t span = 0;
+            for (std::size_t c = first; c <= last; ++c) span += widths[c];
+            if (span < title.size() + 2) {
+                widths[last] += title.size() + 2 - span;
+                span = title.size() + 2;
+            }
+            std::size_t start = 0;
+            for (std::size_t c = 0; c < first; ++c) start += widths[c];
+            const std::size_t at = start + (span - title.size() + 1) / 2;
+            if (groups.size() < at) groups.append(at - groups.size(), ' ');
+            groups += title;
+        }
+        first = last + 1;
+    }
+    if (!groups.empty()) out << groups << '\n';
+    if (drawn) {
+        // A right-aligned column's heading moves with its right edge; a
+        // left-aligned one stays, and what follows it moves.
+        std::vector<std::string> heading = table.drawn_heading;
+        std::size_t at = 0;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::size_t extra = widths[c] - columns[c].least;
+            const std::size_t insert_at = columns[c].left ? at + columns[c].least : at;
+            for (std::string& line : heading) {
+                if (extra > 0 && insert_at <= line.size()) line.insert(insert_at, extra, ' ');
+            }
+            at += widths[c];
+        }
+        for (const std::string& line : heading) out << line << '\n';
+    } else {
+        std::string line;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            line += aligned(columns[c].header, widths[c], columns[c].left);
+        }
+        write_line(out, line);
+    }
+    for (const std::vector<std::string>& row : table.rows) {
+        std::string line;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            line += aligned(row[c], widths[c], columns[c].left);
+        }
+        write_line(out, line);
+    }
+}
+
+void write_block(std::ostream& out, const block& b) {
+    switch (b.what) {
+        case block::kind::lines:
+            for (const std::string& line : b.lines) out << line << '\n';
+            break;
+        case block::kind::list:
+            out << b.lines.front() << '\n';
+            for (std::size_t i = 1; i < b.lines.size(); ++i) out << "  " << b.lines[i] << '\n';
+            break;
+        case block::kind::table:
+            if (!b.table.lead.empty()) out << b.table.lead << ":\n";
+            if (b.table.row_sentences.empty()) {
+                write_grid(out, b.table);
+            } else {
+                for (const std::string& sentence : b.table.row_sentences) out << sentence << '\n';
+            }
+            break;
+    }
+}
+
+}  // namespace
+
+void write_text(std::ostream& out, const document& view) {
+    bool first = true;
+    for (const document_part& part : view.parts) {
+        const bool shown = std::any_of(part.blocks.begin(), part.blocks.end(),
+                                       [](const block& b) { return (b.shown & in_text) != 0; });
+        if (!shown) continue;
+        if (!first) out << '\n';
+        first = false;
+        for (const block& b : part.blocks) {
+            if ((b.shown & in_text) != 0) write_block(out, b);
+        }
+    }
+}
