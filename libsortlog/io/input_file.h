@@ -15,7 +15,7 @@
 // else (a device like /dev/zero) may never end.
 struct input_file {
     struct closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
+        void operator()(std::FILE* stream) const { std::fclose(stream); }
     };
     std::unique_ptr<std::FILE, closer> owned;
     std::FILE* file = nullptr;
