@@ -44,7 +44,9 @@ for program in steady-a steady-b; do
   [ "$(records "D/$program/test log.txt")" = 54 ] || fail "$program's log holds not 3 runs of 18"
 done
 grep -q "^== steady-b against steady-a, the baseline" out || fail "no comparison heading: $(cat out)"
-grep -qF "Speedup in 'D/steady-b/test log.txt' against the baseline 'D/steady-a/test log.txt'" out ||
+# The line is wrapped to 80 columns: joined again here.
+sed -e ':a' -e 'N' -e '$!ba' -e 's/\n  / /g' out |
+  grep -qF "Speedup in 'D/steady-b/test log.txt' against the baseline 'D/steady-a/test log.txt'" ||
   fail "no comparison from sortlog: $(cat out)"
 
 # Three programs: one comparison of the family, as `sortlog --compare BASE B C`

@@ -234,19 +234,8 @@ svg_tag sign_text(double x, double y, const verdict_look& look) {
 // and in the bottom row, each verdict's sign.
 void write_changes(svg_writer& svg, const plot_scale& scale, const log_comparison& comparison) {
     const value_axis change = fit_change_axis(comparison);
-    if (comparison.noise > 0) {
-        svg.element(svg_tag("rect")
-                        .set("class", "noise-band")
-                        .set(noise_band_style())
-                        .set("x", frame.left)
-                        .at("y", change.y(comparison.noise))
-                        .set("width", frame.right - frame.left)
-                        .at("height", change.y(-comparison.noise) - change.y(comparison.noise)));
-    }
-    svg.element(line(frame.left, change.y(0), frame.right, change.y(0))
-                    .set("class", "no-change")
-                    .set("stroke", "#888")
-                    .set("stroke-width", 1.0));
+    write_no_change(svg, frame, comparison.noise > 0, change.y(comparison.noise), change.y(0),
+                    change.y(-comparison.noise));
 
     write_vertical_title(svg, frame, (change.top + change.bottom) / 2, "change");
     write_strip_label(svg, frame, frame.bottom - 10, "verdict");

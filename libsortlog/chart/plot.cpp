@@ -543,6 +543,23 @@ void write_clipped_sample(svg_writer& svg, double x, double y) {
 
 svg_attributes noise_band_style() { return {{"fill", "#d6d6d6"}}; }
 
+void write_no_change(svg_writer& svg, const plot_frame& frame, bool band, double top_y,
+                     double zero_y, double bottom_y) {
+    if (band) {
+        svg.element(svg_tag("rect")
+                        .set("class", "noise-band")
+                        .set(noise_band_style())
+                        .at("x", frame.left)
+                        .at("y", top_y)
+                        .at("width", frame.right - frame.left)
+                        .at("height", bottom_y - top_y));
+    }
+    svg.element(line(frame.left, zero_y, frame.right, zero_y)
+                    .set("class", "no-change")
+                    .set("stroke", "#555")
+                    .set("stroke-width", 1.0));
+}
+
 svg_attributes suspect_ring_style() {
     return {{"fill", "none"}, {"stroke", suspect_colour}, {"stroke-width", "1.5"}};
 }

@@ -230,6 +230,11 @@ void write_clipped_sample(svg_writer& svg, double x, double y);
 
 // The noise band's fill, in every chart of a comparison and its legend.
 svg_attributes noise_band_style();
+// Across the frame, the noise band between the heights of +noise and
+// -noise (none where there is no band), then the line of no change at
+// zero_y: the same in every chart of a comparison.
+void write_no_change(svg_writer& svg, const plot_frame& frame, bool band, double top_y,
+                     double zero_y, double bottom_y);
 
 // A suspect entry's ring, in every chart, and its sample for a legend.
 constexpr double suspect_ring_radius = 7;

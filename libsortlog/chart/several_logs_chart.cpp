@@ -64,7 +64,7 @@ std::string log_flags(const log_summary& summary) {
     if (share.suspects > 0) {
         flags.push_back(std::to_string(share.suspects) + " suspect" +
                         (summary.rules.exclude_suspect ? ", left out" : "") +
-                        (worth_a_warning(share) ? " (over 10 %)" : ""));
+                        (worth_a_warning(share) ? " (" + over_warning_share() + ')' : std::string()));
     }
     std::string text;
     for (const std::string& flag : flags) text += (text.empty() ? "" : ", ") + flag;
@@ -258,20 +258,8 @@ void write_comparisons_chart(std::ostream& out, const charted_log& baseline,
     std::ostringstream body;
     svg_writer svg(body);
     write_grid(svg, scale, 0);
-    if (first.noise > 0) {
-        svg.element(svg_tag("rect")
-                        .set("class", "noise-band")
-                        .set(noise_band_style())
-                        .set("fill-opacity", "0.7")
-                        .at("x", frame.left)
-                        .at("y", scale.y(first.noise))
-                        .at("width", frame.right - frame.left)
-                        .at("height", scale.y(-first.noise) - scale.y(first.noise)));
-    }
-    svg.element(line(frame.left, scale.y(0), frame.right, scale.y(0))
-                    .set("class", "no-change")
-                    .set("stroke", "#555")
-                    .set("stroke-width", 1.0));
+    write_no_change(svg, frame, first.noise > 0, scale.y(first.noise), scale.y(0),
+                    scale.y(-first.noise));
     std::size_t cut = 0;
     for (std::size_t i = 0; i < logs.size(); ++i) {
         const median_look& look = look_of(i);
@@ -345,7 +333,7 @@ void write_comparisons_chart(std::ostream& out, const charted_log& baseline,
         }
         if (cut > 0) key.add("a band cut at the axis' edge goes on", [](double, double) {});
         if (const std::string note = noisy_note(first); !note.empty()) {
-            key.add(std::string(noisy_mark) + ": a log has over 10 % suspect entries",
+            key.add(std::string(noisy_mark) + ": a log has " + over_warning_share() + " suspect entries",
                     [](double, double) {});
         }
         legend_end = key.end();

@@ -173,6 +173,10 @@ bool worth_a_warning(const suspect_share& share) {
            suspect_share_warning * static_cast<double>(share.entries);
 }
 
+std::string over_warning_share() {
+    return "over " + std::to_string(std::lround(suspect_share_warning * 100)) + " %";
+}
+
 std::string suspect_share_text(const suspect_share& share) {
     const double percent = share.entries == 0 ? 0.0
                                               : 100.0 * static_cast<double>(share.suspects) /
@@ -182,8 +186,7 @@ std::string suspect_share_text(const suspect_share& share) {
                        fixed_text(percent, 1) + " %) " +
                        (share.suspects == 1 || share.entries == 1 ? "is" : "are") + " suspect";
     if (worth_a_warning(share)) {
-        text += ", over " + std::to_string(std::lround(suspect_share_warning * 100)) +
-                " %: a busy machine";
+        text += ", " + over_warning_share() + ": a busy machine";
     }
     return text;
 }

@@ -67,6 +67,8 @@ struct suspect_share {
 };
 suspect_share share_of_suspects(const log_samples& samples);
 bool worth_a_warning(const suspect_share& share);
+// The share a warning starts above, as every output words it: "over 10 %".
+std::string over_warning_share();
 
 // "4 of 180 entries (2.2 %) are suspect", and where that is worth a warning,
 // what it means.

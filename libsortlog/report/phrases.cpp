@@ -26,8 +26,7 @@ std::string noisy_note(const log_comparison& comparison) {
     if (worth_a_warning(comparison.log_suspects)) logs += logs.empty() ? "the log" : " and the log";
     if (logs.empty()) return "";
     return std::string(noisy_mark) + ": " + logs + (logs.size() > 12 ? " have" : " has") +
-           " over " + std::to_string(std::lround(suspect_share_warning * 100)) +
-           " % suspect entries: the verdict stands on noisy measurements" +
+           ' ' + over_warning_share() + " suspect entries: the verdict stands on noisy measurements" +
            (comparison.suspects_left_out ? " (suspect entries left out)" : "");
 }
 

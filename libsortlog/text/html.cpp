@@ -96,8 +96,8 @@ void paragraph(std::ostream& out, const std::string& text, const char* css_class
         << escaped(text) << "</p>\n";
 }
 
-const char* paragraph_class(look style) {
-    switch (style) {
+const char* paragraph_class(look how) {
+    switch (how) {
         case look::headline:
             return "headline";
         case look::warning:

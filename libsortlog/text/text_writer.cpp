@@ -14,6 +14,47 @@ std::string aligned(const std::string& text, std::size_t width, bool left) {
     return left ? ' ' + text + std::string(blanks - 1, ' ') : std::string(blanks, ' ') + text;
 }
 
+// The columns of a terminal a line of text fits in.
+constexpr std::size_t terminal_columns = 80;
+
+// The columns text takes: one per character of its UTF-8.
+std::size_t columns_of(const std::string& text, std::size_t from, std::size_t to) {
+    std::size_t count = 0;
+    for (std::size_t i = from; i < to && i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+// Each line of text on a line of its own, broken at the last blank that
+// keeps it within the terminal's columns; what follows goes on, indented
+// two more than the line. A word longer than a line stays whole.
+void write_wrapped(std::ostream& out, const std::string& text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        const std::string indent(line.find_first_not_of(' ') == std::string::npos
+                                     ? 0
+                                     : line.find_first_not_of(' ') + 2,
+                                 ' ');
+        while (columns_of(line, 0, line.size()) > terminal_columns) {
+            std::size_t cut = std::string::npos;
+            for (std::size_t i = indent.size(); i < line.size(); ++i) {
+                if (line[i] == ' ' && columns_of(line, 0, i) <= terminal_columns) cut = i;
+            }
+            if (cut == std::string::npos) break;
+            out << line.substr(0, cut) << '\n';
+            const std::size_t next = line.find_first_not_of(' ', cut);
+            line = indent + (next == std::string::npos ? "" : line.substr(next));
+        }
+        out << line << '\n';
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+}
+
 void write_line(std::ostream& out, std::string line) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out << line << '\n';
@@ -87,11 +128,11 @@ void write_grid(std::ostream& out, const table_block& table) {
 void write_block(std::ostream& out, const block& b) {
     switch (b.what) {
         case block::kind::lines:
-            for (const std::string& line : b.lines) out << line << '\n';
+            for (const std::string& line : b.lines) write_wrapped(out, line);
             break;
         case block::kind::list:
-            out << b.lines.front() << '\n';
-            for (std::size_t i = 1; i < b.lines.size(); ++i) out << "  " << b.lines[i] << '\n';
+            write_wrapped(out, b.lines.front());
+            for (std::size_t i = 1; i < b.lines.size(); ++i) write_wrapped(out, "  " + b.lines[i]);
             break;
         case block::kind::table:
             if (!b.table.lead.empty()) out << b.table.lead << ":\n";

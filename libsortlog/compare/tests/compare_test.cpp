@@ -26,6 +26,15 @@
 
 namespace {
 
+// The text with the lines the terminal's width broke joined again.
+std::string unwrapped(std::string text) {
+    for (std::size_t at = text.find("\n  "); at != std::string::npos; at = text.find("\n  ", at)) {
+        const std::size_t words = text.find_first_not_of(' ', at + 1);
+        text.replace(at, words - at, " ");
+    }
+    return text;
+}
+
 void write_comparison_text(std::ostream& out, const log_comparison& comparison,
                            const std::string& baseline_name, const std::string& log_name) {
     write_text(out, comparison_view(comparison, baseline_name, log_name));
@@ -371,8 +380,9 @@ TEST(comparisons_text, names_the_baseline_once_and_each_log_with_its_headline) {
     EXPECT_EQ(text.rfind("Speedup in 'lower.txt' and 'higher.txt' against the baseline 'base.txt'\n",
                          0),
               0U);
-    EXPECT_NE(text.find("99.9% at a size, so that the 36 sizes of the 2 logs hold together at 95% "
-                        "(Bonferroni);\n  all: 97.5% at a log, so that the 2 hold together"),
+    // Wrapped to 80 columns, the continuation indented.
+    EXPECT_NE(text.find("\n  99.9% at a size, so that the 36 sizes of the 2 logs hold together at 95%\n"
+                        "    (Bonferroni);\n  all: 97.5% at a log, so that the 2 hold together"),
               std::string::npos);
     EXPECT_NE(text.find("baseline: ideal 2: --baseline-threads\n"), std::string::npos);
     EXPECT_NE(text.find("log 'lower.txt': ideal 4: --threads\n"), std::string::npos);
@@ -605,8 +615,8 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     const std::string too_few =
-        "too_few_runs: an interval at 95% needs this many passing runs at the size: 4 in each "
-        "log, 3 against 5, 2 against 8, or 1 against 39\n";
+        "too_few_runs: an interval at 95% needs this many passing runs at the size: 4 in\n"
+        "  each log, 3 against 5, 2 against 8, or 1 against 39\n";
     EXPECT_NE(text.find(too_few), std::string::npos) << text;
 
     // Long logs and wide changes still fit: every line of the table.
@@ -633,7 +643,8 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
         wide.baseline_ideal = ideal;
         wide.log_ideal = ideal;
         write_comparison_text(out, wide, "baseline.txt", "log.txt");
-        EXPECT_NE(out.str().find("\nlog: " + ideal_statement(ideal) + '\n'), std::string::npos);
+        EXPECT_NE(unwrapped(out.str()).find("\nlog: " + ideal_statement(ideal) + '\n'),
+                  std::string::npos);
         std::istringstream lines(out.str());
         int table_lines = 0;
         for (std::string line; std::getline(lines, line);) {
@@ -704,7 +715,7 @@ TEST(comparison_text, keeps_every_column_aligned_whatever_the_width_of_a_value) 
     // The noisy verdict is marked, and the mark explained.
     EXPECT_NE(out.str().find(" higher*\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("\n*: the baseline has over 10 % suspect entries: the verdict stands "
-                             "on noisy measurements\n"),
+                             "on noisy\n  measurements\n"),
               std::string::npos)
         << out.str();
 }

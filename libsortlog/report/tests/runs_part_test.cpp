@@ -49,8 +49,8 @@ TEST(every_run_listing, lists_only_the_runs_before_they_overlapped) {
     samples.overlap = {4, 1};  // run 2 on could not be told apart
     EXPECT_EQ(every_run(samples),
               "\n1 run\n"
-              "runs overlapped from line 4 on: the runs before it alone are told apart, the later "
-              "entries count per size only\n"
+              "runs overlapped from line 4 on: the runs before it alone are told apart, the\n"
+              "  later entries count per size only\n"
               "run 1: 3 entries, 1 failure, speedup 1.50 at size 22500\n");
     // The fastest runs are the last: none of the 20 after the overlap is named.
     log_samples many = many_runs(40, 7);
@@ -58,8 +58,8 @@ TEST(every_run_listing, lists_only_the_runs_before_they_overlapped) {
     const std::string text = overview(many);
     EXPECT_EQ(text.substr(0, text.find("lowest")),
               "\n20 runs (sortlog --runs lists every one)\n"
-              "runs overlapped from line 61 on: the runs before it alone are told apart, the "
-              "later entries count per size only\n");
+              "runs overlapped from line 61 on: the runs before it alone are told apart, the\n"
+              "  later entries count per size only\n");
     EXPECT_NE(text.find("run 20:"), std::string::npos) << text;
     EXPECT_EQ(text.find("run 40:"), std::string::npos) << text;
 }

@@ -1,5 +1,6 @@
 #include "libsortlog/report/views.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -61,29 +62,41 @@ TEST_F(three_logs, the_table_groups_each_logs_columns_under_its_name) {
     write_text(out, side_by_side_view(logs()));
     const std::vector<std::string> lines = lines_of(out.str());
     ASSERT_GT(lines.size(), 25U);
-    // Each log's ideal and where it came from, named as messages name it.
-    EXPECT_EQ(lines[1], "'fast.txt': ideal 8: --threads");
-    EXPECT_EQ(lines[2], "'a, \"slow\" one': ideal 1: the CPUs this process may run on (most speedups exceed it)");
+    // The title, then each log's ideal and where it came from, named as
+    // messages name it, wrapped to 80 columns.
+    EXPECT_EQ(out.str().rfind("Speedup of tbb::parallel_sort over std::sort in 3 logs: each log's "
+                              "runs and\n  median speedup\n'fast.txt': ideal 8: --threads\n"
+                              "'a, \"slow\" one': ideal 1: the CPUs this process may run on (most "
+                              "speedups exceed\n  it)\n",
+                              0),
+              0U)
+        << out.str();
+    const std::size_t header = static_cast<std::size_t>(
+        std::find_if(lines.begin(), lines.end(),
+                     [](const std::string& line) { return line.rfind("    size", 0) == 0; }) -
+        lines.begin());
+    ASSERT_LT(header + 19, lines.size());
     // The names over their groups, left to right, and the headers under them.
-    const std::string& groups = lines[5];
+    const std::string& groups = lines[header - 1];
     const std::size_t fast_at = groups.find("fast.txt");
     const std::size_t slow_at = groups.find("slow");
     const std::size_t failing_at = groups.find("failing.txt");
     EXPECT_LT(fast_at, slow_at);
     EXPECT_LT(slow_at, failing_at);
-    EXPECT_EQ(lines[6],
+    EXPECT_EQ(lines[header],
               "    size  runs median 95% interval  runs median 95% interval  runs  fails median "
               "95% interval");
     // Each row holds every log's median, in the order of the logs; the
     // failing log's failure sits in its own fails column.
-    const std::string& first_row = lines[7];
+    const std::string& first_row = lines[header + 1];
     EXPECT_EQ(first_row.substr(0, 8), "   10000");
     EXPECT_NE(first_row.find("1.80"), std::string::npos);
     EXPECT_LT(first_row.find("1.80"), first_row.find("1.20"));
-    EXPECT_NE(lines[8].find("     2      1   3.00 -"), std::string::npos) << lines[8];
+    EXPECT_NE(lines[header + 2].find("     2      1   3.00 -"), std::string::npos)
+        << lines[header + 2];
     // Every row as long as the headers' line or shorter: the columns hold.
-    for (std::size_t row = 7; row < 7 + 18; ++row) {
-        EXPECT_LE(lines[row].size(), lines[6].size()) << lines[row];
+    for (std::size_t row = header + 1; row < header + 1 + 18; ++row) {
+        EXPECT_LE(lines[row].size(), lines[header].size()) << lines[row];
     }
     // Each log's notes after its name.
     EXPECT_NE(out.str().find("'failing.txt': Intervals need"), std::string::npos);
