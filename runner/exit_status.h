@@ -7,7 +7,11 @@ constexpr int sortrun_usage_error = 2;     // the command line is wrong, or name
 // A run's directory cannot be made, a log is no regular file, or another
 // sortrun appends to a log: nothing is run.
 constexpr int sortrun_cannot_prepare = 3;
-// Interrupted by a signal (SIGINT, SIGTERM, SIGHUP): 128 + the signal, 130
-// for Ctrl-C, as a shell gives for a program the signal ended; the result so
-// far was shown.
-constexpr int sortrun_interrupted_base = 128;
+// Ended by a signal, passed on to the running program: the result so far was
+// shown, and the status is 128 + the signal, as a shell gives for a program
+// the signal ended.
+constexpr int sortrun_hung_up = 129;      // SIGHUP
+constexpr int sortrun_interrupted = 130;  // SIGINT, Ctrl-C
+constexpr int sortrun_terminated = 143;   // SIGTERM
+
+inline int interrupted_status(int signal) { return 128 + signal; }

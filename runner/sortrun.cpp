@@ -403,6 +403,6 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
     }
 
     const bool shown = show_result(out, err, programs);
-    if (interrupted()) return sortrun_interrupted_base + interrupting_signal();
+    if (interrupted()) return interrupted_status(interrupting_signal());
     return failures.empty() && shown ? sortrun_done : sortrun_run_failed;
 }
