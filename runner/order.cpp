@@ -8,6 +8,10 @@ std::vector<std::size_t> round_order(std::size_t programs, std::size_t round) {
     return order;
 }
 
-char program_letter(std::size_t program) {
-    return static_cast<char>('A' + static_cast<int>(program % 26));
+std::string program_letter(std::size_t program) {
+    std::string letters;
+    for (std::size_t n = program + 1; n > 0; n = (n - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    }
+    return letters;
 }

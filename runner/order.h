@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // The programs of round `round` (from 0) in the order they run: rounds
@@ -10,4 +11,6 @@
 std::vector<std::size_t> round_order(std::size_t programs, std::size_t round);
 
 // The letters the order is told with: A for the first program, then B, C, ...
-char program_letter(std::size_t program);
+// Z, and after Z, AA, AB, ... AZ, BA, ..., as spreadsheets name columns, so
+// that every program has letters of its own.
+std::string program_letter(std::size_t program);

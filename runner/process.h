@@ -4,7 +4,8 @@
 #include <vector>
 
 // What sortrun needs of the operating system to start and watch a benchmark
-// run: the platform calls live here and nowhere else in runner/.
+// run: the platform calls live here (process_posix.cpp, process_windows.cpp)
+// and nowhere else in runner/, but for the logs' lock (run_lock.*).
 
 // The suffix of an executable's file name: ".exe" on Windows, "" elsewhere.
 extern const char* const executable_suffix;
@@ -18,32 +19,63 @@ struct process_outcome {
 };
 
 // Whether the program passed: it exited with status 0.
-bool succeeded(const process_outcome& outcome);
+inline bool succeeded(const process_outcome& outcome) {
+    return outcome.how == process_outcome::ending::exited && outcome.code == 0;
+}
 
 // The outcome in words: "exit status 3", "ended by signal 9 (Killed)",
 // "could not be started: No such file or directory". On Windows an exit
 // status that is an exception code (0xC0000005) is shown in hexadecimal.
 std::string describe(const process_outcome& outcome);
 
+// Opens the null device on each of standard input, output and error that
+// sortrun was started without, so that no pipe or file of its own takes
+// their place (a program's Enter would then go where its standard input is
+// closed on exec). Nothing on Windows, whose handles are not numbered so.
+void open_standard_descriptors();
+
 // Runs command (a program's path, or a name looked up on the search path,
 // then its arguments) in directory ("": sortrun's own), with one Enter ("\n")
-// on its standard input and its standard output and error appended to
-// output_path ("": sortrun's own); waits for it to end. While it runs, an
-// interrupt of sortrun (see watch_interrupts) is passed on to it.
+// on its standard input, a pipe of sortrun's own, and its standard output and
+// error appended to output_path ("": sortrun's own); waits for it to end.
+//
+// On POSIX the program runs in a process group of its own, and an interrupt
+// of sortrun (see watch_interrupts) is passed on to the whole group, so that
+// a program behind a wrapper script gets it too. Once interrupted, the group
+// has interrupt_grace_seconds to end before it is killed; and whatever of
+// the group outlives the program is ended too, so that no process of a run
+// outlives it.
 process_outcome run_program(const std::vector<std::string>& command, const std::string& directory,
                             const std::string& output_path);
 
-// From now on Ctrl-C (SIGINT; the console's Ctrl-C on Windows) does not end
-// sortrun: it is noted, and passed on to the running program, which ends
-// the way its own handling has it (velmora's and tessik's records are whole
-// at every moment).
+// How long an interrupted program has to end by its own handling.
+constexpr double interrupt_grace_seconds = 10.0;
+
+// From now on SIGINT, SIGTERM and SIGHUP (the console's Ctrl-C on Windows)
+// do not end sortrun: the first is noted, and passed on to the running
+// program, which ends the way its own handling has it (velmora's and
+// tessik's records are whole at every moment).
 void watch_interrupts();
 
-// Whether an interrupt came since watch_interrupts.
-bool interrupted();
+// The signal that interrupted sortrun since watch_interrupts (SIGINT for the
+// console's Ctrl-C on Windows), or 0.
+int interrupting_signal();
+inline bool interrupted() { return interrupting_signal() != 0; }
+
+// The signal's name as a user knows it: "Ctrl-C" for SIGINT, "SIGTERM",
+// "SIGHUP".
+std::string interrupt_name(int signal);
 
 // Whether standard error is a terminal (a console on Windows).
 bool standard_error_is_terminal();
+
+// The width of the terminal on standard error in columns: COLUMNS when it
+// holds a width, else the terminal's own, else 80.
+int terminal_width();
+
+// The program a bare name (no directory in it) starts, as the search path
+// finds it, or "" when it finds none.
+std::string find_on_search_path(const std::string& name);
 
 // The directory of the running executable, or "" where it cannot be found.
 std::string own_directory();

@@ -20,6 +20,10 @@ std::string duration_text(double seconds) {
 
 std::string progress_text(const progress_state& state) {
     std::string text;
+    if (state.running >= 0) {
+        text = "running " + state.names[static_cast<std::size_t>(state.running)] + " run " +
+               std::to_string(state.run) + " of " + std::to_string(state.planned) + "; ";
+    }
     for (std::size_t i = 0; i < state.names.size(); ++i) {
         if (i > 0) text += ", ";
         text += state.names[i] + ' ' + std::to_string(state.done[i]) + '/' +
@@ -34,6 +38,35 @@ std::string progress_text(const progress_state& state) {
         text += std::string(state.at_most ? ", at most about " : ", about ") +
                 duration_text(left) + " left";
     }
+    return text;
+}
+
+std::string shortened_name(const std::string& name, std::size_t length) {
+    const std::string cut = "..";
+    if (name.size() <= length) return name;
+    if (length <= cut.size()) return name.substr(0, length);
+    const std::size_t kept = length - cut.size();
+    const std::size_t tail = kept / 2;
+    return name.substr(0, kept - tail) + cut + name.substr(name.size() - tail);
+}
+
+std::string progress_line(const progress_state& state, int width) {
+    const std::size_t room = width > 1 ? static_cast<std::size_t>(width) - 1 : 1;
+    std::string text = progress_text(state);
+    // Fewer characters than this hardly tell a name from another: the line's
+    // end goes then.
+    constexpr std::size_t fewest = 8;
+    std::size_t longest = 0;
+    for (const std::string& name : state.names) longest = std::max(longest, name.size());
+    progress_state cut = state;
+    for (std::size_t length = longest; text.size() > room && length > fewest;) {
+        --length;
+        for (std::size_t i = 0; i < state.names.size(); ++i) {
+            cut.names[i] = shortened_name(state.names[i], length);
+        }
+        text = progress_text(cut);
+    }
+    if (text.size() > room) text.resize(room);
     return text;
 }
 

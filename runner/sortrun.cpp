@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "runner/order.h"
 #include "runner/process.h"
 #include "runner/progress.h"
+#include "runner/run_lock.h"
 #include "runner/steady.h"
 
 namespace fs = std::filesystem;
@@ -30,20 +32,39 @@ struct planned_program {
     fs::path directory;
 };
 
-// A program beside sortrun by that name, else the name alone for the
-// search path.
-std::string beside(const std::string& own_directory, const std::string& name) {
+// A bare name as the search path finds it, made absolute, as the program
+// runs in a directory of its own; false when the search path has none.
+bool on_search_path(const std::string& name, std::string& command, std::string& error) {
+    const std::string found = find_on_search_path(name);
+    if (found.empty()) {
+        error = "no program '" + name + "' on the PATH";
+        return false;
+    }
+    std::error_code ignored;
+    command = fs::absolute(found, ignored).string();
+    return true;
+}
+
+// velmora beside sortrun, else on the search path.
+bool beside(const std::string& own_directory, const std::string& name, std::string& command,
+            std::string& error) {
     if (!own_directory.empty()) {
         const fs::path path = fs::path(own_directory) / (name + executable_suffix);
-        std::error_code error;
-        if (fs::is_regular_file(path, error)) return path.string();
+        std::error_code ignored;
+        if (fs::is_regular_file(path, ignored)) {
+            command = path.string();
+            return true;
+        }
     }
-    return name;
+    if (on_search_path(name, command, error)) return true;
+    error = "no " + name + " beside sortrun nor on the PATH";
+    return false;
 }
 
 // A program named on the command line: made absolute, as it runs in a
 // directory of its own. A bare name that is no file here is looked up on
-// the search path when it runs.
+// the search path now, so that a name that is nowhere is refused before
+// any run, not failed run after run.
 bool resolve(const std::string& given, std::string& command, std::string& error) {
     std::error_code ignored;
     for (const std::string& candidate : {given, given + executable_suffix}) {
@@ -56,8 +77,7 @@ bool resolve(const std::string& given, std::string& command, std::string& error)
         error = "no program at '" + given + "'";
         return false;
     }
-    command = given;
-    return true;
+    return on_search_path(given, command, error);
 }
 
 std::string name_of(const std::string& command) {
@@ -67,18 +87,83 @@ std::string name_of(const std::string& command) {
     return path.filename().string();
 }
 
+// Whether a directory of this name lies inside the one it is made in.
+bool stays_inside(const std::string& name) {
+    const fs::path path(name);
+    return !name.empty() && name != "." && name != ".." && path.filename() == path &&
+           !path.has_root_name();
+}
+
 // Each program's directory: its file name, or numbered (1-velmora,
-// 2-velmora) where two programs share a name, as two builds do.
-void name_directories(std::vector<planned_program>& programs, const fs::path& out) {
+// 2-velmora) where two programs share a name, as two builds do. False, with
+// the reason in error, for a name that would leave out.
+bool name_directories(std::vector<planned_program>& programs, const fs::path& out,
+                      std::string& error) {
     bool clash = false;
     for (std::size_t i = 0; i < programs.size(); ++i) {
         programs[i].name = name_of(programs[i].command);
+        if (!stays_inside(programs[i].name)) {
+            error = "'" + programs[i].command + "' names no directory inside '" + out.string() + "'";
+            return false;
+        }
         for (std::size_t j = 0; j < i; ++j) clash = clash || programs[j].name == programs[i].name;
     }
     for (std::size_t i = 0; i < programs.size(); ++i) {
         if (clash) programs[i].name = std::to_string(i + 1) + '-' + programs[i].name;
         programs[i].directory = out / programs[i].name;
     }
+    return true;
+}
+
+// Each program's directory made, its log locked for this sortrun alone and
+// found to be a file sortrun can judge; the reason in error when not.
+bool prepare(const std::vector<planned_program>& programs, std::string& error) {
+    for (const planned_program& p : programs) {
+        std::error_code made;
+        fs::create_directories(p.directory, made);
+        if (made) {
+            error = "cannot make the directory '" + p.directory.string() + "': " + made.message();
+            return false;
+        }
+    }
+    for (const planned_program& p : programs) {
+        const std::string log = (p.directory / log_file_name).string();
+        const lock_attempt lock = lock_log(log);
+        if (!lock.taken && lock.error.empty()) {
+            error = "'" + log + "' is in use by another sortrun (" +
+                    (lock.holder > 0 ? "process " + std::to_string(lock.holder) : "its process id unknown") +
+                    "); one sortrun at a time appends to a log";
+            return false;
+        }
+        if (!lock.taken) {
+            error = "cannot lock '" + log + "': " + lock.error;
+            return false;
+        }
+        // A directory or a device cannot be judged by its growth, and a FIFO
+        // would block sortrun before any run.
+        std::error_code ignored;
+        const fs::file_status status = fs::status(log, ignored);
+        if (fs::exists(status) && !fs::is_regular_file(status)) {
+            error = "'" + log + "' is " +
+                    (fs::is_directory(status) ? "a directory" : fs::is_fifo(status) ? "a FIFO" : "no regular file") +
+                    ", not a log sortrun can append runs to";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A run's output that does not end its last line (velmora's closing line
+// waits for Enter without one) gets a newline, so that the next run's
+// output starts a line of its own.
+void end_last_line(const fs::path& console) {
+    std::ifstream in(console, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return;
+    in.seekg(-1, std::ios::end);
+    char last = '\n';
+    in.get(last);
+    in.close();
+    if (last != '\n') std::ofstream(console, std::ios::binary | std::ios::app) << '\n';
 }
 
 std::string log_path(const planned_program& p) { return (p.directory / log_file_name).string(); }
@@ -115,7 +200,7 @@ struct failed_run {
 
 // Why a run failed, or "" when it passed: its status, and what its log gained.
 std::string run_fault(const process_outcome& outcome, const log_growth& growth) {
-    if (succeeded(outcome) && grew_by_whole_records(growth)) return "";
+    if (succeeded(outcome) && grew_by_one_run(growth)) return "";
     std::string fault = describe(outcome);
     if (outcome.how != process_outcome::ending::not_started) {
         const std::string of_the_log = growth_fault(growth);
@@ -153,7 +238,7 @@ void announce(std::ostream& err, const sortrun_options& options,
     }
     err << '\n';
     for (std::size_t i = 0; i < programs.size(); ++i) {
-        err << "  " << (programs.size() > 1 ? std::string(1, program_letter(i)) + ' ' : "")
+        err << "  " << (programs.size() > 1 ? program_letter(i) + ' ' : "")
             << programs[i].command << " -> " << log_path(programs[i]) << '\n';
     }
     err << std::flush;
@@ -201,7 +286,12 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
 
     std::vector<planned_program> programs;
     if (options.programs.empty()) {
-        programs.push_back({beside(own_directory, "velmora"), "", {}});
+        planned_program p;
+        if (!beside(own_directory, "velmora", p.command, error)) {
+            err << "sortrun: " << error << '\n';
+            return sortrun_usage_error;
+        }
+        programs.push_back(p);
     }
     for (const std::string& given : options.programs) {
         planned_program p;
@@ -211,15 +301,13 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         programs.push_back(p);
     }
-    name_directories(programs, options.out);
-    for (const planned_program& p : programs) {
-        std::error_code made;
-        fs::create_directories(p.directory, made);
-        if (made) {
-            err << "sortrun: cannot make the directory '" << p.directory.string()
-                << "': " << made.message() << '\n';
-            return sortrun_cannot_prepare;
-        }
+    if (!name_directories(programs, options.out, error)) {
+        err << "sortrun: " << error << '\n';
+        return sortrun_usage_error;
+    }
+    if (!prepare(programs, error)) {
+        err << "sortrun: " << error << "; nothing was run\n";
+        return sortrun_cannot_prepare;
     }
 
     const bool until = options.until > 0.0;
@@ -256,13 +344,17 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
             const std::string run_name =
                 p.name + " run " + std::to_string(round + 1) + " of " + std::to_string(planned);
             state.elapsed = seconds_since(started);
-            display.update("running " + run_name + "; " + progress_text(state));
-            const long long size_before = file_size(log_path(p));
+            state.running = static_cast<long>(i);
+            state.run = round + 1;
+            display.update(progress_line(state, terminal_width()));
+            state.running = -1;
+            const log_mark before = mark_of(log_path(p));
             const auto run_started = std::chrono::steady_clock::now();
             const process_outcome outcome = run_program(
                 {p.command}, p.directory.string(), (p.directory / console_file_name).string());
             const double took = seconds_since(run_started);
-            const log_growth growth = growth_of(log_path(p), size_before);
+            end_last_line(p.directory / console_file_name);
+            const log_growth growth = growth_of(log_path(p), before);
             state.done[i] = round + 1;
             state.finished += 1;
             state.finished_seconds += took;
@@ -280,14 +372,15 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
                 display.say("sortrun: " + run_name + ": " + std::to_string(growth.records) +
                             " records in " + duration_text(took) + "; " + progress_text(state));
             }
-            display.update(progress_text(state));
+            display.update(progress_line(state, terminal_width()));
         }
         if (!interrupted()) rounds = round + 1;
     }
     display.finish();
 
     if (interrupted()) {
-        ending = "interrupted by Ctrl-C after " + std::to_string(rounds) + " whole rounds";
+        ending = "interrupted by " + interrupt_name(interrupting_signal()) + " after " +
+                 std::to_string(rounds) + " whole rounds";
     } else if (ending.empty() && until) {
         const widest_interval widest = widest_of(programs);
         if (steady_within(widest.s, options.until)) {
@@ -310,6 +403,6 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
     }
 
     const bool shown = show_result(out, err, programs);
-    if (interrupted()) return sortrun_interrupted;
+    if (interrupted()) return interrupted_status(interrupting_signal());
     return failures.empty() && shown ? sortrun_done : sortrun_run_failed;
 }

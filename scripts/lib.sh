@@ -22,3 +22,24 @@ verdict() {
   echo "$1: missed"
   return 1
 }
+
+# apt-get update that waits while another apt holds the lock of the package
+# lists, which DPkg::Lock::Timeout does not cover in every apt: retried every
+# 10 s for 10 minutes. The arguments are the command before `update`, as
+# `apt_update sudo apt-get -q`; its output goes to standard output when it
+# succeeds, to standard error when it fails (status 1).
+apt_update() {
+  local transcript status=1
+  transcript=$(mktemp)
+  for _ in $(seq 60); do
+    if "$@" update >"$transcript" 2>&1; then
+      status=0
+      break
+    fi
+    grep -q "Could not get lock\|Unable to lock" "$transcript" || break
+    sleep 10
+  done
+  if ((status)); then cat "$transcript" >&2; else cat "$transcript"; fi
+  rm -f "$transcript"
+  return "$status"
+}

@@ -6,6 +6,7 @@
 #include "runner/sortrun.h"
 
 int main(int argc, char** argv) {
+    open_standard_descriptors();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string directory = own_directory();
     if (directory.empty() && argc > 0) {

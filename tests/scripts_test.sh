@@ -20,6 +20,47 @@ for option in --help -h; do
   [ ! -e setup-build ] || fail "scripts/setup $option configured a build"
 done
 
+# Another apt holds its locks: scripts/setup waits for them. apt-get, sudo and
+# sleep stand in for the real ones; the lists' lock is held for two tries,
+# and the install, which must wait for dpkg's lock, ends the set-up.
+mkdir -p fake
+cat >fake/apt-get <<'FAKE'
+#!/bin/sh
+echo "apt-get $*" >>"$APT_CALLS"
+case " $* " in
+  *" update "*)
+    [ "$(grep -c " update" "$APT_CALLS")" -gt 2 ] && exit 0
+    echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)" >&2
+    exit 100 ;;
+  *" install "*) exit 7 ;;
+esac
+FAKE
+printf '#!/bin/sh\nexec "$@"\n' >fake/sudo
+printf '#!/bin/sh\necho "sleep $*" >>"$APT_CALLS"\n' >fake/sleep
+chmod +x fake/*
+APT_CALLS=$scratch/apt-calls PATH=$scratch/fake:$PATH EXTRA_PACKAGES=no-such-package-here \
+  BUILD_DIR="$scratch/setup-build" "$root/scripts/setup" --quiet >out 2>err
+status=$?
+[ "$status" -eq 7 ] || fail "scripts/setup with apt's locks held exited $status, not 7: $(cat err)"
+[ "$(grep -c "^apt-get .*update" apt-calls)" -eq 3 ] ||
+  fail "scripts/setup did not try apt-get update again while its lock was held: $(cat apt-calls)"
+grep -q "^apt-get .*-o DPkg::Lock::Timeout=600 .*install .*no-such-package-here" apt-calls ||
+  fail "scripts/setup's install does not wait for dpkg's lock: $(cat apt-calls)"
+
+# scripts/benchmark says every 15 s that it still builds, even when a turn of
+# its loop takes 7 seconds and steps over 15 (sleep stands in
+# for a loaded machine; scripts/setup for a build of 23 s that fails).
+mkdir -p bench-root/scripts slow
+cp "$root/scripts/benchmark" "$root/scripts/lib.sh" bench-root/scripts/
+printf '#!/bin/sh\n/bin/sleep 23\nexit 4\n' >bench-root/scripts/setup
+printf '#!/bin/sh\n/bin/sleep 7\n' >slow/sleep
+chmod +x bench-root/scripts/setup slow/sleep
+PATH=$scratch/slow:$PATH bench-root/scripts/benchmark >out 2>err
+status=$?
+[ "$status" -eq 4 ] || fail "scripts/benchmark with a failing build exited $status, not 4: $(cat err)"
+grep -q "^scripts/benchmark: still building velmora and tessik, [0-9]* s so far" err ||
+  fail "scripts/benchmark skipped its tick at 15 s: $(cat err)"
+
 "$build/synthetic_log" --help >out 2>err
 status=$?
 [ "$status" -eq 0 ] || fail "synthetic_log --help exited $status"

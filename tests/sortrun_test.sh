@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # sortrun as a user runs it, with stand-ins for velmora (runner/tests/
 # stand_in.cpp) that take a fraction of a second: the runs' order, their
-# logs, the result at the end, failing runs, --until, Ctrl-C, the progress
-# on a terminal and in a pipe, and a wrong command line.
+# logs, the result at the end, failing runs, --until, Ctrl-C and the other
+# signals, the lock of a log, logs that are no files, the progress on a
+# terminal and in a pipe, and a wrong command line.
 #   sortrun_test.sh BUILD_DIR STAND_IN   (BUILD_DIR holds sortrun and sortlog)
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -27,11 +28,54 @@ records() {
   grep -c ',passed,' records.csv
 }
 
+# wait_bounded PID: waits for a signalled sortrun, for a minute at most
+# (killing it then, and failing); its status is in $status.
+wait_bounded() {
+  local pid=$1
+  for _ in $(seq 600); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "sortrun did not end after the signal: $(cat err)"
+  fi
+  wait "$pid"
+  status=$?
+}
+
+# gone FILE WHAT: the stand-in whose process id FILE holds is no more, or a
+# zombie its new parent has yet to reap; killed and failed if it lives on.
+gone() {
+  local pid
+  pid=$(cat "$1") || { fail "$2: no process id in $1"; return; }
+  if [ -e "/proc/$pid" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$pid/stat" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "$2: a process of the run ($pid) outlived sortrun"
+  fi
+}
+
+# wait_for FILE: until a hanging stand-in has written it.
+wait_for() {
+  for _ in $(seq 300); do
+    [ -e "$1" ] && return
+    sleep 0.1
+  done
+  fail "$1 never appeared"
+}
+
 enter_scratch
 mkdir bin
-for kind in steady-a steady-b noisy fail signal partial silent hang; do
+for kind in steady-a steady-b noisy fail signal partial silent short hang stubborn orphan; do
   cp "$stand_in" "bin/$kind"
 done
+# A program behind a wrapper script, which does not pass signals on.
+cp "$stand_in" bin/hang-wrapped
+printf '#!/bin/sh
+"%s/bin/hang-wrapped"
+echo "the wrapper goes on"
+' "$scratch" >bin/wrapper
+chmod +x bin/wrapper
 export STAND_IN_ORDER=$scratch/order
 
 # ---- two programs, alternately ----------------------------------------------------
@@ -63,6 +107,9 @@ tail -n +2 out | cmp -s - family.out ||
 expect 0 "$sortrun" --runs 1 --out D bin/steady-a
 [ "$(records "D/steady-a/test log.txt")" = 72 ] || fail "a second sortrun did not append"
 grep -q "size  runs" out || fail "one program: no table from sortlog: $(cat out)"
+# The closing line ends without a newline; each run's output starts a line.
+[ "$(grep -c "^steady-a done $" "D/steady-a/console.txt")" = 4 ] ||
+  fail "the runs' outputs run into each other: $(cat "D/steady-a/console.txt")"
 
 # Two builds of one name get numbered directories.
 mkdir -p old new && cp "$stand_in" old/steady && cp "$stand_in" new/steady
@@ -83,9 +130,12 @@ fail exit status 3
 signal ended by signal 6
 partial exit status 0, its log grew by text that is no whole record (lines
 silent exit status 0, its log did not grow
+short exit status 0, its log grew by 3 records, not one run's 18
 CASES
-expect 1 "$sortrun" --runs 1 --out M steady-a-missing-on-path
-grep -q "could not be started: No such file or directory" err || fail "a missing program: $(cat err)"
+
+# A program that leaves a process behind: it is ended with the run.
+expect 0 "$sortrun" --runs 1 --out O bin/orphan
+gone O/orphan/orphan "a process left behind by a run"
 
 # ---- --until --------------------------------------------------------------------
 expect 0 "$sortrun" --until 5 --max-runs 20 --out U bin/steady-a
@@ -115,6 +165,65 @@ grep -q "^sortrun: interrupted by Ctrl-C" err || fail "Ctrl-C is not said: $(cat
 [ "$(records "C/hang/test log.txt")" = 3 ] || fail "Ctrl-C: the hanging run's whole records are not kept"
 [ "$(records "C/steady-a/test log.txt")" = 18 ] || fail "Ctrl-C: a run after it was started"
 grep -q "^== hang against steady-a" out || fail "Ctrl-C: no result so far: $(cat out)"
+gone C/hang/hanging "Ctrl-C"
+
+# ---- the other signals, a wrapper script, one sortrun a log -------------------------
+# Each signal reaches the program's whole process group, so also a program
+# behind a wrapper script; sortrun shows the result so far and exits with
+# 128 + the signal, leaving no process of the run behind.
+while read -r signal number program pid_file; do
+  "$sortrun" --runs 3 --out "S-$signal" "bin/$program" >out 2>err &
+  pid=$!
+  wait_for "S-$signal/$program/hanging"
+  kill "-$signal" "$pid"
+  wait_bounded "$pid"
+  [ "$status" = $((128 + number)) ] || fail "$signal: exit status $status, not $((128 + number)): $(cat err)"
+  grep -q "^sortrun: interrupted by .* after 0 whole rounds" err || fail "$signal is not said: $(cat err)"
+  [ "$(records "S-$signal/$program/test log.txt")" = 3 ] || fail "$signal: the whole records are not kept"
+  grep -q "size  runs" out || fail "$signal: no result so far: $(cat out)"
+  gone "S-$signal/$program/$pid_file" "$signal to $program"
+done <<'CASES'
+TERM 15 hang hanging
+HUP 1 hang hanging
+INT 2 wrapper hanging
+CASES
+grep -q "^sortrun: interrupted by Ctrl-C" err || fail "Ctrl-C is not named: $(cat err)"
+
+# A second sortrun on a log in use is refused at once, naming the first; the
+# first ends a program that ignores the signal at the bound.
+"$sortrun" --runs 3 --out L bin/steady-a bin/stubborn >out 2>err &
+pid=$!
+wait_for L/stubborn/hanging
+timeout 60 "$sortrun" --runs 1 --out L bin/steady-a >out2 2>err2
+status=$?
+[ "$status" = 3 ] || fail "a second sortrun on a log in use exited $status, not 3: $(cat err2)"
+grep -q "^sortrun: 'L/steady-a/test log.txt' is in use by another sortrun (process $pid)" err2 ||
+  fail "the sortrun that holds the log is not named: $(cat err2)"
+kill -TERM "$pid"
+wait_bounded "$pid"
+[ "$status" = 143 ] || fail "SIGTERM: exit status $status, not 143: $(cat err)"
+grep -q "^sortrun: stubborn run 1 of 3 interrupted (ended by signal 9 " err ||
+  fail "a program that ignores SIGTERM is not killed at the bound: $(cat err)"
+[ "$(records "L/steady-a/test log.txt")" = 18 ] || fail "the log in use holds other than one run"
+gone L/stubborn/hanging "SIGTERM to a program that ignores it"
+# Free again once the first has ended; the program takes its own lock on the
+# log as before.
+expect 0 "$sortrun" --runs 1 --out L bin/steady-a
+
+# ---- logs sortrun cannot judge, standard input closed ---------------------------------
+mkdir -p "X/steady-a/test log.txt" Y/steady-a
+mkfifo "Y/steady-a/test log.txt"
+while read -r out what; do
+  rm -f order
+  expect 3 timeout 60 "$sortrun" --runs 1 --out "$out" bin/steady-a
+  grep -q "^sortrun: '$out/steady-a/test log.txt' is $what, not a log" err ||
+    fail "a log that is $what: $(cat err)"
+  [ ! -e order ] || fail "a log that is $what: a run was started"
+done <<'CASES'
+X a directory
+Y a FIFO
+CASES
+expect 0 "$sortrun" --runs 1 --out I bin/steady-a <&-
 
 # ---- progress ---------------------------------------------------------------------
 # In a pipe: a plain line per run, nothing rewritten.
@@ -123,10 +232,25 @@ grep -q "^sortrun: steady-a run 2 of 2: 18 records in [0-9]* s; steady-a 2/2; " 
   fail "no line per run in a pipe: $(cat err)"
 ! grep -q $'\r' err || fail "a carriage return in a pipe"
 # On a terminal: one line rewritten in place, no line per run.
-script -qec "'$sortrun' --runs 2 --out T bin/steady-a bin/steady-b 2>&1 >/dev/null" /dev/null >terminal.out
+COLUMNS=200 script -qec "'$sortrun' --runs 2 --out T bin/steady-a bin/steady-b 2>&1 >/dev/null" \
+  /dev/null >terminal.out
 grep -q $'\rrunning steady-b run 2 of 2; steady-a 1/2, steady-b 1/2; [0-9]* s elapsed, about' terminal.out ||
   fail "no progress line rewritten in place on a terminal: $(od -c terminal.out | head -n 20)"
 ! grep -q "18 records in" terminal.out || fail "a line per run on a terminal: $(cat terminal.out)"
+# The line fits the terminal, as the terminal says (or COLUMNS), so that it
+# never wraps; the names give way in their middle.
+mkdir -p wide && cp "$stand_in" wide/steady-with-a-long-name-a && cp "$stand_in" wide/steady-with-a-long-name-b
+for size in "COLUMNS=45" "stty cols 100;"; do
+  env -u COLUMNS script -qec "$size '$sortrun' --runs 2 --out TW wide/steady-with-a-long-name-a \
+    wide/steady-with-a-long-name-b 2>&1 >/dev/null" /dev/null >terminal.out
+  width=${size//[!0-9]/}
+  tr '\r' '\n' <terminal.out | grep -E "^running | elapsed" >lines
+  [ -s lines ] || fail "$size: no progress line: $(od -c terminal.out | head -n 20)"
+  ! awk -v width="$width" 'length($0) >= width' lines | grep -q . ||
+    fail "$size: a progress line fills the terminal: $(awk -v width="$width" 'length($0) >= width' lines)"
+done
+grep -q "^running steady.*\.\..*-b run 2 of 2; steady.*\.\..*-a 1/2, " lines ||
+  fail "the names are not cut in their middle: $(cat lines)"
 
 # ---- the command line -----------------------------------------------------------------
 for options in "--runs 0" "--runs x" "--until 0" "--until -1" "--until 2 --max-runs 3" \
@@ -136,6 +260,23 @@ for options in "--runs 0" "--runs x" "--until 0" "--until -1" "--until 2 --max-r
   grep -q "^sortrun: " err || fail "sortrun $options: no reason given: $(cat err)"
 done
 [ ! -e runs ] || fail "a refused command line made runs/"
+# A name the PATH does not have, or one whose directory would leave --out, is
+# refused before any run.
+rm -f order console.txt
+for program in steady-a-missing-on-path ..; do
+  expect 2 "$sortrun" --runs 1 --out M bin/steady-a "$program"
+  grep -q "^sortrun: no program '$program' on the PATH" err || fail "$program: $(cat err)"
+done
+[ ! -e order ] && [ ! -e M ] && [ ! -e console.txt ] || fail "a refused program: something ran"
+# More programs than letters: each has letters of its own.
+programs=()
+for i in $(seq 27); do
+  ln -f "$stand_in" "bin/steady-$i" && programs+=("bin/steady-$i")
+done
+expect 0 "$sortrun" --runs 1 --out Z "${programs[@]}"
+[ "$(grep -c "^  [A-Z]* $scratch/bin/steady-" err)" = 27 ] || fail "27 programs are not listed: $(cat err)"
+[ "$(grep -o "^  [A-Z]* " err | sort -u | wc -l)" = 27 ] || fail "two programs share letters: $(cat err)"
+grep -q "^  AA $scratch/bin/steady-27 " err || fail "the 27th program is not AA: $(cat err)"
 # A directory that cannot be made: nothing runs.
 rm -f order && touch a-file
 expect 3 "$sortrun" --runs 1 --out a-file bin/steady-a

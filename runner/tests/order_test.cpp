@@ -27,4 +27,11 @@ TEST(round_order, gives_every_program_the_same_mean_place_over_two_rounds) {
     }
 }
 
+TEST(program_letter, gives_every_program_letters_of_its_own) {
+    const std::pair<std::size_t, const char*> cases[] = {
+        {0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"},
+    };
+    for (const auto& [program, letters] : cases) EXPECT_EQ(program_letter(program), letters) << program;
+}
+
 }  // namespace

@@ -34,6 +34,38 @@ TEST(progress_text, estimates_the_time_left_from_the_finished_runs) {
               "velmora 2/3, tessik 1/3; 31 s elapsed, at most about 30 s left");
 }
 
+TEST(progress_line, fits_the_terminal_by_cutting_names_in_their_middle) {
+    progress_state state;
+    state.names = {"1-velmora-built-with-the-old-compiler", "2-velmora-built-with-the-new-compiler"};
+    state.done = {3, 2};
+    state.planned = 10;
+    state.elapsed = 75.0;
+    state.finished = 5;
+    state.finished_seconds = 50.0;
+    state.running = 1;
+    state.run = 3;
+    const std::string whole = progress_text(state);
+    EXPECT_EQ(progress_line(state, 200), whole);
+    // One column short of the text plus the last column, which is left free.
+    const std::string cut = progress_line(state, static_cast<int>(whole.size()));
+    EXPECT_LT(cut.size(), whole.size());
+    for (const int width : {80, 60, 40, 10, 1}) {
+        const std::string line = progress_line(state, width);
+        EXPECT_LE(line.size(), static_cast<std::size_t>(std::max(width - 1, 1))) << width;
+    }
+    // Both names keep their start and their end, which tell builds apart.
+    EXPECT_EQ(progress_line(state, 120),
+              "running 2-velm..mpiler run 3 of 10; 1-velm..mpiler 3/10, "
+              "2-velm..mpiler 2/10; 1 min 15 s elapsed, about 2 min 30 s left");
+}
+
+TEST(shortened_name, keeps_both_ends) {
+    EXPECT_EQ(shortened_name("velmora", 7), "velmora");
+    EXPECT_EQ(shortened_name("velmora", 6), "ve..ra");
+    EXPECT_EQ(shortened_name("velmora", 5), "ve..a");
+    EXPECT_EQ(shortened_name("velmora", 2), "ve");
+}
+
 TEST(progress_display, rewrites_one_line_on_a_terminal_and_writes_lines_elsewhere) {
     std::ostringstream terminal;
     progress_display on_terminal(terminal, true);

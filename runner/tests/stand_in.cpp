@@ -8,19 +8,30 @@
 //   signal   2 records, then ends by abort()
 //   partial  2 records and the first half of a third; exit 0
 //   silent   no record; exit 0
-//   hang     3 records, then a file "hanging" beside the log, then waits
-//            until it is killed
+//   short    3 records, the first sizes of the series; exit 0
+//   hang     3 records, then a file "hanging" beside the log holding its
+//            process id, then waits until it is ended
+//   stubborn as hang, but ignores SIGINT, SIGTERM and SIGHUP
+//   orphan   18 records, then leaves a child behind that writes its process
+//            id into "orphan" beside the log and waits until it is ended;
+//            exit 0
 //
 // Every kind first appends its name to the file STAND_IN_ORDER names, when
 // set, so that the tests see the order of the runs, and ends with status 9
-// unless Enter is on its standard input.
+// unless Enter is on its standard input. It takes the log's lock around its
+// records as velmora does, and its closing line, as velmora's, ends without
+// a newline.
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "common/file_cut_back.h"
 #include "common/record_forms.h"
 #include "common/series.h"
 
@@ -37,9 +48,25 @@ void write_records(std::FILE* log, int count, double spread) {
         if (written++ == count) break;
         const double sequential = 1e-6 * n;
         const double parallel = sequential / (2.0 * scatter(draw));
+        lock_file(log);
         std::fprintf(log, result_form, n, sequential, parallel, sequential / parallel);
         std::fflush(log);
+        unlock_file(log);
     }
+}
+
+// Whole when it appears: the tests read it as soon as it is there.
+void write_own_pid(const std::string& file_name) {
+    const std::string part = file_name + ".part";
+    if (std::FILE* file = std::fopen(part.c_str(), "w")) {
+        std::fprintf(file, "%ld\n", static_cast<long>(getpid()));
+        std::fclose(file);
+        std::rename(part.c_str(), file_name.c_str());
+    }
+}
+
+[[noreturn]] void wait_to_be_ended() {
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 }  // namespace
@@ -70,10 +97,27 @@ int main(int, char** argv) {
         write_records(log, 2, 0.0);
         std::fputs("\nSize = 40000 \nSequential ti", log);
     }
-    if (starts_with(name, "hang")) {
-        write_records(log, 3, 0.0);
-        if (std::FILE* flag = std::fopen("hanging", "w")) std::fclose(flag);
-        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (starts_with(name, "short")) write_records(log, 3, 0.0);
+    if (starts_with(name, "stubborn")) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_IGN);
     }
+    if (starts_with(name, "hang") || starts_with(name, "stubborn")) {
+        write_records(log, 3, 0.0);
+        write_own_pid("hanging");
+        wait_to_be_ended();
+    }
+    if (starts_with(name, "orphan")) {
+        write_records(log, 18, 0.0);
+        std::fflush(nullptr);
+        if (fork() == 0) {
+            write_own_pid("orphan");
+            wait_to_be_ended();
+        }
+        // Gone only once the child is there for the tests to see.
+        while (access("orphan", F_OK) != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::printf("%s done ", name.c_str());
     return 0;
 }
