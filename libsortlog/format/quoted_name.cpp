@@ -1,6 +1,7 @@
 #include "libsortlog/format/quoted_name.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -12,8 +13,19 @@ bool shell_takes_as_is(char c, std::size_t at) {
     return std::string_view(" !\"$&'()*;<=>?[\\^`|").find(c) == std::string_view::npos;
 }
 
+// Unicode's format controls, which reorder or hide what follows them on a
+// line: the bidirectional marks, embeddings, overrides and isolates, the
+// invisible joiners and separators; and the two code points the reports
+// mark a name with (name_span), which no name may forge.
+constexpr std::pair<unsigned long, unsigned long> format_controls[] = {
+    {0x00ad, 0x00ad}, {0x061c, 0x061c}, {0x180e, 0x180e}, {0x200b, 0x200f},
+    {0x2028, 0x202e}, {0x2060, 0x206f}, {0xe000, 0xe001}, {0xfeff, 0xfeff},
+    {0xfff9, 0xfffb},
+};
+
 // The length of the valid UTF-8 sequence of a printable character at the
-// start of text, or 0: a C1 control (U+0080 to U+009F) is a control too.
+// start of text, or 0: a C1 control (U+0080 to U+009F) and a format control
+// are controls too.
 std::size_t printable_sequence(std::string_view text) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char first = byte(0);
@@ -42,6 +54,9 @@ std::size_t printable_sequence(std::string_view text) {
     if (overlong || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff ||
         (code >= 0x80 && code <= 0x9f)) {
         return 0;
+    }
+    for (const auto& [first_code, last_code] : format_controls) {
+        if (code >= first_code && code <= last_code) return 0;
     }
     return length;
 }
@@ -121,6 +136,29 @@ std::string quoted_name(std::string_view name) {
     // A name that ends in escapes closes with them: 'a'$'\n', not 'a'$'\n'''.
     if (result.size() > 3 && result.compare(result.size() - 3, 3, "'''") == 0) {
         result.resize(result.size() - 2);
+    }
+    return result;
+}
+
+std::string name_span(std::string_view name) {
+    return std::string(name_start) + quoted_name(name) + std::string(name_end);
+}
+
+std::string render_names(std::string_view text,
+                         const std::function<std::string(std::string_view, bool)>& render) {
+    std::string result;
+    while (!text.empty()) {
+        const std::size_t start = text.find(name_start);
+        const std::size_t end =
+            start == std::string_view::npos ? start : text.find(name_end, start + name_start.size());
+        if (end == std::string_view::npos) {
+            result += render(text, false);
+            break;
+        }
+        if (start > 0) result += render(text.substr(0, start), false);
+        result += render(text.substr(start + name_start.size(), end - start - name_start.size()),
+                         true);
+        text.remove_prefix(end + name_end.size());
     }
     return result;
 }

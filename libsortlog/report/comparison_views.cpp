@@ -28,8 +28,8 @@ std::vector<std::string> comparison_preamble(const log_comparison& comparison,
     const std::string level = percent_label(comparison.size_confidence);
     const std::string headline_level = percent_label(comparison.headline_confidence);
     std::vector<std::string> lines{
-        "Speedup in " + quoted_name(log_name) + " against the baseline " +
-            quoted_name(baseline_name),
+        "Speedup in " + name_span(log_name) + " against the baseline " +
+            name_span(baseline_name),
         "change: Hodges-Lehmann estimate of the runs' speedups with its interval,\n  " + level +
             " at a size, so that the " + std::to_string(comparison.family) +
             (comparison.family == 1 ? " holds" : " hold together") + " at " + headline_level +
@@ -178,11 +178,11 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
     std::string logs;
     for (std::size_t i = 0; i < log_names.size(); ++i) {
         logs += (i == 0 ? "" : i + 1 == log_names.size() ? " and " : ", ") +
-                quoted_name(log_names[i]);
+                name_span(log_names[i]);
     }
     const std::string all = percent_label(confidence_level);
     std::vector<std::string> lines{
-        "Speedup in " + logs + " against the baseline " + quoted_name(baseline_name),
+        "Speedup in " + logs + " against the baseline " + name_span(baseline_name),
         "change: Hodges-Lehmann estimate of the runs' speedups with its interval,\n  " +
             percent_label(first.size_confidence) + " at a size, so that the " +
             std::to_string(first.family) + " sizes of the " +
@@ -205,7 +205,7 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
 // Over each log's table: its name, its ideal and where it came from.
 std::vector<std::string> compared_log_heading(const log_comparison& comparison,
                                               const std::string& log_name) {
-    std::vector<std::string> lines{"log " + quoted_name(log_name) + ": " +
+    std::vector<std::string> lines{"log " + name_span(log_name) + ": " +
                                    ideal_statement(comparison.log_ideal)};
     if (std::string note = ideal_misfit_note(comparison.log_ideal, "the log"); !note.empty()) {
         lines.push_back(std::move(note));
@@ -216,7 +216,7 @@ std::vector<std::string> compared_log_heading(const log_comparison& comparison,
 // A log's headline on one line: "'b.txt': -3.1% [-4.0%, -2.2%] lower".
 std::string headline_line(const log_comparison& comparison, const std::string& log_name) {
     const size_comparison& h = comparison.headline;
-    return quoted_name(log_name) + ": " + change_text(h.change) + ' ' +
+    return name_span(log_name) + ": " + change_text(h.change) + ' ' +
            change_interval_text(h.change_interval) + ' ' + verdict_name(h.outcome) +
            (h.noisy ? noisy_mark : "");
 }

@@ -254,7 +254,7 @@ document one_log_view(const shown_log& log, bool every_run) {
     document view;
     document_part table_part;
     table_part.blocks.push_back(
-        lines_block({"Speedup of tbb::parallel_sort over std::sort: " + log.name}, look::title,
+        lines_block({"Speedup of tbb::parallel_sort over std::sort: " + name_span(log.name)}, look::title,
                     in_markdown));
     table_part.blocks.push_back(lines_block({ideal_statement(log.ideal)}, look::note));
     if (std::string note = ideal_misfit_note(log.ideal, "the log"); !note.empty()) {
@@ -295,7 +295,7 @@ document side_by_side_view(const std::vector<shown_log>& logs) {
                                        look::title));
     for (const shown_log& log : logs) {
         names.blocks.push_back(
-            lines_block({quoted_name(log.name) + ": " + ideal_statement(log.ideal)}, look::note));
+            lines_block({name_span(log.name) + ": " + ideal_statement(log.ideal)}, look::note));
     }
     view.parts.push_back(std::move(names));
 
@@ -317,7 +317,7 @@ document side_by_side_view(const std::vector<shown_log>& logs) {
         headers.emplace_back(level, 7);
         for (const auto& [header, least] : headers) {
             const bool interval_column = header == level;
-            table.columns.push_back({header, log.name + ' ' + header, group, least,
+            table.columns.push_back({header, name_span(log.name) + ' ' + header, group, least,
                                      !interval_column, interval_column});
         }
     }
@@ -344,12 +344,12 @@ document side_by_side_view(const std::vector<shown_log>& logs) {
                                        look::note));
     for (const shown_log& log : logs) {
         for (const std::string& note : table_notes(log.summary)) {
-            notes.blocks.push_back(note_block(quoted_name(log.name) + ": " + note));
+            notes.blocks.push_back(note_block(name_span(log.name) + ": " + note));
         }
         const suspect_share& share = log.summary.suspects_share;
         if (!worth_a_warning(share)) {
             notes.blocks.push_back(
-                lines_block({quoted_name(log.name) + ": " + suspect_share_text(share)}, look::note));
+                lines_block({name_span(log.name) + ": " + suspect_share_text(share)}, look::note));
         }
     }
     view.parts.push_back(std::move(notes));

@@ -34,7 +34,7 @@ std::string windows_note(const log_comparison& comparison, const std::string& ba
                          const std::string& log_name) {
     if (comparison.baseline_from_windows == comparison.log_from_windows) return "";
     const std::string& windows = comparison.baseline_from_windows ? baseline_name : log_name;
-    return quoted_name(windows) +
+    return name_span(windows) +
            " was written on Windows (CR LF line ends),\nwhose rand() gives 15-bit values: the two "
            "logs sorted different data";
 }

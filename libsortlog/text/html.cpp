@@ -6,6 +6,7 @@
 
 #include "common/version.h"
 #include "libsortlog/format/escape.h"
+#include "libsortlog/format/quoted_name.h"
 
 namespace {
 
@@ -48,7 +49,20 @@ figcaption { color: #555; font-size: 0.9rem; }
 }
 )";
 
-std::string escaped(const std::string& text) { return xml_text(text); }
+// Escaped, each name isolated from the text around it: a name that holds a
+// right-to-left character cannot reorder the rest of the line.
+std::string escaped(const std::string& text) {
+    return render_names(text, [](std::string_view part, bool name) {
+        return name ? "<bdi>" + xml_text(part) + "</bdi>" : xml_text(part);
+    });
+}
+
+std::string isolated(const std::string& name) { return "<bdi>" + xml_text(name) + "</bdi>"; }
+
+// In an attribute: the names as the text output quotes them, unmarked.
+std::string attribute_text(const std::string& text) {
+    return xml_text(render_names(text, [](std::string_view part, bool) { return std::string(part); }));
+}
 
 // A table: a caption, a head row of column headings and rows whose first
 // cell heads the row. numeric says which columns hold numbers, set right.
@@ -74,7 +88,7 @@ public:
         for (const std::string& cell : cells) {
             const char* tag = c == 0 ? "th" : "td";
             out_ << '<' << tag << (c == 0 ? " scope=\"row\"" : "") << cell_class(c)
-                 << " data-label=\"" << escaped(headings_[c]) << "\">" << escaped(cell) << "</"
+                 << " data-label=\"" << attribute_text(headings_[c]) << "\">" << escaped(cell) << "</"
                  << tag << '>';
             ++c;
         }
@@ -163,7 +177,7 @@ void write_html_page(std::ostream& out, const html_page& page) {
     // "idle.txt: ideal 2: the CPUs this process may run on; 4 of 180 entries …"
     out << "<ul class=\"logs\">\n";
     for (const page_log& log : page.logs) {
-        out << "<li><strong>" << escaped(log.role + log.name) << "</strong>: "
+        out << "<li><strong>" << escaped(log.role) << isolated(log.name) << "</strong>: "
             << escaped(ideal_statement(log.ideal)) << "; "
             << escaped(suspect_share_text(log.suspects)) << "</li>\n";
     }
@@ -183,8 +197,8 @@ void write_html_page(std::ostream& out, const html_page& page) {
             << ", as sortlog --svg draws it</figcaption>\n</figure>\n";
     }
     for (const page_log& log : page.logs) {
-        out << "<section id=\"" << escaped(log.id) << "\">\n<h2>" << escaped(log.role + log.name)
-            << "</h2>\n";
+        out << "<section id=\"" << escaped(log.id) << "\">\n<h2>" << escaped(log.role)
+            << isolated(log.name) << "</h2>\n";
         write_document(out, log.view);
         out << "</section>\n";
     }

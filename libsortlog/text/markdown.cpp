@@ -6,18 +6,39 @@
 #include <vector>
 
 #include "libsortlog/format/escape.h"
+#include "libsortlog/format/quoted_name.h"
 
 namespace {
+
+// A name as a code span: nothing in it makes a link, emphasis or HTML. The
+// fence is longer than any run of backticks in the name.
+std::string code_span(std::string_view name) {
+    std::size_t longest = 0;
+    for (std::size_t at = 0, run = 0; at < name.size(); ++at) {
+        run = name[at] == '`' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    const std::string fence(longest + 1, '`');
+    const bool pad = !name.empty() && (name.front() == '`' || name.back() == '`');
+    return fence + (pad ? " " : "") + std::string(name) + (pad ? " " : "") + fence;
+}
+
+// Escaped, each name a code span.
+std::string markdown_of(std::string_view text) {
+    return render_names(text, [](std::string_view part, bool name) {
+        return name ? code_span(part) : markdown_text(part);
+    });
+}
 
 // On one line: a line of text in the source may wrap when rendered.
 std::string one_line(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
-    return markdown_text(text);
+    return markdown_of(text);
 }
 
 void table_row(std::ostream& out, const std::vector<std::string>& cells) {
     out << '|';
-    for (const std::string& cell : cells) out << ' ' << markdown_text(cell) << " |";
+    for (const std::string& cell : cells) out << ' ' << one_line(cell) << " |";
     out << '\n';
 }
 

@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "libsortlog/format/quoted_name.h"
+
 namespace {
+
+// The names as the terminal shows them: quoted, without the marks.
+std::string plain(std::string_view text) {
+    return render_names(text, [](std::string_view part, bool) { return std::string(part); });
+}
 
 // A cell at its column's width, with a blank before it: numbers to the
 // right; text to the left, after one blank.
@@ -29,7 +36,8 @@ std::size_t columns_of(const std::string& text, std::size_t from, std::size_t to
 // Each line of text on a line of its own, broken at the last blank that
 // keeps it within the terminal's columns; what follows goes on, indented
 // two more than the line. A word longer than a line stays whole.
-void write_wrapped(std::ostream& out, const std::string& text) {
+void write_wrapped(std::ostream& out, const std::string& marked) {
+    const std::string text = plain(marked);
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
@@ -112,7 +120,7 @@ void write_grid(std::ostream& out, const table_block& table) {
     } else {
         std::string line;
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            line += aligned(columns[c].header, widths[c], columns[c].left);
+            line += aligned(plain(columns[c].header), widths[c], columns[c].left);
         }
         write_line(out, line);
     }
@@ -135,11 +143,13 @@ void write_block(std::ostream& out, const block& b) {
             for (std::size_t i = 1; i < b.lines.size(); ++i) write_wrapped(out, "  " + b.lines[i]);
             break;
         case block::kind::table:
-            if (!b.table.lead.empty()) out << b.table.lead << ":\n";
+            if (!b.table.lead.empty()) write_wrapped(out, b.table.lead + ':');
             if (b.table.row_sentences.empty()) {
                 write_grid(out, b.table);
             } else {
-                for (const std::string& sentence : b.table.row_sentences) out << sentence << '\n';
+                for (const std::string& sentence : b.table.row_sentences) {
+                    out << plain(sentence) << '\n';
+                }
             }
             break;
     }

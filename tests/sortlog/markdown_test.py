@@ -138,7 +138,7 @@ for line in ("log: 17 of 180 entries (9.4 %) are suspect",
 # under its name, the text table's rows.
 p = rendered(idle, busy)
 headings = [c for c, _ in p.tables[0][0]]
-if headings != ["size"] + [f"{n} {h}" for n in (idle, busy)
+if headings != ["size"] + [f"'{n}' {h}" for n in (idle, busy)
                            for h in ("runs", "median", "95% interval")]:
     fail(f"side-by-side headings: {headings}")
 side_text = run(idle, busy)
@@ -180,7 +180,9 @@ with tempfile.TemporaryDirectory() as scratch:
         log.write(content)
     p = rendered("--exclude-suspect", "--threads", "2", name)
     title = p.paragraphs[0]
-    if not title.endswith(name) or set(p.tags) & {"a", "em", "i", "code", "del"}:
+    # The name in a code span, quoted as the text quotes it: no link, no
+    # emphasis, no HTML.
+    if not title.endswith(f"'{name}'") or set(p.tags) & {"a", "em", "i", "del"}:
         fail(f"the log's name is not shown as it is: {title!r}, tags {set(p.tags)}")
     if "20 runs (sortlog --runs lists every one)" not in p.paragraphs:
         fail(f"no overview of the runs: {p.paragraphs}")

@@ -123,7 +123,7 @@ TEST_F(sortlog_command, writes_the_output_the_options_ask_for) {
         {{"--csv", "log", "base"},
          std::string(side_by_side_csv_header) + "\nlog,10000,2,0,2.000000,",
          "\nbase,10000,1,0,2.000000,"},
-        {{"--markdown", "log", "base"}, "**Speedup of tbb::parallel\\_sort", "| log runs |"},
+        {{"--markdown", "log", "base"}, "**Speedup of tbb::parallel\\_sort", "| `'log'` runs |"},
         {{"--compare", "base", "log", "log"},
          "Speedup in 'log' and 'log' against the baseline 'base'",
          "all sizes, each log against the baseline (97.5% interval"},
@@ -132,7 +132,7 @@ TEST_F(sortlog_command, writes_the_output_the_options_ask_for) {
          "\nlog,all,"},
         {{"--compare", "base", "--markdown", "log", "log"},
          "**all sizes, each log against the baseline",
-         "**log 'log': ideal"},
+         "**log `'log'`: ideal"},
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -436,9 +436,11 @@ TEST_F(sortlog_command, no_output_overwrites_any_of_several_logs) {
     page = read("r.html");
     // Each log's headline, then each log's table against the baseline.
     const std::string together = section(page, "comparison");
-    EXPECT_NE(together.find("<li>&apos;a.txt&apos;: 0.0%"), std::string::npos) << together;
-    EXPECT_NE(together.find("<li>&apos;slow.txt&apos;: -50.0%"), std::string::npos) << together;
-    EXPECT_NE(together.find("<h3>log &apos;slow.txt&apos;"), std::string::npos);
+    EXPECT_NE(together.find("<li><bdi>&apos;a.txt&apos;</bdi>: 0.0%"), std::string::npos)
+        << together;
+    EXPECT_NE(together.find("<li><bdi>&apos;slow.txt&apos;</bdi>: -50.0%"), std::string::npos)
+        << together;
+    EXPECT_NE(together.find("<h3>log <bdi>&apos;slow.txt&apos;</bdi>"), std::string::npos);
     EXPECT_NE(section(page, "baseline").find(median_2), std::string::npos);
     EXPECT_NE(section(page, "log-2").find(median_1), std::string::npos);
     // The charts of several logs are written beside their outputs.
