@@ -61,6 +61,11 @@ TEST(steadiness_of, takes_the_widest_interval_either_side_of_its_median) {
             EXPECT_FALSE(steady_within(s, c.widest - 1e-9));
         }
     }
+    // Within +-25 % takes in an interval that reaches exactly 25 % from its
+    // median (binary fractions, so exactly).
+    log_summary edge;
+    edge.sizes = {size_with(10000, 2.0, interval{1.5, 2.25})};
+    EXPECT_TRUE(steady_within(steadiness_of(edge), 0.25));
 }
 
 }  // namespace
