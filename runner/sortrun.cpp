@@ -187,6 +187,15 @@ widest_interval widest_of(const std::vector<planned_program>& programs) {
     return widest;
 }
 
+// Where the widest interval is, for a log that is not steady.
+std::string widest_text(const widest_interval& widest) {
+    if (widest.s.widest_size == 0) return widest.name + " has no passing trial";
+    const std::string where =
+        "size " + std::to_string(widest.s.widest_size) + " of " + widest.name;
+    if (std::isinf(widest.s.widest)) return where + " has no interval yet";
+    return "the widest is " + percent_text(widest.s.widest) + " of the median at " + where;
+}
+
 std::string steady_ending(double fraction, const widest_interval& widest, int rounds) {
     return "--until: every size's median interval is within " + percent_text(fraction) +
            " of its median after " + std::to_string(rounds) + " runs of each program (widest " +
@@ -387,10 +396,8 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
             ending = steady_ending(options.until, widest, rounds);
         } else {
             ending = "--until: stopped at --max-runs " + std::to_string(planned) +
-                     " before every interval was within " + percent_text(options.until) +
-                     "; the widest is " + percent_text(widest.s.widest) +
-                     " of the median at size " + std::to_string(widest.s.widest_size) + " of " +
-                     widest.name;
+                     " before every interval was within " + percent_text(options.until) + "; " +
+                     widest_text(widest);
         }
     } else if (ending.empty()) {
         ending = std::to_string(rounds) + " runs of each program";

@@ -9,17 +9,19 @@
 #include "libsortlog/model/log_input.h"
 
 steadiness steadiness_of(const log_summary& summary) {
-    steadiness s;
-    s.widest = std::numeric_limits<double>::quiet_NaN();
+    const double none = std::numeric_limits<double>::infinity();
+    steadiness s{none, 0};
     for (const size_summary& at : summary.sizes) {
         if (std::isnan(at.median_speedup)) continue;
-        double width = std::numeric_limits<double>::infinity();
+        double width = none;
         if (at.median_interval && at.median_speedup > 0) {
             width = std::max(at.median_interval->high - at.median_speedup,
                              at.median_speedup - at.median_interval->low) /
                     at.median_speedup;
         }
-        if (std::isnan(s.widest) || width > s.widest) {
+        // An infinite speedup makes inf - inf: no width to go by.
+        if (std::isnan(width)) width = none;
+        if (s.widest_size == 0 || width > s.widest) {
             s.widest = width;
             s.widest_size = at.size;
         }

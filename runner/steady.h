@@ -8,8 +8,8 @@
 // sizes' median intervals, as the larger distance of an end from the median
 // over the median.
 struct steadiness {
-    // Infinite while a size with samples has no interval yet; NaN when no
-    // size has a sample.
+    // Infinite while a size with samples has no interval yet, and when no
+    // size has a sample (widest_size 0): such a log is never steady.
     double widest = 0.0;
     int widest_size = 0;
 };

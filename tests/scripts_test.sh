@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The scripts and tools a user runs by hand answer --help with their usage
 # and do nothing else, and refuse what they do not understand with status 2
-# and nothing written.
+# and nothing written; scripts/mutants lists the faults it would plant.
 #   scripts_test.sh SOURCE_DIR BUILD_DIR   (BUILD_DIR holds synthetic_log)
 set -uo pipefail
 root=$(cd "$1" && pwd)
@@ -60,6 +60,68 @@ status=$?
 [ "$status" -eq 4 ] || fail "scripts/benchmark with a failing build exited $status, not 4: $(cat err)"
 grep -q "^scripts/benchmark: still building velmora and tessik, [0-9]* s so far" err ||
   fail "scripts/benchmark skipped its tick at 15 s: $(cat err)"
+# scripts/mutants: its usage, its refusals, and the faults it would plant in
+# a small file, listed without a build.
+mutants() { BUILD_DIR="$scratch/mutants-build" "$root/scripts/mutants" "$@" >out 2>err; }
+for option in --help -h; do
+  mutants "$option"
+  status=$?
+  [ "$status" -eq 0 ] || fail "scripts/mutants $option exited $status: $(cat err)"
+  grep -q "^  scripts/mutants \[--list\] \[--max N\]" out ||
+    fail "scripts/mutants $option shows no usage: $(head -n 3 out)"
+  [ ! -s err ] || fail "scripts/mutants $option printed on standard error: $(cat err)"
+done
+cat >tiny.cpp <<'CODE'
+#include <vector>
+bool fits(int a, int b) {
+    // a < b in a comment stays
+    if (a < b && b >= 0) return true;
+    return a == b + 1 || "x < y"[0] == 'x';
+}
+CODE
+refused=("--max 0" "--max x" "--max" "--base" "--files" "--files nowhere.cpp"
+  "--files $scratch/tiny.cpp:3" "--base HEAD --files $scratch/tiny.cpp" "--frobnicate")
+for arguments in "${refused[@]}"; do
+  # shellcheck disable=SC2086
+  mutants $arguments
+  status=$?
+  [ "$status" -eq 2 ] || fail "scripts/mutants $arguments exited $status, not 2"
+  grep -q "^scripts/mutants: " err || fail "scripts/mutants $arguments: no reason given: $(cat err)"
+  [ ! -s out ] || fail "scripts/mutants $arguments printed: $(cat out)"
+done
+[ ! -e mutants-build ] || fail "scripts/mutants configured a build for --help or a refusal"
+
+mutants --list --files "$scratch/tiny.cpp:3-5"
+[ "$?" -eq 0 ] || fail "scripts/mutants --list exited $?: $(cat err)"
+expected="$scratch/tiny.cpp:4: < to <=
+      if (a <= b && b >= 0) return true;
+$scratch/tiny.cpp:4: >= to >
+      if (a < b && b > 0) return true;
+$scratch/tiny.cpp:4: && to ||
+      if (a < b || b >= 0) return true;
+$scratch/tiny.cpp:4: true returned as false
+      if (a < b && b >= 0) return false;
+$scratch/tiny.cpp:4: 0 to 1
+      if (a < b && b >= 1) return true;
+$scratch/tiny.cpp:4: if made false
+      if (false && (a < b && b >= 0)) return true;
+$scratch/tiny.cpp:5: == to !=
+      return a != b + 1 || \"x < y\"[0] == 'x';
+$scratch/tiny.cpp:5: == to !=
+      return a == b + 1 || \"x < y\"[0] != 'x';
+$scratch/tiny.cpp:5: || to &&
+      return a == b + 1 && \"x < y\"[0] == 'x';
+$scratch/tiny.cpp:5: + 1 dropped
+      return a == b || \"x < y\"[0] == 'x';
+$scratch/tiny.cpp:5: 1 to 2
+      return a == b + 2 || \"x < y\"[0] == 'x';
+$scratch/tiny.cpp:5: 1 to 0
+      return a == b + 0 || \"x < y\"[0] == 'x';
+$scratch/tiny.cpp:5: 0 to 1
+      return a == b + 1 || \"x < y\"[1] == 'x';"
+[ "$(cat out)" = "$expected" ] ||
+  fail "scripts/mutants --list: other faults than expected: $(diff <(echo "$expected") out)"
+[ ! -e mutants-build ] || fail "scripts/mutants --list configured a build"
 
 "$build/synthetic_log" --help >out 2>err
 status=$?

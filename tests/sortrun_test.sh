@@ -149,6 +149,15 @@ grep -q "^sortrun: --until: stopped at --max-runs 8 before every interval was wi
 # With two programs, --until waits for both logs and keeps the rounds balanced.
 expect 0 "$sortrun" --until 1 --max-runs 7 --out UN bin/steady-a bin/noisy
 [ "$(records "UN/steady-a/test log.txt")" = 126 ] || fail "--until stopped on one steady log of two"
+# A program without a passing trial has no interval: never steady, whichever
+# goes first, and named as such, with no NaN for a width.
+for programs in "bin/silent bin/steady-a" "bin/steady-a bin/silent"; do
+  # shellcheck disable=SC2086
+  expect 1 "$sortrun" --until 5 --max-runs 6 --out "S-${programs//[ \/]/-}" $programs
+  grep -q "^sortrun: --until: stopped at --max-runs 6 before every interval was within +-5.0 %; silent has no passing trial in" err ||
+    fail "--until ($programs) with a program of no passing trial: $(cat err)"
+  ! grep -qiE "(^|[^a-z])nan([^a-z]|$)" err || fail "--until ($programs) prints a NaN: $(cat err)"
+done
 
 # ---- Ctrl-C ---------------------------------------------------------------------
 "$sortrun" --runs 3 --out C bin/steady-a bin/hang >out 2>err &

@@ -3,6 +3,7 @@
 #include "libsortlog/cli/command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -448,6 +449,200 @@ TEST_F(sortlog_command, no_output_overwrites_any_of_several_logs) {
     EXPECT_NE(read("s.svg").find("data-log=\"b.txt\""), std::string::npos);
     EXPECT_EQ(run({"--compare", "base.txt", "--svg", "c.svg", "a.txt", "b.txt"}), sortlog_done);
     EXPECT_NE(read("c.svg").find("noise-band"), std::string::npos);
+}
+
+// Seven runs of the series, each size's speedups from 0.97 to 1.03 times
+// speedup: its median is speedup, with an interval from six runs up.
+std::string seven_runs(double speedup) {
+    std::string log;
+    for (int k = -3; k <= 3; ++k) {
+        for (const int n : series_sizes()) {
+            const double s = speedup * (1 + 0.01 * k);
+            log += passing_record(n, 0.5, 0.5 / s, s);
+        }
+    }
+    return log;
+}
+
+// Where the strings lie in order in text, between the first `from` and the
+// first `to` after it (the end for ""); what is missing, else "".
+std::string missing_in_order(const std::string& text, const std::string& from,
+                             const std::string& to, const std::vector<std::string>& strings) {
+    const std::size_t start = text.find(from);
+    if (start == std::string::npos) return "no '" + from + "'";
+    const std::size_t end = to.empty() ? text.size() : text.find(to, start + from.size());
+    std::size_t at = start;
+    for (const std::string& s : strings) {
+        at = text.find(s, at);
+        if (at == std::string::npos || at >= end) return "no '" + s + "' in order after '" + from + "'";
+        at += s.size();
+    }
+    return "";
+}
+
+// Several logs side by side, and several against one baseline, in each
+// output: the second's and the third's own figures, not the first's again.
+// Markdown's text as a reader sees it rendered (defined below).
+std::string markdown_shown(const std::string& markdown);
+
+TEST_F(sortlog_command, each_of_several_logs_shows_its_own_figures_in_every_output) {
+    write("base.txt", seven_runs(1.25));
+    write("second.txt", seven_runs(1.5));
+    write("third.txt", seven_runs(1.75));
+    const std::vector<std::string> side_by_side{"--threads", "2,3,4", "base.txt", "second.txt",
+                                                "third.txt"};
+    const std::vector<std::string> compared{"--compare", "base.txt", "second.txt", "third.txt"};
+    const std::vector<std::string> medians{"1.25", "[1.21, 1.29]", "1.50",
+                                           "[1.46, 1.54]", "1.75", "[1.70, 1.80]"};
+    const std::vector<std::string> headlines{"'second.txt': +20.0% [+16.4%, +23.7%] higher",
+                                             "'third.txt': +40.0% [+35.8%, +44.3%] higher"};
+    struct where {
+        std::string from;
+        std::string to;
+        std::vector<std::string> strings;
+    };
+    struct output {
+        const char* option;  // "" for the text
+        const std::vector<std::string>& arguments;
+        std::vector<where> figures;
+    };
+    const output outputs[] = {
+        {"",
+         side_by_side,
+         {{"'third.txt': ideal", "\n", {"ideal 4"}}, {"   10000 ", "\n", medians}}},
+        {"--markdown",
+         side_by_side,
+         {{"'third.txt': ideal", "\n", {"ideal 4"}}, {"| 10000 |", "\n", medians}}},
+        {"--csv",
+         side_by_side,
+         {{"\nsecond.txt,10000,", "\n", {",1.500000,1.455000,1.545000,", ",3"}},
+          {"\nthird.txt,10000,", "\n", {",1.750000,1.697500,1.802500,", ",4"}}}},
+        {"",
+         compared,
+         {{"log 'second.txt'", "log 'third.txt'", {"+20.0% [+14.1%, +26.2%]"}},
+          {"log 'third.txt'", "all sizes, each log", {"+40.0% [+33.1%, +47.2%]"}},
+          {"all sizes, each log", "", headlines}}},
+        {"--markdown",
+         compared,
+         {{"all sizes, each log", "Speedup in", headlines},
+          {"log 'second.txt'", "log 'third.txt'", {"+20.0%", "[+14.1%, +26.2%]"}},
+          {"log 'third.txt'", "", {"+40.0%", "[+33.1%, +47.2%]"}}}},
+        {"--csv",
+         compared,
+         {{"\nsecond.txt,10000,", "\n", {",1.500000,0.200000,0.141176,0.261856,"}},
+          {"\nsecond.txt,all,", "\n", {",0.200000,0.164000,0.237113,"}},
+          {"\nthird.txt,10000,", "\n", {",1.750000,0.400000,0.331373,0.472165,"}},
+          {"\nthird.txt,all,", "\n", {",0.400000,0.358000,0.443299,"}}}},
+    };
+    for (const output& o : outputs) {
+        std::vector<std::string> arguments = o.arguments;
+        if (*o.option != '\0') arguments.insert(arguments.begin(), o.option);
+        SCOPED_TRACE(std::string(o.option) + " " + arguments[arguments.size() - 3]);
+        ASSERT_EQ(run(arguments), sortlog_done) << err_.str();
+        // Markdown as a reader sees it rendered.
+        const std::string shown =
+            std::string(o.option) == "--markdown" ? markdown_shown(out_.str()) : out_.str();
+        for (const where& w : o.figures) {
+            EXPECT_EQ(missing_in_order(shown, w.from, w.to, w.strings), "") << out_.str();
+        }
+    }
+    // JSON holds one log: each alone, its own median parallel time.
+    for (const auto& [log, median] :
+         {std::pair{"second.txt", "333333"}, std::pair{"third.txt", "285714"}}) {
+        ASSERT_EQ(run({"--json", log}), sortlog_done) << err_.str();
+        EXPECT_EQ(missing_in_order(out_.str(), "\"tbb_parallel_sort/10000_median\"", "}",
+                                   {std::string("\"real_time\": ") + median}),
+                  "")
+            << log;
+    }
+}
+
+// Markdown as a reader sees it rendered: a backslash before punctuation and
+// the character references taken for the characters they stand for.
+std::string markdown_shown(const std::string& markdown) {
+    std::string shown;
+    for (std::size_t i = 0; i < markdown.size(); ++i) {
+        const char c = markdown[i];
+        if (c == '`') {
+            // A code span: its text as it is, between fences of as many
+            // backticks, less one blank at each end when both have one.
+            const std::size_t run = markdown.find_first_not_of('`', i) - i;
+            const std::string fence(run, '`');
+            std::size_t end = markdown.find(fence, i + run);
+            while (end != std::string::npos && end + run < markdown.size() &&
+                   markdown[end + run] == '`') {
+                end = markdown.find(fence, markdown.find_first_not_of('`', end));
+            }
+            if (end == std::string::npos) {
+                shown += fence;
+                i += run - 1;
+                continue;
+            }
+            std::string text = markdown.substr(i + run, end - i - run);
+            if (text.size() > 1 && text.front() == ' ' && text.back() == ' ') {
+                text = text.substr(1, text.size() - 2);
+            }
+            shown += text;
+            i = end + run - 1;
+        } else if (c == '\\' && i + 1 < markdown.size() &&
+            std::ispunct(static_cast<unsigned char>(markdown[i + 1]))) {
+            shown += markdown[++i];
+        } else if (c == '&' && markdown.compare(i, 2, "&#") == 0 &&
+                   markdown.find(';', i) != std::string::npos) {
+            const std::size_t end = markdown.find(';', i);
+            const bool hex = markdown[i + 2] == 'x' || markdown[i + 2] == 'X';
+            const std::string digits = markdown.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2));
+            shown += static_cast<char>(std::stoi(digits, nullptr, hex ? 16 : 10));
+            i = end;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// A log's name holds Markdown's specials (emphasis, code, a link, a heading,
+// strikethrough): every output as Markdown shows the name as it is, and
+// never lets the specials through as markup, in the title, the preamble and
+// each log's heading alike. No '*' in it: Windows allows none in a name.
+TEST_F(sortlog_command, markdown_shows_a_name_of_markdown_specials_as_it_is) {
+    const std::string name = "a_b_[c](d)`e`#1~f.txt";
+    write(name, seven_runs(1.5));
+    write("base.txt", seven_runs(1.25));
+    write("third.txt", seven_runs(1.75));
+    const std::vector<std::string> cases[] = {
+        {name},
+        {name, "third.txt"},
+        {"--compare", name, "base.txt"},
+        {"--compare", "base.txt", name},
+        {"--compare", name, "base.txt", "third.txt"},
+        {"--compare", "base.txt", name, "third.txt"},
+    };
+    for (std::vector<std::string> arguments : cases) {
+        arguments.insert(arguments.begin(), "--markdown");
+        std::string trace;
+        for (const std::string& a : arguments) trace += a + ' ';
+        SCOPED_TRACE(trace);
+        ASSERT_EQ(run(arguments), sortlog_done) << err_.str();
+        const std::string markdown = out_.str();
+        // The name stands only in code spans, where nothing in it is markup.
+        std::size_t raw = 0;
+        std::size_t spanned = 0;
+        for (std::size_t at = markdown.find(name); at != std::string::npos;
+             at = markdown.find(name, at + 1)) {
+            ++raw;
+            if (at >= 3 && markdown.compare(at - 3, 3, "``'") == 0) ++spanned;
+        }
+        EXPECT_GT(raw, 0U);
+        EXPECT_EQ(raw, spanned) << markdown;
+        EXPECT_NE(markdown_shown(markdown).find(name), std::string::npos) << markdown;
+    }
+    // The preamble of a comparison names both logs.
+    ASSERT_EQ(run({"--markdown", "--compare", name, "base.txt"}), sortlog_done);
+    EXPECT_NE(markdown_shown(out_.str()).find("Speedup in 'base.txt' against the baseline '" +
+                                              name + "'"),
+              std::string::npos)
+        << out_.str();
 }
 
 TEST_F(sortlog_command, standard_input_holds_one_log_and_no_chart) {

@@ -440,6 +440,34 @@ TEST(compare_logs, the_headline_never_averages_over_no_sizes) {
               std::string::npos);
 }
 
+TEST(compare_logs, the_headline_takes_more_sizes_on_a_tie_and_more_runs_past_it) {
+    // Two whole runs against one whole run and one stopped after `passed`
+    // sizes: j sizes keep j times the runs every compared run passed, 2 j up
+    // to `passed`, j beyond. At 9 of 18, 9 sizes of two runs tie with 18 of one.
+    struct headline_case {
+        std::size_t passed;
+        std::size_t sizes;
+        int runs;
+    };
+    for (const headline_case& c : {headline_case{8, 18, 1}, headline_case{9, 18, 1},
+                                   headline_case{10, 10, 2}}) {
+        SCOPED_TRACE(c.passed);
+        std::vector<log_record> baseline;
+        std::vector<log_record> log;
+        for (int run = 0; run < 2; ++run) {
+            for (std::size_t i = 0; i < series_sizes().size(); ++i) {
+                const int n = series_sizes()[i];
+                baseline.push_back(passed_record(n, 0.5, 0.25));
+                if (run == 0 || i < c.passed) log.push_back(passed_record(n, 0.5, 0.3));
+            }
+        }
+        const log_comparison comparison = compare(samples_of(baseline), samples_of(log));
+        EXPECT_EQ(comparison.headline_sizes.size(), c.sizes);
+        EXPECT_EQ(comparison.headline.baseline_runs, 2);
+        EXPECT_EQ(comparison.headline.runs, c.runs);
+    }
+}
+
 TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fixed_header) {
     log_comparison comparison;
     size_comparison first;

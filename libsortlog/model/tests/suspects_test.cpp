@@ -53,6 +53,27 @@ TEST(judge_entries, finds_a_slow_sort_against_the_others_and_a_speedup_above_the
          1.0,
          2.77,
          true},
+        // The others' middle two differ: their mean, neither of them, is the
+        // median (either alone would put 1.6 over the threshold or further
+        // under it).
+        {"serial sort 1.6 over the others' 1.0, 1.0, 1.2, 1.3: their median is 1.1",
+         {{1.6, 0.5}, {1.0, 0.5}, {1.2, 0.5}, {1.3, 0.5}, {1.0, 0.5}},
+         0,
+         16.0 / 11,
+         1.0,
+         false},
+        {"an odd count of others: their middle one",
+         {{1.6, 0.5}, {1.0, 0.5}, {1.2, 0.5}, {0.9, 0.5}, {1.3, 0.5}, {1.4, 0.5}},
+         0,
+         1.6 / 1.2,
+         1.0,
+         false},
+        {"the judged entry between the others' middle two, left out of their median",
+         {{1.1, 0.5}, {1.0, 0.5}, {1.2, 0.5}, {1.3, 0.5}, {1.0, 0.5}},
+         0,
+         1.0,
+         1.0,
+         false},
         // 33 us over 22 us: 3.3e-5 / 2.2e-5 is above 1.5 in binary fractions.
         {"exactly 1.5 times in the log's microseconds is not over it",
          {{0.000033, 0.5}, {0.000022, 0.5}, {0.000021, 0.5}, {0.000023, 0.5}, {0.000022, 0.5}},
@@ -102,6 +123,29 @@ TEST(judge_entries, finds_a_slow_sort_against_the_others_and_a_speedup_above_the
         for (std::size_t i = 1; i < at.passing.size(); ++i) {
             EXPECT_FALSE(is_suspect(at.passing[i].suspect)) << i;
         }
+    }
+}
+
+TEST(most_above_ideal, takes_over_half_of_every_entry_set_aside_ones_included) {
+    struct share_case {
+        const char* name;
+        std::vector<double> speedups;  // one run each, at 10000
+        sample_rules rules;
+        unsigned ideal;
+        bool most;
+    };
+    const share_case cases[] = {
+        {"exactly half above is not most", {3.0, 1.0, 3.0, 1.5}, {}, 2, false},
+        {"one more than half is", {3.0, 1.0, 3.0}, {}, 2, true},
+        {"equal to the ideal is not above it", {3.0, 2.0}, {}, 2, false},
+        {"the entries set aside as suspect still count", {3.0, 3.0, 1.0}, {2, true}, 2, true},
+        {"no ideal: nothing is above it", {3.0, 3.0, 3.0}, {}, 0, false},
+    };
+    for (const share_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<log_record> records;
+        for (const double speedup : c.speedups) records.push_back(passed_record(10000, speedup, 1.0));
+        EXPECT_EQ(most_above_ideal(samples_of(records, c.rules), c.ideal), c.most);
     }
 }
 
