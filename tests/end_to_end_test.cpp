@@ -34,8 +34,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// GCC says so with a macro of its own, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool built_with_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool built_with_address_sanitizer = true;
+#else
+constexpr bool built_with_address_sanitizer = false;
+#endif
 #else
 constexpr bool built_with_address_sanitizer = false;
 #endif
