@@ -256,7 +256,9 @@ std::string find_on_search_path(const std::string& name) {
         const std::size_t colon = directories.find(':', from);
         std::string directory = directories.substr(from, colon - from);
         if (directory.empty()) directory = ".";
-        const std::string candidate = directory + '/' + name;
+        std::string candidate = directory;
+        candidate += '/';
+        candidate += name;
         struct stat status {};
         if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
             access(candidate.c_str(), X_OK) == 0) {

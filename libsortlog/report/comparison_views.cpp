@@ -164,6 +164,7 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
 
 std::vector<block> note_blocks(const std::vector<std::string>& notes) {
     std::vector<block> blocks;
+    blocks.reserve(notes.size());
     for (const std::string& note : notes) blocks.push_back(lines_block({note}, look::note));
     return blocks;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libsortlog/format/quoted_name.h"
@@ -55,7 +56,9 @@ void write_wrapped(std::ostream& out, const std::string& marked) {
             if (cut == std::string::npos) break;
             out << line.substr(0, cut) << '\n';
             const std::size_t next = line.find_first_not_of(' ', cut);
-            line = indent + (next == std::string::npos ? "" : line.substr(next));
+            std::string rest = indent;
+            if (next != std::string::npos) rest.append(line, next, std::string::npos);
+            line = std::move(rest);
         }
         out << line << '\n';
         if (end == text.size()) break;
