@@ -163,6 +163,10 @@ std::string render_names(std::string_view text,
     return result;
 }
 
+std::string unmarked(std::string_view text) {
+    return render_names(text, [](std::string_view part, bool) { return std::string(part); });
+}
+
 std::string name_as_needed(std::string_view name) {
     if (name.empty()) return quoted_name(name);
     for (std::size_t at = 0; at < name.size();) {

@@ -26,6 +26,8 @@ std::string name_span(std::string_view name);
 // marked by name_span apart from the text around them, without the marks.
 std::string render_names(std::string_view text,
                          const std::function<std::string(std::string_view, bool)>& render);
+// The text with the names as quoted_name shows them, without their marks.
+std::string unmarked(std::string_view text);
 
 // The name as it is when a shell would take it as it is (no blank, no
 // character of the shell's own), else as quoted_name quotes it; as in

@@ -61,7 +61,7 @@ std::string isolated(const std::string& name) { return "<bdi>" + xml_text(name) 
 
 // In an attribute: the names as the text output quotes them, unmarked.
 std::string attribute_text(const std::string& text) {
-    return xml_text(render_names(text, [](std::string_view part, bool) { return std::string(part); }));
+    return xml_text(unmarked(text));
 }
 
 // A table: a caption, a head row of column headings and rows whose first

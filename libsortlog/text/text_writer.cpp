@@ -10,10 +10,6 @@
 
 namespace {
 
-// The names as the terminal shows them: quoted, without the marks.
-std::string plain(std::string_view text) {
-    return render_names(text, [](std::string_view part, bool) { return std::string(part); });
-}
 
 // A cell at its column's width, with a blank before it: numbers to the
 // right; text to the left, after one blank.
@@ -38,7 +34,7 @@ std::size_t columns_of(const std::string& text, std::size_t from, std::size_t to
 // keeps it within the terminal's columns; what follows goes on, indented
 // two more than the line. A word longer than a line stays whole.
 void write_wrapped(std::ostream& out, const std::string& marked) {
-    const std::string text = plain(marked);
+    const std::string text = unmarked(marked);
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
@@ -123,7 +119,7 @@ void write_grid(std::ostream& out, const table_block& table) {
     } else {
         std::string line;
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            line += aligned(plain(columns[c].header), widths[c], columns[c].left);
+            line += aligned(unmarked(columns[c].header), widths[c], columns[c].left);
         }
         write_line(out, line);
     }
@@ -151,7 +147,7 @@ void write_block(std::ostream& out, const block& b) {
                 write_grid(out, b.table);
             } else {
                 for (const std::string& sentence : b.table.row_sentences) {
-                    out << plain(sentence) << '\n';
+                    out << unmarked(sentence) << '\n';
                 }
             }
             break;
