@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/format/labels.h"
+#include "libsortlog/stats/descriptive.h"
 
 namespace {
 
@@ -58,12 +60,57 @@ std::string text_above(double value, double bound) {
     return fixed_text(value, decimals);
 }
 
+// The median absolute deviation over this scale is a normal standard
+// deviation, where the values are normal.
+constexpr double normal_deviation_scale = 1.4826;
+
+// The logarithms of the size's passing speedups, where they have one: a time
+// of 0 in a hand-edited log makes a speedup of 0 or infinity, which has no
+// distance from the others.
+std::vector<double> log_speedups(const size_samples& at) {
+    std::vector<double> logs;
+    logs.reserve(at.passing.size());
+    for (const log_entry& e : at.passing) {
+        const double value = std::log(e.record.speedup);
+        if (std::isfinite(value)) logs.push_back(value);
+    }
+    return logs;
+}
+
+// Each value's distance from their median, added to distances.
+void add_distances(const std::vector<double>& logs, std::vector<double>& distances) {
+    const double middle = median(logs);
+    for (const double value : logs) distances.push_back(std::fabs(value - middle));
+}
+
+double deviation_of(const std::vector<double>& distances) {
+    if (distances.empty()) return std::numeric_limits<double>::quiet_NaN();
+    return normal_deviation_scale * median(distances);
+}
+
 }  // namespace
 
-void judge_entries(size_samples& at, unsigned ideal_threads) {
+double log_speedup_noise(const log_samples& samples) {
+    std::vector<double> distances;
+    for (const size_samples& at : samples.sizes) {
+        const std::vector<double> logs = log_speedups(at);
+        if (logs.size() >= 2) add_distances(logs, distances);
+    }
+    return deviation_of(distances);
+}
+
+double above_ideal_bound(unsigned ideal_threads, double log_noise) {
+    if (ideal_threads == 0) return std::numeric_limits<double>::infinity();
+    // NaN compares false: no noise known is the least.
+    const double noise = log_noise > least_speedup_noise ? log_noise : least_speedup_noise;
+    return ideal_threads * std::exp(ideal_margin_noises * noise);
+}
+
+void judge_entries(size_samples& at, unsigned ideal_threads, double log_noise) {
+    const double bound = above_ideal_bound(ideal_threads, log_noise);
     for (log_entry& e : at.passing) {
         e.suspect = suspicion{};
-        e.suspect.above_ideal = ideal_threads > 0 && e.record.speedup > ideal_threads;
+        e.suspect.above_ideal = e.record.speedup > bound;
     }
     if (at.passing.size() < fewest_runs_to_judge_times) return;
     judge_times(at, &log_record::sequential_seconds, &suspicion::sequential_ratio);
@@ -71,8 +118,9 @@ void judge_entries(size_samples& at, unsigned ideal_threads) {
 }
 
 void judge_samples(log_samples& samples) {
+    const double noise = log_speedup_noise(samples);
     for (size_samples& at : samples.sizes) {
-        judge_entries(at, samples.rules.ideal_threads);
+        judge_entries(at, samples.rules.ideal_threads, noise);
         if (!samples.rules.exclude_suspect) continue;
         const auto kept =
             std::stable_partition(at.passing.begin(), at.passing.end(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,12 @@
 //   sequential or its parallel time is more than slow_time_ratio times the
 //   median of the other runs' same time: that sort lost its CPU part-way, and
 //   a lost serial sort makes a speedup no machine could give;
-// - its speedup is above the ideal (the hardware thread count), which only
-//   such noise produces, at any number of runs.
+// - its speedup is above the ideal (the hardware thread count) by more than
+//   the log's own noise allows, which only such a lost sort produces, at any
+//   number of runs. A quiet machine's speedups sit just under the ideal and
+//   stray a little over it: 1.96 against 2 at a 2 % spread puts about one
+//   entry in six above 2, and a one-CPU log's parallel sort is as often a little
+//   faster as a little slower than std::sort. Neither is a busy machine.
 // The threshold was tuned on real logs of 10 runs made on a shared 2-CPU
 // machine (see the README): idle, it flags about 2 % of the entries; with
 // the other CPU kept busy, every entry above the ideal and most of those
@@ -22,12 +27,38 @@
 constexpr std::size_t fewest_runs_to_judge_times = 5;
 constexpr double slow_time_ratio = 1.5;
 
+// How far above the ideal the noise allows: ideal x exp(ideal_margin_noises x
+// noise), noise a robust deviation of the logarithms of the log's speedups
+// (1.4826 x the median distance of each from its size's median: a normal
+// deviation where they are normal), never under least_speedup_noise. The
+// whole log's, not each size's: a few wild entries among many cannot move
+// it, where at a size of six runs three wild ones would hide each other.
+// Two and a half deviations leave a quiet entry centred on the ideal above
+// the bound once in 160 (a one-CPU log's), and one centred 2 % under it, at
+// a spread of up to 4 %, once in 700 or less; on the real logs of the README, a serial sort that lost a
+// fifth of its time lands beyond it, idle (2.19 against 2.16) and busy (2.57
+// against 2.47). Three would let those through.
+constexpr double ideal_margin_noises = 2.5;
+// The least noise a log is granted: half the 2 % drift between runs of a
+// quiet machine, for a log of one run, or of runs that agree to the digit.
+constexpr double least_speedup_noise = 0.01;
+
+// The speedups' noise over the whole log, as above, over the sizes with two
+// passing entries or more; NaN where no size has two.
+double log_speedup_noise(const log_samples& samples);
+
+// The speedup above which an entry is suspect, given the log's noise (NaN:
+// none known); infinity with no ideal (0).
+double above_ideal_bound(unsigned ideal_threads, double log_noise);
+
 // More than this share of suspect entries makes a warning under the table.
 constexpr double suspect_share_warning = 0.10;
 
-// Judges every passing entry of the size, filling its suspicion.
+// Judges every passing entry of the size, filling its suspicion, against the
+// log's noise (log_speedup_noise; NaN: the least).
 // ideal_threads 0: unknown, nothing is above it.
-void judge_entries(size_samples& at, unsigned ideal_threads);
+void judge_entries(size_samples& at, unsigned ideal_threads,
+                   double log_noise = std::numeric_limits<double>::quiet_NaN());
 
 bool is_suspect(const suspicion& s);
 

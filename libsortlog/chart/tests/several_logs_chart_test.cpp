@@ -137,7 +137,7 @@ TEST(several_logs_charts, keep_a_legend_of_every_entry_inside_the_canvas_unoverl
     EXPECT_EQ(elements(against.str(), "<rect", "noise-band").size(), 1u);
     // Each log's failed trials and suspect entries are said.
     const std::string against_legend = group_text(against.str(), "<g class=\"legend\"");
-    EXPECT_NE(against_legend.find("5 noisy sizes, 1 failed trial, 22 suspect (over 10 %)"), std::string::npos)
+    EXPECT_NE(against_legend.find("4 noisy sizes, 1 failed trial, 15 suspect (over 10 %)"), std::string::npos)
         << against_legend;
 
     // The chart of two logs with every optional entry at once: a Windows

@@ -23,13 +23,20 @@ TEST(summarise, gives_each_size_its_spread_interval_and_suspects) {
     EXPECT_TRUE(std::isnan(s.sizes[1].speedup_variation));
     EXPECT_EQ(s.sizes[0].suspects, 0);
 
-    // Above an ideal of 2: the 4 at 10000 and the 3 at 15000.
-    const std::vector<int> suspects{1, 1, 0, 0};
+    // Above an ideal of 2: the 4 at 10000 and the 3 at 15000. Two steady
+    // runs at 33750 and 50625 keep the log's noise at the least, and the
+    // bound at 2.05.
+    const std::vector<int> suspects{1, 1, 0, 0, 0};
     std::vector<log_record> records{passed_record(10000, 0.2, 0.1),
                                     {},
                                     passed_record(22500, 0.3, 0.2),
+                                    passed_record(33750, 0.3, 0.2),
+                                    passed_record(50625, 0.3, 0.2),
                                     passed_record(10000, 0.4, 0.1),
-                                    passed_record(15000, 0.3, 0.1)};
+                                    passed_record(15000, 0.3, 0.1),
+                                    passed_record(22500, 0.3, 0.2),
+                                    passed_record(33750, 0.3, 0.2),
+                                    passed_record(50625, 0.3, 0.2)};
     records[1].kind = record_kind::serial_failure;
     const log_summary with_ideal = summarise(samples_of(records, {2, false}));
     for (std::size_t i = 0; i < suspects.size(); ++i) {
@@ -37,13 +44,13 @@ TEST(summarise, gives_each_size_its_spread_interval_and_suspects) {
     }
     EXPECT_EQ(with_ideal.suspects.size(), 2u);
     EXPECT_EQ(with_ideal.suspects_share.suspects, 2u);
-    EXPECT_EQ(with_ideal.suspects_share.entries, 4u);
+    EXPECT_EQ(with_ideal.suspects_share.entries, 9u);
     // Set aside, they still count as suspects, but no longer as runs.
     const log_summary excluded = summarise(samples_of(records, {2, true}));
     EXPECT_EQ(excluded.sizes[0].suspects, 1);
     EXPECT_EQ(excluded.sizes[0].runs, 1);
     EXPECT_DOUBLE_EQ(excluded.sizes[0].median_speedup, 2);
-    EXPECT_EQ(excluded.suspects_share.entries, 4u);
+    EXPECT_EQ(excluded.suspects_share.entries, 9u);
 }
 
 TEST(noisy, takes_a_large_spread_or_any_suspect_entry) {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "common/series.h"
 
 #include "tests/sortlog/made_up_logs.h"
 #include "tests/sortlog/records.h"
@@ -95,6 +98,9 @@ TEST(judge_entries, finds_a_slow_sort_against_the_others_and_a_speedup_above_the
          false},
         {"a speedup above the ideal, at any count", {{3.0, 1.0}}, 2, no_ratio, no_ratio, true},
         {"equal to the ideal is not above it", {{2.0, 1.0}}, 2, no_ratio, no_ratio, false},
+        // With no noise known, the least: 2 x exp(2.5 x 0.01) = 2.0506.
+        {"under the least noise's bound", {{2.05, 1.0}}, 2, no_ratio, no_ratio, false},
+        {"over it", {{2.051, 1.0}}, 2, no_ratio, no_ratio, true},
         {"no ideal known", {{30.0, 1.0}}, 0, no_ratio, no_ratio, false},
         {"others' median of zero times makes no ratio",
          {{1.0, 0.5}, {0.0, 0.5}, {0.0, 0.5}, {0.0, 0.5}, {0.0, 0.5}},
@@ -123,6 +129,61 @@ TEST(judge_entries, finds_a_slow_sort_against_the_others_and_a_speedup_above_the
         for (std::size_t i = 1; i < at.passing.size(); ++i) {
             EXPECT_FALSE(is_suspect(at.passing[i].suspect)) << i;
         }
+    }
+}
+
+TEST(above_ideal_bound, allows_the_logs_own_noise_and_never_less_than_the_least) {
+    // Logarithms 0, 0.1, 0.2 at 10000 and 0, 0.06 at 15000: distances from
+    // their size's median 0.1, 0, 0.1, 0.03, 0.03, whose median is 0.03. The
+    // lone entry at 22500 has no median to stray from.
+    std::vector<log_record> records;
+    for (const auto& [size, log_speedup] : {std::pair{10000, 0.0}, {15000, 0.0}, {22500, 5.0},
+                                            {10000, 0.1}, {15000, 0.06}, {10000, 0.2}}) {
+        records.push_back(passed_record(size, std::exp(log_speedup), 1.0));
+    }
+    EXPECT_NEAR(log_speedup_noise(samples_of(records)), 1.4826 * 0.03, 1e-12);
+    EXPECT_TRUE(std::isnan(log_speedup_noise(samples_of({passed_record(10000, 2, 1)}))));
+
+    EXPECT_DOUBLE_EQ(above_ideal_bound(2, 0.04), 2 * std::exp(0.1));
+    EXPECT_DOUBLE_EQ(above_ideal_bound(2, 0.005), 2 * std::exp(0.025));  // the least
+    EXPECT_DOUBLE_EQ(above_ideal_bound(2, std::nan("")), 2 * std::exp(0.025));
+    EXPECT_EQ(above_ideal_bound(0, 0.04), std::numeric_limits<double>::infinity());
+}
+
+TEST(judge_samples, calls_a_quiet_log_near_its_ideal_quiet) {
+    // Ten runs whose speedups at every size lie at the ten deciles of a
+    // log-normal spread around a centre: the 1.96 of a quiet 2-CPU machine
+    // (2 % spread, one entry in six above 2) and the 1.0 of a log made on one
+    // CPU (5 %, half above 1). Neither has a suspect entry; a busy machine's
+    // serial sort that lost a quarter of its CPU does.
+    const double deciles[] = {-1.645, -1.036, -0.674, -0.385, -0.126,
+                              0.126,  0.385,  0.674,  1.036,  1.645};
+    struct quiet_case {
+        const char* name;
+        double centre;
+        double spread;
+        unsigned ideal;
+    };
+    for (const quiet_case& c : {quiet_case{"1.96 against 2", 1.96, 0.02, 2},
+                                quiet_case{"1.0 against 1", 1.0, 0.05, 1}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<log_record> records;
+        std::size_t above = 0;
+        for (std::size_t run = 0; run < 10; ++run) {
+            for (std::size_t i = 0; i < series_sizes().size(); ++i) {
+                const double speedup = c.centre * std::exp(c.spread * deciles[(run + i) % 10]);
+                above += speedup > c.ideal ? 1 : 0;
+                records.push_back(passed_record(series_sizes()[i], speedup, 1.0));
+            }
+        }
+        EXPECT_GE(above, 18u);  // the old rule called each of these suspect
+        const log_samples quiet = samples_of(records, {c.ideal, true});
+        EXPECT_EQ(share_of_suspects(quiet).suspects, 0u);
+        EXPECT_FALSE(worth_a_warning(share_of_suspects(quiet)));
+
+        records[5].sequential_seconds = records[5].speedup / 0.75;
+        records[5].speedup = records[5].sequential_seconds;
+        EXPECT_EQ(share_of_suspects(samples_of(records, {c.ideal, false})).suspects, 1u);
     }
 }
 
@@ -222,39 +283,46 @@ TEST_F(suspect_entries_in_a_log, one_tripled_serial_time_is_the_one_suspect_and_
 std::string real_log(const std::string& name) { return std::string(REAL_LOGS_DIR) + '/' + name; }
 
 TEST_F(suspect_entries_in_a_log,
-       are_few_in_a_real_idle_log_and_every_one_above_the_ideal_when_busy) {
-    // Idle: at most about 2 % of the 180 entries: the four above the ideal,
-    // one of them a serial sort 1.55 times the others' median.
+       are_few_in_a_real_idle_log_and_every_speedup_beyond_its_noise_when_busy) {
+    // Idle: 3 of the 180 entries, the speedups beyond what the log's noise
+    // allows above the ideal (2.16), one of them a serial sort 1.55 times the
+    // others' median; its 2.01 at 1946160 is within the noise.
     ASSERT_EQ(run({"--threads", "2", "--runs", real_log("idle.txt")}), sortlog_done) << err_.str();
     EXPECT_EQ(suspect_lines(out_.str()),
               (std::vector<std::string>{
                   "run 1, size 576640: speedup 2.19 above the ideal 2",
                   "run 4, size 113905: sequential time 1.55 \u00D7 the others' median; speedup "
                   "2.82 above the ideal 2",
-                  "run 6, size 10000: speedup 2.33 above the ideal 2",
-                  "run 6, size 1946160: speedup 2.01 above the ideal 2"}));
+                  "run 6, size 10000: speedup 2.33 above the ideal 2"}));
 
-    // Busy: 17 of 180, every entry above the ideal among them, three of the
-    // four also by a serial time, and no warning yet.
+    // Busy: 17 of 180 and no warning yet. Of the four speedups above the
+    // ideal, the three beyond the busy log's wider noise (2.47) are named for
+    // it; the fourth, 2.02, is not, though its serial sort was 1.33 times the
+    // others'.
     ASSERT_EQ(run({"--threads", "2", "--runs", real_log("busy.txt")}), sortlog_done);
     const std::string busy = out_.str();
     const std::vector<std::string> named = suspect_lines(busy);
     EXPECT_EQ(named.size(), 17u) << busy;
     ASSERT_EQ(run({"--csv", real_log("busy.txt")}), sortlog_done);
     std::istringstream rows(out_.str());
-    int above = 0;
+    std::vector<std::string> above;
     for (std::string row; std::getline(rows, row);) {
         std::vector<std::string> f;
         std::istringstream cells(row);
         for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
         if (f.size() < 7 || f[3] != "passed" || std::stod(f[6]) <= 2) continue;
-        ++above;
         const std::string entry = "run " + f[0] + ", size " + f[2] + ": ";
-        EXPECT_TRUE(std::any_of(named.begin(), named.end(), [&entry](const std::string& line) {
-            return line.rfind(entry, 0) == 0 && line.find("above the ideal 2") != std::string::npos;
-        })) << entry;
+        const bool named_above =
+            std::any_of(named.begin(), named.end(), [&entry](const std::string& line) {
+                return line.rfind(entry, 0) == 0 &&
+                       line.find("above the ideal 2") != std::string::npos;
+            });
+        above.push_back(entry + (named_above ? "named" : "not named"));
     }
-    EXPECT_EQ(above, 4);
+    EXPECT_EQ(above, (std::vector<std::string>{"run 1, size 75937: named",
+                                               "run 2, size 113905: named",
+                                               "run 7, size 75937: named",
+                                               "run 10, size 170857: not named"}));
     EXPECT_EQ(busy.find("Warning"), std::string::npos) << busy;
 }
 
