@@ -119,8 +119,8 @@ CLI::Validator value_check(std::string& refused, value_rule rule) {
             ""};
 }
 
-CLI::Option* checked_value(CLI::Option* option, const std::string& value_name,
-                           std::string& refused, value_rule rule) {
+CLI::Option* checked_value(CLI::Option* option, const std::string& value_name, std::string& refused,
+                           value_rule rule) {
     // The last value is kept rather than thrown at, so that CLI11 checks
     // every value; given_twice refuses the option afterwards.
     return option->type_name(value_name)
@@ -146,7 +146,8 @@ std::string exact_text(double value) {
 }
 
 parsed_line parse_declared(CLI::App& app, const std::vector<std::string>& arguments,
-                           const std::string& refused, const std::function<std::string()>& leftover) {
+                           const std::string& refused,
+                           const std::function<std::string()>& leftover) {
     // CLI11 throws at the first problem it meets; what is wrong, and in what
     // order it is told, is decided below from what it parsed.
     parsed_line parsed;
@@ -246,9 +247,13 @@ std::string options_section(const CLI::App& app, const std::string& after_dashes
 }
 
 std::string exit_status_section(const std::vector<std::pair<int, std::string>>& statuses) {
+    std::size_t widest = 0;
+    for (const auto& status : statuses) {
+        widest = std::max(widest, std::to_string(status.first).size());
+    }
     std::string text = "Exit status:\n";
     for (const auto& [status, meaning] : statuses) {
-        text += help_entry(std::to_string(status), meaning, status_column);
+        text += help_entry(std::to_string(status), meaning, widest + 4);
     }
     return text;
 }

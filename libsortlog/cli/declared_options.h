@@ -34,8 +34,8 @@ CLI::Validator value_check(std::string& refused, value_rule rule);
 // first refusal on the command line is kept in refused, which must outlive
 // the parse. Given twice, the option is refused by parse_declared, after
 // the checks of every value, wherever it stands.
-CLI::Option* checked_value(CLI::Option* option, const std::string& value_name,
-                           std::string& refused, value_rule rule);
+CLI::Option* checked_value(CLI::Option* option, const std::string& value_name, std::string& refused,
+                           value_rule rule);
 
 bool takes_value(const CLI::Option* option);
 
@@ -48,8 +48,8 @@ std::string exact_text(double value);
 // ---- Parsing ---------------------------------------------------------------
 
 struct parsed_line {
-    std::string problem;  // the first thing wrong, in the user's words; "" when none
-    bool help = false;    // -h or --help was given, and nothing stands before it
+    std::string problem;   // the first thing wrong, in the user's words; "" when none
+    bool help = false;     // -h or --help was given, and nothing stands before it
     bool version = false;  // --version, likewise, and no --help
     // Anything else CLI11 refused, in its own words: told after the
     // program's own checks, when they find nothing.
@@ -69,13 +69,13 @@ struct parsed_line {
 // "=" (empty for "--out="); an option last on the line gets an empty value,
 // so that its own check names it.
 parsed_line parse_declared(CLI::App& app, const std::vector<std::string>& arguments,
-                           const std::string& refused, const std::function<std::string()>& leftover);
+                           const std::string& refused,
+                           const std::function<std::string()>& leftover);
 
 // ---- Help ------------------------------------------------------------------
 
 constexpr std::size_t help_width = 80;
 constexpr std::size_t option_column = 16;  // where an option's text starts
-constexpr std::size_t status_column = 5;   // where an exit status's text starts
 
 // text with its blanks made ones the help's lines do not break at ("10 %").
 std::string unbroken(std::string text);
@@ -99,5 +99,6 @@ std::string with_value(const CLI::Option* option);
 // for "--", whose text after_dashes is.
 std::string options_section(const CLI::App& app, const std::string& after_dashes);
 
-// "Exit status:" and an entry for each status with its meaning.
+// "Exit status:" and an entry for each status with its meaning, every
+// meaning two blanks after the widest status.
 std::string exit_status_section(const std::vector<std::pair<int, std::string>>& statuses);
