@@ -126,7 +126,8 @@ std::string alone(const declarations& d) {
 
 bool goes_with(const CLI::Option* option, const CLI::Option* other) {
     const auto needed = option->get_needs();
-    return std::find(needed.begin(), needed.end(), other) != needed.end();
+    return std::any_of(needed.begin(), needed.end(),
+                       [other](const CLI::Option* n) { return n == other; });
 }
 
 // "Usage: sortrun [--runs N] ... [PROGRAM ...]": each option with a value,
