@@ -30,9 +30,8 @@ using value_rule = std::function<std::string(std::string& value)>;
 // parse.
 CLI::Validator value_check(std::string& refused, value_rule rule);
 
-// Gives option its value's name in the help ("N", "DIR") and its check. The
-// first refusal on the command line is kept in refused, which must outlive
-// the parse. Given twice, the option is refused by parse_declared, after
+// Gives option its value's name in the help ("N", "DIR") and its
+// value_check. Given twice, the option is refused by parse_declared, after
 // the checks of every value, wherever it stands.
 CLI::Option* checked_value(CLI::Option* option, const std::string& value_name, std::string& refused,
                            value_rule rule);
