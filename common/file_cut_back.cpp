@@ -6,6 +6,8 @@
 #if defined(_WIN32)
 #include <io.h>
 #include <windows.h>
+
+#include "common/lock_place_windows.h"
 #else
 #include <sys/file.h>
 #include <unistd.h>
@@ -34,15 +36,6 @@ long long text_mode_bytes(long long characters, long long newlines) {
 }
 
 namespace {
-
-// Windows' byte-range locks are mandatory: a lock on the log's bytes would
-// stop sortlog reading them. The lock is on one byte no log reaches.
-OVERLAPPED lock_place() {
-    OVERLAPPED place{};
-    place.Offset = 0xFFFFFFFEU;
-    place.OffsetHigh = 0x7FFFFFFFU;
-    return place;
-}
 
 HANDLE handle_of(std::FILE* stream) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

@@ -5,6 +5,9 @@
 
 // sortrun's command line:
 //   sortrun [--runs N] [--out DIR] [--until PCT [--max-runs N]] [PROGRAM ...]
+// Each option is declared once, with CLI11: its value, its check, its help
+// and what it goes with; the parser and the help are made from those
+// declarations, by the rules sortlog's options follow too.
 struct sortrun_options {
     // Runs of each program; with --until, the fewest before it may stop
     // (by default the fewest from which a median has an interval).
@@ -21,7 +24,9 @@ struct sortrun_options {
 };
 
 // The options of args (without the program's name), or the reason they are
-// wrong in error.
+// wrong in error. --help, and after it --version, win over every error but
+// a word that is none of sortrun's: an unknown option, a value given to a
+// flag.
 sortrun_options parse_options(const std::vector<std::string>& args, std::string& error);
 
 // The runs of each program before --until may stop.
@@ -29,3 +34,7 @@ int fewest_runs(const sortrun_options& options);
 
 // What --help prints.
 std::string usage_text();
+
+// The name of every option the parser takes ("-h", "--help", "--runs", ...),
+// from the declarations that make both the parser and the help.
+std::vector<std::string> sortrun_option_names();

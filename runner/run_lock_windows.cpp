@@ -4,18 +4,10 @@
 #include <charconv>
 #include <string>
 
+#include "common/lock_place_windows.h"
 #include "runner/run_lock.h"
 
 namespace {
-
-// Windows' byte-range locks are mandatory: the lock is on one byte beyond
-// the process id, so that the id can still be read by the sortrun refused.
-OVERLAPPED lock_place() {
-    OVERLAPPED place{};
-    place.Offset = 0xFFFFFFFEU;
-    place.OffsetHigh = 0x7FFFFFFFU;
-    return place;
-}
 
 std::string last_error_text() {
     return "error " + std::to_string(GetLastError());

@@ -3,7 +3,7 @@
 # sortlog(1) lists exactly the options of `sortlog --help` and its exit
 # statuses; velmora(1) and tessik(1) list every exit status of
 # bench/exit_status.h; sortrun(1) lists exactly the options of `sortrun
-# --help` and every exit status of runner/exit_status.h.
+# --help`, and both every exit status of runner/exit_status.h.
 #   man_pages_test.sh SOURCE_DIR SORTLOG SORTRUN
 # Exits 77 (skipped) without groff, except in CI.
 set -uo pipefail
@@ -73,5 +73,8 @@ runner_statuses=$(sed -n 's/^constexpr int [a-z_]* = \([0-9]*\);.*/\1/p' "$root/
 statuses=$(tagged "$root/man/sortrun.1" "EXIT STATUS" '^[0-9]+$')
 [ "$statuses" = "$runner_statuses" ] ||
   fail "sortrun(1) lists the statuses $(echo $statuses), runner/exit_status.h $(echo $runner_statuses)"
+help_statuses=$("$sortrun" --help | awk '/^Exit status:/ { on = 1; next } on && /^  [0-9]/ { print $1 }' | LC_ALL=C sort)
+[ "$help_statuses" = "$runner_statuses" ] ||
+  fail "sortrun --help lists the statuses $(echo $help_statuses), runner/exit_status.h $(echo $runner_statuses)"
 
 exit "$failures"

@@ -268,7 +268,21 @@ for options in "--runs 0" "--runs x" "--until 0" "--until -1" "--until 2 --max-r
   expect 2 "$sortrun" $options
   grep -q "^sortrun: " err || fail "sortrun $options: no reason given: $(cat err)"
 done
+# The options as declared: a repeat refused by name, a near miss suggested,
+# --help winning over a wrong value, and made from the declarations.
+expect 2 "$sortrun" --runs 1 --runs 2
+[ "$(cat err)" = "sortrun: --runs is given more than once"$'\n'"Try 'sortrun --help'." ] ||
+  fail "--runs twice: $(cat err)"
+expect 2 "$sortrun" --run 5
+grep -qx "sortrun: unknown option '--run'; did you mean '--runs'?" err || fail "--run: $(cat err)"
+expect 0 "$sortrun" --runs 0 --help
+grep -q "^  --max-runs N  " out && [ ! -s err ] || fail "--runs 0 --help: $(cat out err)"
 [ ! -e runs ] || fail "a refused command line made runs/"
+# After "--" a word that starts with '-' is a program.
+mkdir -p -- -
+cp "$stand_in" -- -/steady-a
+expect 0 "$sortrun" --runs 1 --out DASH -- -/steady-a
+[ "$(records "DASH/steady-a/test log.txt")" = 18 ] || fail "-- -/steady-a: $(cat err)"
 # A name the PATH does not have, or one whose directory would leave --out, is
 # refused before any run.
 rm -f order console.txt

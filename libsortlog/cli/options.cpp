@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <string_view>
 #include <utility>
 
 #include "libsortlog/cli/exit_status.h"
-#include "libsortlog/cli/suggestion.h"
+#include "libsortlog/cli/declared_options.h"
 #include "libsortlog/compare/compare.h"
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/model/log_input.h"
@@ -69,7 +68,6 @@ struct declarations {
     const CLI::Option* report = nullptr;                          // --html
     std::vector<std::pair<const CLI::Option*, reach>> modifiers;  // what changes it
     const CLI::Option* log = nullptr;                             // LOG
-    const CLI::Option* version = nullptr;                         // --version
     // The message for the first value a check refused; CLI11 stops at it.
     std::string refused;
     // --threads as given, "8" or "8,2,2", read into the options after parsing.
@@ -102,21 +100,14 @@ std::vector<unsigned> thread_counts(const std::string& text) {
     }
 }
 
-// A check that CLI11 runs on a value before it stores it; accept may also
-// rewrite the value into the form to store. A refusal is kept as the message
-// the user sees.
-CLI::Validator value_check(std::string& refused, std::string message,
-                           std::function<bool(std::string&)> accept) {
-    return {[&refused, message = std::move(message),
-             accept = std::move(accept)](std::string& value) -> std::string {
-                if (accept(value)) return {};
-                if (refused.empty()) refused = message;
-                return message;
-            },
-            ""};
-}
-
 bool not_empty(const std::string& value) { return !value.empty(); }
+
+// The rule of a value that accept takes (and may rewrite), refused with message.
+value_rule refused_with(std::string message, std::function<bool(std::string&)> accept) {
+    return [message = std::move(message), accept = std::move(accept)](std::string& value) {
+        return accept(value) ? std::string() : message;
+    };
+}
 
 // An option with a value: its name, the value's name in the help, what the
 // value must be ("NAME needs WHAT" when it is missing or refused), its help.
@@ -124,18 +115,8 @@ template <typename T>
 CLI::Option* add_value(declarations& d, const std::string& name, const std::string& value_name,
                        T& target, const std::string& what, std::function<bool(std::string&)> accept,
                        const std::string& help) {
-    return d.app.add_option(name, target, help)
-        ->type_name(value_name)
-        ->transform(value_check(d.refused, name + " needs " + what, std::move(accept)));
-}
-
-// In the help's text, a blank where its lines must not break.
-constexpr char no_break = '\x1f';
-
-// Words that the help's lines must not break apart, such as "10 %".
-std::string unbroken(std::string text) {
-    std::replace(text.begin(), text.end(), ' ', no_break);
-    return text;
+    return checked_value(d.app.add_option(name, target, help), value_name, d.refused,
+                         refused_with(name + " needs " + what, std::move(accept)));
 }
 
 // The names, such as an output form's options, one blank apart.
@@ -164,12 +145,7 @@ double noise_band(const std::string& text) {
 
 void declare(declarations& d, sortlog_options& options) {
     CLI::App& app = d.app;
-    // What CLI11 does not place is diagnosed in sortlog's words, after parsing.
-    app.allow_extras();
-    // CLI11 would take "/name" for an option on Windows; there as here it is
-    // a path (the root of the drive), and the options are the same everywhere.
-    app.allow_windows_style_options(false);
-    app.set_help_flag();  // declared again last, to come last in the help
+    read_by_these_rules(app);
 
     // One line each: sortlog(1) is the options' full reference.
     d.outputs.push_back(app.add_flag("--runs")->description(
@@ -226,9 +202,7 @@ void declare(declarations& d, sortlog_options& options) {
             [](std::string& value) {
                 const double band = noise_band(value);
                 if (std::isnan(band)) return false;
-                char fraction[32];
-                std::snprintf(fraction, sizeof fraction, "%.17g", band);
-                value = fraction;
+                value = exact_text(band);
                 return true;
             },
             "the noise band of --compare in % (default " +
@@ -248,80 +222,12 @@ void declare(declarations& d, sortlog_options& options) {
               {},
               {}});
     d.log = app.add_option("LOG", options.log_paths)
-                ->transform(value_check(d.refused, "the log's name is empty", not_empty));
+                ->transform(value_check(d.refused, refused_with("the log's name is empty", not_empty)));
     app.set_help_flag("-h,--help", "show this text");
-    d.version = app.add_flag("--version", "print sortlog's version");
+    app.add_flag("--version", "print sortlog's version");
 }
 
 // ---- Parsing ---------------------------------------------------------------
-
-// The declared option that name (such as "--svg" or "-h") names, if any.
-// Not CLI11's get_option_no_throw: it is noexcept yet copies strings, so
-// memory running out there would end sortlog instead of being reported.
-const CLI::Option* declared_option(const declarations& d, const std::string& name) {
-    if (name.size() < 2 || name[0] != '-') return nullptr;
-    for (const CLI::Option* option : d.app.get_options()) {
-        if (option->nonpositional() && option->check_name(name)) return option;
-    }
-    return nullptr;
-}
-
-bool takes_value(const CLI::Option* option) { return option->get_expected_max() != 0; }
-
-// "; did you mean '--svg'?" for the option a mistyped name most likely
-// meant, or nothing.
-std::string suggestion(const declarations& d, const std::string& given) {
-    std::vector<std::string> known;
-    for (const CLI::Option* option : d.app.get_options()) {
-        for (const std::string& name : option->get_snames()) known.push_back("-" + name);
-        for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
-    }
-    const std::string nearest = nearest_option(given, known);
-    return nearest.empty() ? "" : "; did you mean '" + nearest + "'?";
-}
-
-// The arguments with every option's value made explicit, last first as
-// CLI11's parse takes them. An option's value is the next argument, whatever
-// it is, as CLI11 takes it. By hand because CLI11 reads "--svg=" as "--svg"
-// alone and would take the next argument for its value: here it gets the
-// empty value it was given. An option last on the line, without its value,
-// gets an empty one too, so that its own check names it. unknown is the
-// first word before "--" that starts with '-' and names no option, by hand
-// because CLI11 would take "-5" or "---x" for a log's name, and "-hx" for -h
-// and -x.
-std::vector<std::string> with_explicit_values(const declarations& d,
-                                              const std::vector<std::string>& arguments,
-                                              std::string& unknown) {
-    std::vector<std::string> read;
-    bool value_next = false;
-    for (auto a = arguments.begin(); a != arguments.end(); ++a) {
-        if (value_next) {
-            value_next = false;
-        } else if (*a == "--") {
-            read.insert(read.end(), a, arguments.end());
-            break;
-        } else {
-            const std::size_t equals = a->rfind("--", 0) == 0 ? a->find('=') : std::string::npos;
-            const CLI::Option* option = declared_option(d, a->substr(0, equals));
-            if (option == nullptr && a->size() > 1 && a->front() == '-' && unknown.empty()) {
-                unknown = "unknown option '" + *a + "'" + suggestion(d, *a);
-            }
-            if (option != nullptr && takes_value(option)) {
-                if (equals == std::string::npos) {
-                    value_next = true;
-                } else if (equals + 1 == a->size()) {
-                    read.push_back(a->substr(0, equals));
-                    read.emplace_back();
-                    continue;
-                }
-            }
-        }
-        read.push_back(*a);
-    }
-    if (value_next) read.emplace_back();
-    std::reverse(read.begin(), read.end());
-    return read;
-}
 
 // What CLI11 left over, unknown options told apart before: a second log.
 // By hand: CLI11 keeps extras unnamed, and a second log is told from a word
@@ -342,31 +248,6 @@ std::string second_log(const declarations& d) {
             message.append("'); to compare two logs: sortlog --compare '").append(first);
             message.append("' '").append(a).append("'");
             return message;
-        }
-    }
-    return "";
-}
-
-// A flag such as --csv=no: CLI11 would take it for --csv. By hand, not
-// disable_flag_override: that throws while CLI11 still reads the words, so a
-// second log after the flag would go unnamed, though it is told first.
-std::string flag_with_a_value(const declarations& d) {
-    for (const CLI::Option* option : d.app.get_options()) {
-        if (!option->nonpositional() || takes_value(option)) continue;
-        for (const std::string& result : option->results()) {
-            if (result != "true") return option->get_name() + " takes no value";
-        }
-    }
-    return "";
-}
-
-// By hand, not multi_option_policy(Throw): that stops at the first option
-// given twice, in the order declared, before the values of the options after
-// it are checked; a refused value is told first here, wherever it stands.
-std::string given_twice(const declarations& d) {
-    for (const CLI::Option* option : d.app.get_options()) {
-        if (option->nonpositional() && takes_value(option) && option->count() > 1) {
-            return option->get_name() + " is given more than once";
         }
     }
     return "";
@@ -506,69 +387,6 @@ std::string several_logs_misused(const declarations& d, sortlog_options& options
 
 // ---- Help ------------------------------------------------------------------
 
-constexpr std::size_t help_width = 80;
-constexpr std::size_t option_column = 16;  // where an option's text starts
-constexpr std::size_t status_column = 5;   // where an exit status's text starts
-
-// text in lines that end by help_width, each after the first indented by
-// indent blanks. A '\n' in text starts a new line; a word longer than a line
-// (a CSV header) is broken after its commas.
-std::string wrapped(const std::string& text, std::size_t indent) {
-    const std::size_t room = help_width - indent;
-    std::string out;
-    std::size_t used = 0;
-    const auto place = [&](const std::string& word) {
-        if (used > 0 && used + 1 + word.size() > room) {
-            out += '\n' + std::string(indent, ' ');
-            used = 0;
-        } else if (used > 0) {
-            out += ' ';
-            ++used;
-        }
-        out += word;
-        used += word.size();
-    };
-    std::size_t line_start = 0;
-    while (line_start <= text.size()) {
-        const std::size_t line_end = std::min(text.find('\n', line_start), text.size());
-        if (line_start > 0) {
-            out += '\n' + std::string(indent, ' ');
-            used = 0;
-        }
-        std::size_t word_start = line_start;
-        while (word_start < line_end) {
-            std::size_t word_end = std::min(text.find(' ', word_start), line_end);
-            std::string word = text.substr(word_start, word_end - word_start);
-            while (word.size() > room && word.find(',') < word.size() - 1) {
-                std::size_t cut = word.rfind(',', room - 1);
-                if (cut == std::string::npos) cut = word.find(',');
-                place(word.substr(0, cut + 1));
-                word.erase(0, cut + 1);
-                out += '\n' + std::string(indent, ' ');
-                used = 0;
-            }
-            if (!word.empty()) place(word);
-            word_start = word_end + 1;
-        }
-        line_start = line_end + 1;
-    }
-    std::replace(out.begin(), out.end(), no_break, ' ');
-    return out;
-}
-
-// "  LABEL   text", the text from column, under a label too long for it on
-// the next line.
-std::string entry(const std::string& label, const std::string& text, std::size_t column) {
-    std::string line = "  " + label;
-    line += line.size() < column ? std::string(column - line.size(), ' ')
-                                 : '\n' + std::string(column, ' ');
-    return line + wrapped(text, column) + '\n';
-}
-
-std::string with_value(const CLI::Option* option) {
-    return option->get_name() + (takes_value(option) ? " " + option->get_type_name() : "");
-}
-
 const CLI::Option* output_option(const declarations& d, std::string_view name) {
     return *std::find_if(d.outputs.begin(), d.outputs.end(),
                          [name](const CLI::Option* option) { return option->get_name() == name; });
@@ -615,42 +433,23 @@ std::string usage(const declarations& d) {
     return text;
 }
 
-std::string options_section(const declarations& d) {
-    std::string text = "Options:\n";
-    for (const CLI::Option* option : d.app.get_options()) {
-        if (!option->nonpositional()) continue;
-        std::string names;
-        for (const std::string& name : option->get_snames()) names += "-" + name + ", ";
-        for (const std::string& name : option->get_lnames()) names += "--" + name + ", ";
-        names.resize(names.size() - 2);
-        if (takes_value(option)) names += " " + option->get_type_name();
-        text += entry(names, option->get_description(), option_column);
-    }
-    return text + entry("--", "take what follows as the log's name, even if it starts with '-'",
-                        option_column);
-}
-
-std::string prose(const std::string& paragraph) { return wrapped(paragraph, 0) + '\n'; }
-
 std::string help_text(const declarations& d) {
     std::string text = usage(d) + '\n';
-    text += prose("Summarises, exports or compares the logs that velmora and tessik append "
+    text += help_paragraph("Summarises, exports or compares the logs that velmora and tessik append "
                   "to. LOG is by default " +
                   unbroken("'" + std::string(log_file_name) + "'") +
                   " in the working directory; " + unbroken("'-'") +
                   " reads it (or BASELINE) from standard input. Several LOGs are shown side by side, or "
                   "with --compare each against BASELINE.");
-    text += '\n' + options_section(d);
-    const std::pair<int, const char*> statuses[] = {
+    text += '\n' + options_section(d.app, "take what follows as the log's name, even if it "
+                                           "starts with '-'");
+    text += '\n' + exit_status_section({
         {sortlog_done, "the log was read (text that is no record does not change this)"},
         {sortlog_file_error, "a log cannot be read, an output cannot be written, or memory ran out"},
         {sortlog_usage_error, "a wrong command line, or an output that would overwrite a log or the chart"},
         {sortlog_no_records, "the log (or the baseline) holds no record"},
-    };
-    text += "\nExit status:\n";
-    for (const auto& [status, meaning] : statuses)
-        text += entry(std::to_string(status), meaning, status_column);
-    text += '\n' + prose("man sortlog tells the rest: each output and its statistics, which "
+    });
+    text += '\n' + help_paragraph("man sortlog tells the rest: each output and its statistics, which "
                          "options go together, and how the log is read.");
     return text;
 }
@@ -661,37 +460,18 @@ std::string parse_sortlog_options(const std::vector<std::string>& arguments,
                                   sortlog_options& options) {
     declarations d;
     declare(d, options);
-    // CLI11 throws at the first problem it meets; what is wrong, and in what
-    // order it is told, is decided below from what it parsed.
-    std::string parse_error;
-    std::string unknown;
-    try {
-        d.app.parse(with_explicit_values(d, arguments, unknown));
-    } catch (const CLI::CallForHelp&) {
-    } catch (const CLI::ParseError& e) {
-        parse_error = e.what();
-    }
-    // A command line of unknown words is wrong even with --help.
-    if (!unknown.empty()) return unknown;
-    if (std::string problem = second_log(d); !problem.empty()) return problem;
-    if (std::string problem = flag_with_a_value(d); !problem.empty()) return problem;
-    if (d.app.get_help_ptr()->count() > 0) {
-        options.help = true;
-        return "";
-    }
-    if (d.version->count() > 0) {
-        options.version = true;
-        return "";
-    }
-    if (!d.refused.empty()) return d.refused;
-    if (std::string problem = given_twice(d); !problem.empty()) return problem;
+    const parsed_line parsed =
+        parse_declared(d.app, arguments, d.refused, [&d] { return second_log(d); });
+    options.help = parsed.help;
+    options.version = parsed.version;
+    if (!parsed.problem.empty() || parsed.help || parsed.version) return parsed.problem;
     if (std::string problem = output_mode_of(d, options.mode); !problem.empty()) return problem;
     if (std::string problem = out_of_reach(d, options.mode, options.log_paths.size());
         !problem.empty()) return problem;
     if (std::string problem = several_logs_misused(d, options); !problem.empty()) return problem;
     if (std::string problem = standard_streams_misused(options); !problem.empty()) return problem;
     // Anything else CLI11 refused, in its own words.
-    return parse_error;
+    return parsed.cli11_error;
 }
 
 unsigned threads_of(const sortlog_options& options, std::size_t log) {
@@ -710,10 +490,5 @@ std::vector<std::string> sortlog_option_names() {
     sortlog_options unused;
     declarations d;
     declare(d, unused);
-    std::vector<std::string> names;
-    for (const CLI::Option* option : d.app.get_options()) {
-        for (const std::string& name : option->get_snames()) names.push_back("-" + name);
-        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
-    }
-    return names;
+    return option_names(d.app);
 }

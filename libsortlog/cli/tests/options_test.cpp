@@ -24,6 +24,7 @@
 #include "libsortlog/report/views.h"
 #include "libsortlog/model/summary.h"
 #include "libsortlog/model/suspects.h"
+#include "tests/help_options.h"
 #include "tests/sortlog/scratch_directory.h"
 
 namespace {
@@ -235,7 +236,10 @@ TEST_F(sortlog_refusals, say_what_is_wrong_in_sortlog_words) {
           {"--threads", ",2"},
           {"--threads", "2,,3"},
           {"--threads", "2,0"},
-          {"--threads", "2;3"}}},
+          {"--threads", "2;3"},
+          // A refused value is told before an option given twice, wherever
+          // the two stand.
+          {"--svg", "a", "--svg", "b", "--threads", "0"}}},
         {"--svg is given more than once", {{"--svg", "a", "--svg", "b"}}},
         {"--threads is given more than once", {{"--threads", "2", "--threads=2"}}},
         {"--csv takes no value", {{"--csv=no"}, {"--csv=false"}}},
@@ -285,39 +289,15 @@ TEST(sortlog_options, help_wins_over_everything_but_unknown_words) {
     EXPECT_EQ(options.log_paths, arguments{"--help"});
 }
 
-// The entries of the help's Options section: each line that starts with two
-// blanks and a dash, up to the blank line after them.
-std::vector<std::string> option_entries(const std::string& help) {
-    std::vector<std::string> entries;
-    std::istringstream lines(help.substr(help.find("\nOptions:\n") + 10));
-    for (std::string line; std::getline(lines, line) && !line.empty();) {
-        if (line.rfind("  -", 0) == 0) entries.push_back(line.substr(2, line.find("  ", 2) - 2));
-    }
-    return entries;
-}
-
 TEST(sortlog_options, help_lists_exactly_the_options_the_parser_takes) {
     const std::string help = sortlog_help();
-    std::vector<std::string> listed;
-    for (const std::string& entry : option_entries(help)) {
-        // "-h, --help", "--svg CHART", "--compare BASELINE", "--"
-        SCOPED_TRACE(entry);
-        std::vector<std::string> names;
-        std::string value_name;
-        std::istringstream words(entry);
-        for (std::string word; words >> word;) {
-            if (word[0] != '-') {
-                value_name = word;
-                continue;
-            }
-            if (word.back() == ',') word.pop_back();
-            names.push_back(word);
-        }
-        listed.insert(listed.end(), names.begin(), names.end());
+    const std::vector<listed_option> entries = listed_options(help);
+    for (const listed_option& entry : entries) {
+        SCOPED_TRACE(entry.entry);
         // Each option takes the value its entry shows, or none.
-        for (const std::string& name : names) {
+        for (const std::string& name : entry.names) {
             if (name.rfind("--", 0) != 0 || name == "--") continue;
-            if (value_name.empty()) {
+            if (entry.value_name.empty()) {
                 EXPECT_EQ(refusal({name}), "");
                 EXPECT_EQ(refusal({name + "=2"}), name + " takes no value");
             } else {
@@ -331,9 +311,8 @@ TEST(sortlog_options, help_lists_exactly_the_options_the_parser_takes) {
     }
     std::vector<std::string> declared = sortlog_option_names();
     declared.emplace_back("--");
-    std::sort(listed.begin(), listed.end());
     std::sort(declared.begin(), declared.end());
-    EXPECT_EQ(listed, declared);
+    EXPECT_EQ(listed_names(entries), declared);
     EXPECT_EQ(refusal({"--", "log"}), "");
 
     // Nor does the text name any option that is not one.
@@ -392,7 +371,7 @@ TEST(sortlog_options, help_gives_each_option_one_line_and_leaves_the_rest_to_the
         }
     }
     EXPECT_EQ(text_lines, entries);
-    EXPECT_EQ(entries, option_entries(help).size());
+    EXPECT_EQ(entries, listed_options(help).size());
     const std::string flow = flowing(help);
     for (const char* expected : {"'test log.txt' in the working directory",
                                  "-h, --help show this text",
