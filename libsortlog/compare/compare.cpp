@@ -32,7 +32,7 @@ std::optional<interval> relative(const std::optional<interval>& logs) {
 }
 
 // The change from before to after, both logarithms: the difference of their
-// trimmed means and its Yuen-Welch interval at this confidence, relative.
+// means and its Welch interval at this confidence, relative.
 yuen_welch_test changed(const sample& before, const sample& after, double confidence) {
     return yuen_welch(before, after, confidence);
 }
@@ -55,7 +55,7 @@ void test_time_change(const sample& before, const sample& after, double confiden
 }
 
 // The deviation of normal logarithms that spread as much as these do after
-// winsorizing, which one wild run cannot inflate; NaN below two values.
+// winsorizing (none trimmed: their standard deviation); NaN below two values.
 double winsorized_deviation(const sample& logs) {
     return std::sqrt(trimmed_mean_of(logs).winsorized_variance / normal_winsorized_variance());
 }

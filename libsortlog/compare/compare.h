@@ -15,19 +15,20 @@
 
 // Has the speedup changed between two logs, or is that noise? Per size, the
 // change of the runs' speedups from the baseline to the log: the difference
-// of the 20 %-trimmed means of their logarithms and its Yuen-Welch interval
-// (yuen_welch.h), shown as a relative change, at the simultaneous level over
+// of the means of their logarithms and its Welch interval (yuen_welch.h,
+// trimming nothing), shown as a relative change, at the simultaneous level over
 // the sizes compared (Bonferroni: all of them hold together at 95 %); the
 // verdict, against a band of noise, read from that interval alone; and the
 // same test's two-sided p-value, Holm-adjusted, for information. Over all
 // sizes, one headline: the same for each run's geometric-mean speedup, at
 // 95 %, unadjusted, since it is one test.
 //
-// Why Yuen-Welch: each log keeps its own spread. A shift interval such as
+// Why Welch: each log keeps its own spread. A shift interval such as
 // Hodges-Lehmann's assumes both spread alike; a few noisy runs against many
 // quiet ones made it miss the true change at some size in about 40 % of
 // comparisons, and call a size higher or lower falsely in about 10 %
-// (tools/compare_simulation.cpp, docs/comparison.md).
+// (tools/compare_simulation.cpp, docs/comparison.md). Trimming a fifth
+// (Yuen's) kept too few of 6 runs to hold its level.
 //
 // Why the interval decides and not Holm's p: Holm protects only against no
 // change at all. With a true change just inside the band at every size,
@@ -73,11 +74,11 @@ struct size_comparison {
     int runs = 0;
     int failures = 0;
     double median_speedup = 0.0;
-    // The change of the speedup: the difference of the trimmed means of the
+    // The change of the speedup: the difference of the means of the
     // logarithms, relative.
     double change = 0.0;
     std::optional<interval> change_interval;  // at the comparison's level for it
-    double p_value = 0.0;  // Yuen-Welch's; NaN where there is no interval
+    double p_value = 0.0;  // Welch's; NaN where there is no interval
     double p_holm = 0.0;   // NaN for the headline, which takes p_value
     // The change of the sequential and of the parallel time, estimated the
     // same way, with intervals at the speedup's level: which sort moved.

@@ -30,13 +30,13 @@ std::vector<std::string> comparison_preamble(const log_comparison& comparison,
     std::vector<std::string> lines{
         "Speedup in " + name_span(log_name) + " against the baseline " +
             name_span(baseline_name),
-        "change: of the runs' speedups, 20%-trimmed means of the logarithms, Yuen-Welch interval,\n  " + level +
+        "change: of the runs' speedups, means of the logarithms, Welch interval,\n  " + level +
             " at a size, so that the " + std::to_string(comparison.family) +
             (comparison.family == 1 ? " holds" : " hold together") + " at " + headline_level +
             " (Bonferroni); all: " + headline_level,
         "verdict: from that interval against the noise band \u00B1" +
             fixed_text(comparison.noise * 100, 1) + "%",
-        "p: two-sided Yuen-Welch test, Holm-adjusted over the " +
+        "p: two-sided Welch test, Holm-adjusted over the " +
             std::to_string(comparison.sizes_compared) + " sizes (information)",
         "baseline: " + ideal_statement(comparison.baseline_ideal),
         "log: " + ideal_statement(comparison.log_ideal)};
@@ -183,7 +183,7 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
     const std::string all = percent_label(confidence_level);
     std::vector<std::string> lines{
         "Speedup in " + logs + " against the baseline " + name_span(baseline_name),
-        "change: of the runs' speedups, 20%-trimmed means of the logarithms, Yuen-Welch interval,\n  " +
+        "change: of the runs' speedups, means of the logarithms, Welch interval,\n  " +
             percent_label(first.size_confidence) + " at a size, so that the " +
             std::to_string(first.family) + " sizes of the " +
             std::to_string(comparisons.size()) + " logs hold together at " + all + " (Bonferroni);\n  all: " +
@@ -191,7 +191,7 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
             std::to_string(first.headline_family) + " hold together at " + all + " (Bonferroni)",
         "verdict: from that interval against the noise band \u00B1" +
             fixed_text(first.noise * 100, 1) + "%",
-        "p: two-sided Yuen-Welch test, Holm-adjusted over the " +
+        "p: two-sided Welch test, Holm-adjusted over the " +
             std::to_string(first.family) + " sizes of the " + std::to_string(comparisons.size()) +
             " logs (information)",
         "baseline: " + ideal_statement(first.baseline_ideal)};

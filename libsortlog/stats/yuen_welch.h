@@ -6,7 +6,7 @@
 #include "libsortlog/stats/intervals.h"
 #include "libsortlog/stats/sample.h"
 
-// The difference between two samples' trimmed means and its confidence
+// The difference between two samples' (trimmed) means and its confidence
 // interval by Yuen's test with Welch's degrees of freedom: each sample keeps
 // its own spread, so the interval holds whether the two spread alike or not
 // (a shift interval such as Hodges-Lehmann's assumes they do, and misses
@@ -14,8 +14,12 @@
 // Trimming a fifth from each end keeps a wild run or two from moving the
 // means; the winsorized variances estimate the trimmed means' spread.
 
-// The share trimmed from each end.
-constexpr double default_trim = 0.2;
+// The share trimmed from each end unless another is asked for: none, the
+// comparison's. Welch's interval of the means kept to its level over run
+// counts of 6 to 30 and spreads a quarter to four times each other's; a
+// fifth trimmed, with only 6 runs, missed at some size in up to 23 % of
+// simulated comparisons (docs/comparison.md).
+constexpr double default_trim = 0.0;
 
 // A sample's trimmed mean and what its standard error is made of.
 struct trimmed_mean {

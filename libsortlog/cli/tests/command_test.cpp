@@ -494,11 +494,12 @@ TEST_F(sortlog_command, each_of_several_logs_shows_its_own_figures_in_every_outp
     const std::vector<std::string> compared{"--compare", "base.txt", "second.txt", "third.txt"};
     const std::vector<std::string> medians{"1.25", "[1.21, 1.29]", "1.50",
                                            "[1.46, 1.54]", "1.75", "[1.70, 1.80]"};
-    // The intervals are scipy's Yuen-Welch ones on these logarithms (20 %
-    // trimmed, Welch's degrees of freedom; 1 - 5 % / 36 at a size, 97.5 % for
-    // a headline), as compare_scipy_test.py computes them.
-    const std::vector<std::string> headlines{"'second.txt': +20.0% [+15.7%, +24.5%] higher",
-                                             "'third.txt': +40.0% [+34.9%, +45.3%] higher"};
+    // The intervals are Welch's from scipy on these logarithms (the mean
+    // difference -+ t.ppf at Welch's degrees of freedom times the error that
+    // ttest_ind(equal_var=False) implies; 1 - 5 % / 36 at a size, 97.5 % for
+    // a headline).
+    const std::vector<std::string> headlines{"'second.txt': +20.0% [+16.5%, +23.6%] higher",
+                                             "'third.txt': +40.0% [+35.9%, +44.2%] higher"};
     struct where {
         std::string from;
         std::string to;
@@ -522,20 +523,20 @@ TEST_F(sortlog_command, each_of_several_logs_shows_its_own_figures_in_every_outp
           {"\nthird.txt,10000,", "\n", {",1.750000,1.697500,1.802500,", ",4"}}}},
         {"",
          compared,
-         {{"log 'second.txt'", "log 'third.txt'", {"+20.0% [+12.5%, +28.0%]"}},
-          {"log 'third.txt'", "all sizes, each log", {"+40.0% [+31.3%, +49.3%]"}},
+         {{"log 'second.txt'", "log 'third.txt'", {"+20.0% [+14.4%, +25.9%]"}},
+          {"log 'third.txt'", "all sizes, each log", {"+40.0% [+33.5%, +46.8%]"}},
           {"all sizes, each log", "", headlines}}},
         {"--markdown",
          compared,
          {{"all sizes, each log", "Speedup in", headlines},
-          {"log 'second.txt'", "log 'third.txt'", {"+20.0%", "[+12.5%, +28.0%]"}},
-          {"log 'third.txt'", "", {"+40.0%", "[+31.3%, +49.3%]"}}}},
+          {"log 'second.txt'", "log 'third.txt'", {"+20.0%", "[+14.4%, +25.9%]"}},
+          {"log 'third.txt'", "", {"+40.0%", "[+33.5%, +46.8%]"}}}},
         {"--csv",
          compared,
-         {{"\nsecond.txt,10000,", "\n", {",1.500000,0.200000,0.125434,0.279506,"}},
-          {"\nsecond.txt,all,", "\n", {",0.200000,0.156503,0.245133,"}},
-          {"\nthird.txt,10000,", "\n", {",1.750000,0.400000,0.313007,0.492757,"}},
-          {"\nthird.txt,all,", "\n", {",0.400000,0.349254,0.452655,"}}}},
+         {{"\nsecond.txt,10000,", "\n", {",1.500000,0.200000,0.144066,0.258668,"}},
+          {"\nsecond.txt,all,", "\n", {",0.200000,0.165037,0.236012,"}},
+          {"\nthird.txt,10000,", "\n", {",1.750000,0.400000,0.334744,0.468447,"}},
+          {"\nthird.txt,all,", "\n", {",0.400000,0.359210,0.442014,"}}}},
     };
     for (const output& o : outputs) {
         std::vector<std::string> arguments = o.arguments;

@@ -637,7 +637,7 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
     const std::string text = out_.str();
     for (const char* expected :
          {"Speedup in 'two.txt' against the baseline 'one.txt'\n",
-          "p: two-sided Yuen-Welch test, Holm-adjusted over the 1 sizes (information)\n",
+          "p: two-sided Welch test, Holm-adjusted over the 1 sizes (information)\n",
           "verdict: from that interval against the noise band \u00B13.0%\n",
           "\nbaseline: ideal 4: --threads\nlog: ideal 4: --threads\n\n",
           "    size  base   log fails change [95% interval]    p Holm   seq.   par. verdict\n",

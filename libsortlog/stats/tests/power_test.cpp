@@ -10,12 +10,12 @@ namespace {
 
 TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
     EXPECT_NEAR(detectable_change(10, 10, 0.0, 18, 0.02), 0.02, 1e-15);
-    // 10 against 10 runs, 18 sizes: 13.6 % at a deviation of 5 %, 23.8 % at
+    // 10 against 10 runs, 18 sizes: 11.3 % at a deviation of 5 %, 19.6 % at
     // 10 %. tools/compare_simulation on 500 pairs of made-up log-normal logs
-    // (10 10 0.05003 -0.1359 500, and 10 10 0.10025 -0.2380 500) found such
-    // a lower change at 78.9 % and 78.8 % of the sizes.
-    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.136, 0.001);
-    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.238, 0.001);
+    // (10 10 0.05003 -0.1125 500, and 10 10 0.10025 -0.1963 500) found such
+    // a lower change by Welch's interval at 79.5 % of the sizes both times.
+    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.1125, 0.001);
+    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.1963, 0.001);
     const double ten = detectable_change(10, 10, 0.1, 18, 0.02);
     const double forty = detectable_change(40, 40, 0.1, 18, 0.02);
     EXPECT_GT(ten, forty);

@@ -53,7 +53,7 @@ TEST(yuen_welch, matches_scipy) {
     };
     for (const yuen_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const yuen_welch_test t = yuen_welch(c.before, c.after, 1 - 0.05 / 18);
+        const yuen_welch_test t = yuen_welch(c.before, c.after, 1 - 0.05 / 18, 0.2);
         EXPECT_NEAR(t.difference, c.difference, 1e-12);
         EXPECT_NEAR(t.p_value, c.p_value, 1e-9 * c.p_value);
         EXPECT_NEAR(t.degrees_of_freedom, c.df, 1e-9 * c.df);
@@ -64,8 +64,9 @@ TEST(yuen_welch, matches_scipy) {
 }
 
 TEST(yuen_welch, needs_two_values_kept_in_each_sample) {
+    EXPECT_EQ(fewest_for_yuen_welch(0.2), 2u);
     EXPECT_EQ(fewest_for_yuen_welch(), 2u);
-    EXPECT_EQ(trimmed_mean_of({1, 2, 3, 4, 50}).kept, 3u);  // one trimmed from each end
+    EXPECT_EQ(trimmed_mean_of({1, 2, 3, 4, 50}, 0.2).kept, 3u);  // one trimmed from each end
     EXPECT_FALSE(yuen_welch({1.0}, {1.0, 2.0, 3.0}).range);
     EXPECT_TRUE(std::isnan(yuen_welch({1.0}, {1.0, 2.0, 3.0}).p_value));
     EXPECT_TRUE(yuen_welch({1.0, 2.0}, {1.0, 2.0, 3.0}).range);
