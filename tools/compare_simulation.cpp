@@ -1,23 +1,29 @@
 // Simulates sortlog --compare on made-up pairs of logs, to count how often
-// its verdicts are false and how often a real change is found: a count of
-// outcomes, never a timing.
+// an interval misses the truth, how often a verdict is false and how often a
+// real change is found: a count of outcomes, never a timing.
 //
-// usage: compare_simulation BASELINE_RUNS RUNS CV CHANGE PAIRS [SEED]
+// usage: compare_simulation BASELINE_RUNS RUNS CV CHANGE PAIRS [SEED [SPREAD_RATIO]]
 //
-// Each pair is two logs of the size series whose speedups are log-normal with
-// a coefficient of variation CV (0.02 for 2 %), the second changed by CHANGE
-// (0.015 for +1.5 %) at every size. For each pair, sortlog's rule (the
-// simultaneous interval) and the former rule (Holm's p < 0.05 and the 95 %
-// interval beyond the band) are applied at every size; printed: the share of
+// Each pair is two logs of the size series whose speedups are log-normal,
+// the baseline's with a coefficient of variation CV (0.02 for 2 %), the
+// log's with CV times SPREAD_RATIO (1 unless given) and changed by CHANGE
+// (0.015 for +1.5 %) at every size. Each method forms every size's interval
+// of the change at the simultaneous level over the sizes, reads the verdict
+// from it against the band, and forms the headline's interval (each run's
+// geometric mean over the sizes) at 95 %. Printed per method: the share of
 // pairs with a higher or lower verdict at any size against the truth (a
 // change inside the band called higher or lower, or one in the wrong
-// direction), and the share of sizes called in the true direction.
+// direction); of pairs where some size's interval misses the true change;
+// of pairs where the headline's does; and of sizes, and of headlines,
+// called in the true direction.
 
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -26,30 +32,47 @@
 #include "libsortlog/model/summary.h"
 #include "libsortlog/stats/hodges_lehmann.h"
 #include "libsortlog/stats/mann_whitney.h"
+#include "libsortlog/stats/multiple_testing.h"
+#include "libsortlog/stats/yuen_welch.h"
 
 namespace {
 
 constexpr const char* usage =
-    "usage: compare_simulation BASELINE_RUNS RUNS CV CHANGE PAIRS [SEED]\n"
+    "usage: compare_simulation BASELINE_RUNS RUNS CV CHANGE PAIRS [SEED [SPREAD_RATIO]]\n"
     "Compares PAIRS made-up pairs of logs of BASELINE_RUNS and RUNS runs, speedups\n"
-    "log-normal with variation CV, the second changed by CHANGE at every size;\n"
-    "prints the share of pairs with a false higher or lower verdict, and of sizes\n"
-    "where the change was found, by sortlog's rule and by the former one.\n";
+    "log-normal with variation CV in the baseline and CV * SPREAD_RATIO (default 1)\n"
+    "in the log, the log's changed by CHANGE at every size; prints per method the\n"
+    "share of pairs with a false higher or lower verdict, with a size's interval\n"
+    "or the headline's missing the true change, and of sizes and headlines where\n"
+    "the change was found.\n";
 
-log_samples made_up_log(std::size_t runs, double cv, double change, std::mt19937_64& random) {
-    const std::vector<int> sizes = series_sizes();
+// Per run, the logarithm of its speedup at each size.
+using made_up_log = std::vector<std::vector<double>>;
+
+made_up_log made_up(std::size_t runs, double cv, double change, std::mt19937_64& random) {
+    const std::size_t sizes = series_sizes().size();
     const double sigma = std::sqrt(std::log(1 + cv * cv));
     std::normal_distribution<double> noise(0.0, sigma);
+    made_up_log log(runs, std::vector<double>(sizes));
+    for (std::vector<double>& run : log) {
+        for (double& value : run) value = std::log(1.8 * (1 + change)) + noise(random);
+    }
+    return log;
+}
+
+// The log as sortlog reads one, for sortlog's own comparison.
+log_samples samples_of(const made_up_log& log) {
+    const std::vector<int> sizes = series_sizes();
     log_samples samples;
-    samples.run_count = runs;
+    samples.run_count = log.size();
     for (const int size : sizes) samples.sizes.push_back({size, {}, {}, {}, {}});
-    for (std::size_t run = 0; run < runs; ++run) {
+    for (std::size_t run = 0; run < log.size(); ++run) {
         for (std::size_t i = 0; i < sizes.size(); ++i) {
             log_entry e;
             e.run = static_cast<std::uint32_t>(run);
             e.position = static_cast<std::uint32_t>(i);
             e.record.size = sizes[i];
-            e.record.speedup = 1.8 * (1 + change) * std::exp(noise(random));
+            e.record.speedup = std::exp(log[run][i]);
             e.record.sequential_seconds = 1.0;
             e.record.parallel_seconds = 1.0 / e.record.speedup;
             samples.sizes[i].passing.push_back(e);
@@ -58,26 +81,51 @@ log_samples made_up_log(std::size_t runs, double cv, double change, std::mt19937
     return samples;
 }
 
-std::vector<double> log_speedups(const size_samples& at) {
+std::vector<double> at_size(const made_up_log& log, std::size_t size) {
     std::vector<double> values;
-    for (const log_entry& e : at.passing) values.push_back(std::log(e.record.speedup));
+    for (const std::vector<double>& run : log) values.push_back(run[size]);
     return values;
 }
 
-// The former rule: Holm's p < 0.05 and the 95 % interval beyond the band.
-verdict former_verdict(const size_samples& before, const size_samples& after, double p_holm,
-                       double noise) {
-    const std::vector<double> a = log_speedups(before);
-    const std::vector<double> b = log_speedups(after);
-    const u_test test = mann_whitney_u(a, b);
-    const shift_estimate shift = hodges_lehmann(a, b, test.interval_rank);
-    if (!shift.range) return verdict::too_few_runs;
-    const double low = std::exp(shift.range->low) - 1;
-    const double high = std::exp(shift.range->high) - 1;
-    if (p_holm < 0.05 && low > noise) return verdict::higher;
-    if (p_holm < 0.05 && high < -noise) return verdict::lower;
-    return verdict::inconclusive;
+std::vector<double> geometric_means(const made_up_log& log) {
+    std::vector<double> means;
+    for (const std::vector<double>& run : log) {
+        double sum = 0.0;
+        for (const double v : run) sum += v;
+        means.push_back(sum / static_cast<double>(run.size()));
+    }
+    return means;
 }
+
+// An interval of the change of the logarithms from before to after.
+using interval_method =
+    std::function<std::optional<interval>(const sample&, const sample&, double confidence)>;
+
+std::optional<interval> shift_interval(const sample& before, const sample& after,
+                                       double confidence) {
+    const u_test test = mann_whitney_u(before, after, confidence);
+    return hodges_lehmann(before, after, test.interval_rank).range;
+}
+
+interval_method yuen_welch_trimming(double trim) {
+    return [trim](const sample& before, const sample& after, double confidence) {
+        return yuen_welch(before, after, confidence, trim).range;
+    };
+}
+
+std::optional<interval> relative(const std::optional<interval>& logs) {
+    if (!logs) return std::nullopt;
+    return interval{std::exp(logs->low) - 1, std::exp(logs->high) - 1};
+}
+
+struct tally {
+    const char* name;
+    long false_verdicts = 0;  // pairs
+    long size_misses = 0;     // pairs
+    long headline_misses = 0;
+    long sizes_found = 0;  // sizes
+    long headlines_found = 0;
+};
 
 bool number(const char* text, double& value) {
     char* end = nullptr;
@@ -95,60 +143,100 @@ int main(int argc, char** argv) {
     double change = 0;
     double pairs = 0;
     double seed = 1;
-    if ((argc != 6 && argc != 7) || !number(argv[1], m) || !number(argv[2], n) ||
+    double ratio = 1;
+    if (argc < 6 || argc > 8 || !number(argv[1], m) || !number(argv[2], n) ||
         !number(argv[3], cv) || !number(argv[4], change) || !number(argv[5], pairs) ||
-        (argc == 7 && !number(argv[6], seed)) || m < 1 || n < 1 || cv < 0 || pairs < 1 ||
-        change <= -1) {
+        (argc >= 7 && !number(argv[6], seed)) || (argc == 8 && !number(argv[7], ratio)) ||
+        m < 1 || n < 1 || cv < 0 || pairs < 1 || change <= -1 || ratio < 0) {
         std::fputs(usage, stderr);
         return 2;
     }
     std::mt19937_64 random(static_cast<unsigned long long>(seed));
     const double band = default_noise_band;
+    const double truth = std::log1p(change);
     // Against the truth: inside the band, neither higher nor lower is right.
     const bool truly_higher = change > band;
     const bool truly_lower = change < -band;
-    long false_new = 0;
-    long false_old = 0;
-    long found_new = 0;
-    long found_old = 0;
-    long sizes_judged = 0;
+    const auto wrong = [&](verdict v) {
+        return (v == verdict::higher && !truly_higher) || (v == verdict::lower && !truly_lower);
+    };
+    const auto found = [&](verdict v) {
+        return (v == verdict::higher && truly_higher) || (v == verdict::lower && truly_lower);
+    };
+    const auto misses = [truth](const std::optional<interval>& logs) {
+        return logs && (truth < logs->low || truth > logs->high);
+    };
+
+    std::vector<std::pair<tally, interval_method>> methods{
+        {{"Hodges-Lehmann, Mann-Whitney"}, shift_interval},
+        {{"Yuen-Welch, 20% trimmed"}, yuen_welch_trimming(0.2)},
+        {{"Yuen-Welch, 10% trimmed"}, yuen_welch_trimming(0.1)},
+        {{"Welch"}, yuen_welch_trimming(0.0)},
+    };
+    tally sortlog{"sortlog --compare"};
+
+    const std::size_t sizes = series_sizes().size();
+    const double size_level = simultaneous_confidence(sizes);
     for (long pair = 0; pair < static_cast<long>(pairs); ++pair) {
-        const log_samples before = made_up_log(static_cast<std::size_t>(m), cv, 0, random);
-        const log_samples after = made_up_log(static_cast<std::size_t>(n), cv, change, random);
-        const log_summary before_summary = summarise(before);
-        const log_summary after_summary = summarise(after);
-        const log_comparison c =
-            compare_logs({before, before_summary}, {after, after_summary}, band);
-        bool wrong_new = false;
-        bool wrong_old = false;
-        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
-            const verdict now = c.sizes[i].outcome;
-            const verdict then =
-                former_verdict(before.sizes[i], after.sizes[i], c.sizes[i].p_holm, band);
-            const auto wrong = [&](verdict v) {
-                return (v == verdict::higher && !truly_higher) ||
-                       (v == verdict::lower && !truly_lower);
-            };
-            const auto found = [&](verdict v) {
-                return (v == verdict::higher && truly_higher) ||
-                       (v == verdict::lower && truly_lower);
-            };
-            wrong_new = wrong_new || wrong(now);
-            wrong_old = wrong_old || wrong(then);
-            found_new += found(now) ? 1 : 0;
-            found_old += found(then) ? 1 : 0;
-            ++sizes_judged;
+        const made_up_log before = made_up(static_cast<std::size_t>(m), cv, 0, random);
+        const made_up_log after = made_up(static_cast<std::size_t>(n), cv * ratio, change, random);
+        for (auto& [counts, method] : methods) {
+            bool wrong_here = false;
+            bool missed_here = false;
+            for (std::size_t s = 0; s < sizes; ++s) {
+                const std::optional<interval> logs =
+                    method(at_size(before, s), at_size(after, s), size_level);
+                const verdict v = judge_change(relative(logs), band);
+                wrong_here = wrong_here || wrong(v);
+                missed_here = missed_here || misses(logs);
+                counts.sizes_found += found(v) ? 1 : 0;
+            }
+            const std::optional<interval> headline =
+                method(geometric_means(before), geometric_means(after), confidence_level);
+            counts.false_verdicts += wrong_here ? 1 : 0;
+            counts.size_misses += missed_here ? 1 : 0;
+            counts.headline_misses += misses(headline) ? 1 : 0;
+            counts.headlines_found += found(judge_change(relative(headline), band)) ? 1 : 0;
         }
-        false_new += wrong_new ? 1 : 0;
-        false_old += wrong_old ? 1 : 0;
+        // sortlog's own comparison, through the logs as it reads them.
+        const log_samples before_samples = samples_of(before);
+        const log_samples after_samples = samples_of(after);
+        const log_summary before_summary = summarise(before_samples);
+        const log_summary after_summary = summarise(after_samples);
+        const log_comparison c = compare_logs({before_samples, before_summary},
+                                              {after_samples, after_summary}, band);
+        const auto logs_of = [](const std::optional<interval>& relative_change) {
+            if (!relative_change) return relative_change;
+            return std::optional<interval>(
+                interval{std::log1p(relative_change->low), std::log1p(relative_change->high)});
+        };
+        bool wrong_here = false;
+        bool missed_here = false;
+        for (const size_comparison& at : c.sizes) {
+            wrong_here = wrong_here || wrong(at.outcome);
+            missed_here = missed_here || misses(logs_of(at.change_interval));
+            sortlog.sizes_found += found(at.outcome) ? 1 : 0;
+        }
+        sortlog.false_verdicts += wrong_here ? 1 : 0;
+        sortlog.size_misses += missed_here ? 1 : 0;
+        sortlog.headline_misses += misses(logs_of(c.headline.change_interval)) ? 1 : 0;
+        sortlog.headlines_found += found(c.headline.outcome) ? 1 : 0;
     }
+
     const double all = pairs;
-    std::printf("%g against %g runs, cv %g, change %+g, %ld pairs, band %g\n", m, n, cv, change,
-                static_cast<long>(pairs), band);
-    std::printf("pairs with a false higher/lower: simultaneous interval %.4f, Holm + 95%% %.4f\n",
-                static_cast<double>(false_new) / all, static_cast<double>(false_old) / all);
-    std::printf("sizes where the change was found: simultaneous interval %.4f, Holm + 95%% %.4f\n",
-                static_cast<double>(found_new) / static_cast<double>(sizes_judged),
-                static_cast<double>(found_old) / static_cast<double>(sizes_judged));
+    std::printf("%g against %g runs, cv %g against %g, change %+g, %ld pairs, band %g\n", m, n,
+                cv, cv * ratio, change, static_cast<long>(pairs), band);
+    std::printf("%-30s %8s %8s %8s %8s %8s\n", "method", "false", "miss", "miss_all", "found",
+                "found_all");
+    methods.push_back({sortlog, nullptr});
+    for (const auto& [counts, method] : methods) {
+        std::printf("%-30s %8.4f %8.4f %8.4f %8.4f %8.4f\n", counts.name,
+                    static_cast<double>(counts.false_verdicts) / all,
+                    static_cast<double>(counts.size_misses) / all,
+                    static_cast<double>(counts.headline_misses) / all,
+                    static_cast<double>(counts.sizes_found) /
+                        (all * static_cast<double>(sizes)),
+                    static_cast<double>(counts.headlines_found) / all);
+    }
     return 0;
 }

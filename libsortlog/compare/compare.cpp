@@ -7,9 +7,8 @@
 #include <utility>
 
 #include "libsortlog/stats/descriptive.h"
-#include "libsortlog/stats/hodges_lehmann.h"
-#include "libsortlog/stats/mann_whitney.h"
 #include "libsortlog/stats/sample.h"
+#include "libsortlog/stats/yuen_welch.h"
 
 namespace {
 
@@ -27,37 +26,38 @@ sample logarithms_of(const size_samples& at, double log_record::*value) {
 
 double relative(double log_change) { return std::exp(log_change) - 1; }
 
-// The change from before to after, both logarithms: its estimate and
-// interval at this confidence, relative, and the U test's p-value.
+std::optional<interval> relative(const std::optional<interval>& logs) {
+    if (!logs) return std::nullopt;
+    return interval{relative(logs->low), relative(logs->high)};
+}
+
+// The change from before to after, both logarithms: the difference of their
+// means and its Welch interval at this confidence, relative.
+yuen_welch_test changed(const sample& before, const sample& after, double confidence) {
+    return yuen_welch(before, after, confidence);
+}
+
+// The change of the speedups with its interval and p-value, and those of
+// the two times, all at this confidence.
 void test_change(const sample& before, const sample& after, double confidence,
                  size_comparison& c) {
-    c.change = none;
-    c.p_value = none;
-    c.change_interval.reset();
-    if (before.empty() || after.empty()) return;
-    const u_test test = mann_whitney_u(before, after, confidence);
-    const shift_estimate shift = hodges_lehmann(before, after, test.interval_rank);
-    c.change = relative(shift.estimate);
-    if (shift.range) {
-        c.change_interval = interval{relative(shift.range->low), relative(shift.range->high)};
-    }
-    c.p_value = test.p_value;
+    const yuen_welch_test test = changed(before, after, confidence);
+    c.change = relative(test.difference);
+    c.change_interval = relative(test.range);
+    c.p_value = test.range ? test.p_value : none;
 }
 
-// The Hodges-Lehmann change from before to after, both logarithms, relative.
-double estimated_change(const sample& before, const sample& after) {
-    if (before.empty() || after.empty()) return none;
-    return relative(hodges_lehmann(before, after, 0).estimate);
+void test_time_change(const sample& before, const sample& after, double confidence,
+                      double& change, std::optional<interval>& range) {
+    const yuen_welch_test test = changed(before, after, confidence);
+    change = relative(test.difference);
+    range = relative(test.range);
 }
 
-// A standard deviation of the logarithms that wild values cannot inflate:
-// the interquartile range over its size for normal data, 2 Phi^-1(3/4). The
-// sample's range falls short of that by about n / (n + 1.5) at n values
-// (simulated for normal samples of 8 to 100, within 0.5 %), which is undone.
-double robust_deviation(const sample& logs) {
-    const quartiles q = quartiles_of(logs);
-    const double n = static_cast<double>(logs.size());
-    return (q.upper - q.lower) / (2 * normal_quantile(0.75)) * (n + 1.5) / n;
+// The deviation of normal logarithms that spread as much as these do after
+// winsorizing (none trimmed: their standard deviation); NaN below two values.
+double winsorized_deviation(const sample& logs) {
+    return std::sqrt(trimmed_mean_of(logs).winsorized_variance / normal_winsorized_variance());
 }
 
 // Per run, the logarithms of its speedup and times at each size (NaN where
@@ -193,10 +193,12 @@ size_comparison compare_headline(const std::vector<run_values>& before,
     c.median_speedup = std::exp(median(after_speedups));
     test_change(before_speedups, after_speedups, confidence, c);
     c.p_holm = none;
-    c.sequential_change = estimated_change(geometric_means(before, sizes, &run_values::sequential),
-                                           geometric_means(after, sizes, &run_values::sequential));
-    c.parallel_change = estimated_change(geometric_means(before, sizes, &run_values::parallel),
-                                         geometric_means(after, sizes, &run_values::parallel));
+    test_time_change(geometric_means(before, sizes, &run_values::sequential),
+                     geometric_means(after, sizes, &run_values::sequential), confidence,
+                     c.sequential_change, c.sequential_change_interval);
+    test_time_change(geometric_means(before, sizes, &run_values::parallel),
+                     geometric_means(after, sizes, &run_values::parallel), confidence,
+                     c.parallel_change, c.parallel_change_interval);
     return c;
 }
 
@@ -238,9 +240,6 @@ verdict judge_change(const std::optional<interval>& change, double noise) {
     return verdict::inconclusive;
 }
 
-
-
-
 namespace {
 
 // The sizes with runs in both logs.
@@ -280,7 +279,7 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     result.headline_confidence = simultaneous_confidence(result.headline_family);
 
     std::vector<double> p_values;
-    std::vector<double> spreads;  // per size, the pooled robust deviation of the logarithms
+    std::vector<double> spreads;  // per size, the pooled winsorized deviation of the logarithms
     for (std::size_t i = 0; i < sizes; ++i) {
         const size_samples& before = baseline.samples.sizes[i];
         const size_samples& after = log.samples.sizes[i];
@@ -298,15 +297,17 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
         const sample before_speedups = logarithms_of(before, &log_record::speedup);
         const sample after_speedups = logarithms_of(after, &log_record::speedup);
         test_change(before_speedups, after_speedups, result.size_confidence, c);
-        for (const auto& [time, change] :
-             {std::pair{&log_record::sequential_seconds, &size_comparison::sequential_change},
-              std::pair{&log_record::parallel_seconds, &size_comparison::parallel_change}}) {
-            c.*change = estimated_change(logarithms_of(before, time), logarithms_of(after, time));
-        }
+        test_time_change(logarithms_of(before, &log_record::sequential_seconds),
+                         logarithms_of(after, &log_record::sequential_seconds),
+                         result.size_confidence, c.sequential_change,
+                         c.sequential_change_interval);
+        test_time_change(logarithms_of(before, &log_record::parallel_seconds),
+                         logarithms_of(after, &log_record::parallel_seconds),
+                         result.size_confidence, c.parallel_change, c.parallel_change_interval);
         const double m = static_cast<double>(before_speedups.size());
         const double n = static_cast<double>(after_speedups.size());
-        spreads.push_back(std::sqrt(((m - 1) * std::pow(robust_deviation(before_speedups), 2) +
-                                     (n - 1) * std::pow(robust_deviation(after_speedups), 2)) /
+        spreads.push_back(std::sqrt(((m - 1) * std::pow(winsorized_deviation(before_speedups), 2) +
+                                     (n - 1) * std::pow(winsorized_deviation(after_speedups), 2)) /
                                     (m + n - 2)));
         p_values.push_back(c.p_value);
         result.sizes.push_back(c);
@@ -330,7 +331,7 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
         }
     }
 
-    // A size whose runs' spread is no number (its quartiles both infinite)
+    // A size whose runs' spread is no number (an infinite value among them)
     // has no such change; the others' median still stands.
     result.detectable_change = median(sample::numbers_among(detectable));
     // The spread seen also where the runs are still too few for an interval,

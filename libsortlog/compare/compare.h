@@ -14,21 +14,28 @@
 #include "libsortlog/stats/power.h"
 
 // Has the speedup changed between two logs, or is that noise? Per size, the
-// change of the runs' speedups from the baseline to the log: its
-// Hodges-Lehmann estimate and distribution-free interval on the logarithms
-// (hodges_lehmann.h), shown as a relative change, at the simultaneous level
-// over the sizes compared (Bonferroni: all of them hold together at 95 %);
-// the verdict, against a band of noise, read from that interval alone; and a
-// two-sided Mann-Whitney U test (mann_whitney.h), its p-value Holm-adjusted,
-// for information. Over all sizes, one headline: the same for each run's
-// geometric-mean speedup, at 95 %, unadjusted, since it is one test.
+// change of the runs' speedups from the baseline to the log: the difference
+// of the means of their logarithms and its Welch interval (yuen_welch.h,
+// trimming nothing), shown as a relative change, at the simultaneous level over
+// the sizes compared (Bonferroni: all of them hold together at 95 %); the
+// verdict, against a band of noise, read from that interval alone; and the
+// same test's two-sided p-value, Holm-adjusted, for information. Over all
+// sizes, one headline: the same for each run's geometric-mean speedup, at
+// 95 %, unadjusted, since it is one test.
+//
+// Why Welch: each log keeps its own spread. A shift interval such as
+// Hodges-Lehmann's assumes both spread alike; a few noisy runs against many
+// quiet ones made it miss the true change at some size in about 40 % of
+// comparisons, and call a size higher or lower falsely in about 10 %
+// (tools/compare_simulation.cpp, docs/comparison.md). Trimming a fifth
+// (Yuen's) kept too few of 6 runs to hold its level.
 //
 // Why the interval decides and not Holm's p: Holm protects only against no
 // change at all. With a true change just inside the band at every size,
 // "Holm's p < 0.05 and the 95 % interval beyond the band" calls one size
 // higher in about one comparison in ten; the simultaneous interval keeps
-// that near 1 % (tools/compare_simulation.cpp), and a verdict can never
-// contradict the interval printed beside it.
+// that near 1 %, and a verdict can never contradict the interval printed
+// beside it.
 
 constexpr double significance_level = 0.05;
 // Changes within this band (a fraction either way) are taken for noise: the
@@ -38,7 +45,8 @@ constexpr double default_noise_band = 0.02;
 // higher, lower: the interval lies wholly beyond the noise band. unchanged:
 // the interval lies inside the band. within_noise: the interval excludes no
 // change but reaches into the band. inconclusive: anything else.
-// too_few_runs: no interval can be formed from these run counts.
+// too_few_runs: no interval can be formed from these run counts (fewer than
+// two in a log).
 enum class verdict { higher, lower, unchanged, within_noise, inconclusive, too_few_runs };
 
 const char* verdict_name(verdict v);
@@ -66,14 +74,18 @@ struct size_comparison {
     int runs = 0;
     int failures = 0;
     double median_speedup = 0.0;
-    double change = 0.0;  // the Hodges-Lehmann estimate of the change of the speedup
-    std::optional<interval> change_interval;  // with confidence_level
-    double p_value = 0.0;                     // NaN unless both logs have runs
-    double p_holm = 0.0;                      // NaN for the headline, which takes p_value
-    // The Hodges-Lehmann change of the sequential and of the parallel time:
-    // which sort moved.
+    // The change of the speedup: the difference of the means of the
+    // logarithms, relative.
+    double change = 0.0;
+    std::optional<interval> change_interval;  // at the comparison's level for it
+    double p_value = 0.0;  // Welch's; NaN where there is no interval
+    double p_holm = 0.0;   // NaN for the headline, which takes p_value
+    // The change of the sequential and of the parallel time, estimated the
+    // same way, with intervals at the speedup's level: which sort moved.
     double sequential_change = 0.0;
     double parallel_change = 0.0;
+    std::optional<interval> sequential_change_interval;
+    std::optional<interval> parallel_change_interval;
     verdict outcome = verdict::too_few_runs;
     // Either log has over suspect_share_warning of its entries suspect: the
     // verdict stands on noisy measurements.
@@ -110,8 +122,9 @@ struct log_comparison {
     double largest_detectable_change = 0.0;
     int least_sensitive_size = 0;
     // The median, over the sizes with two runs or more in each log, of the
-    // speedups' spread there (a deviation of their logarithms, both logs
-    // pooled); NaN where there is none.
+    // speedups' spread there (a deviation of their logarithms from their
+    // winsorized variances, both logs pooled: winsorized_deviation); NaN
+    // where there is none.
     double seen_spread = 0.0;
     suspect_share baseline_suspects;
     suspect_share log_suspects;

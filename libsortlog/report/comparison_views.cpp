@@ -30,13 +30,13 @@ std::vector<std::string> comparison_preamble(const log_comparison& comparison,
     std::vector<std::string> lines{
         "Speedup in " + name_span(log_name) + " against the baseline " +
             name_span(baseline_name),
-        "change: Hodges-Lehmann estimate of the runs' speedups with its interval,\n  " + level +
+        "change: of the runs' speedups, means of the logarithms, Welch interval,\n  " + level +
             " at a size, so that the " + std::to_string(comparison.family) +
             (comparison.family == 1 ? " holds" : " hold together") + " at " + headline_level +
             " (Bonferroni); all: " + headline_level,
         "verdict: from that interval against the noise band \u00B1" +
             fixed_text(comparison.noise * 100, 1) + "%",
-        "p: two-sided Mann-Whitney U test, Holm-adjusted over the " +
+        "p: two-sided Welch test, Holm-adjusted over the " +
             std::to_string(comparison.sizes_compared) + " sizes (information)",
         "baseline: " + ideal_statement(comparison.baseline_ideal),
         "log: " + ideal_statement(comparison.log_ideal)};
@@ -126,9 +126,8 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
     }
     notes.push_back(counts);
     if (std::isinf(comparison.detectable_change)) {
-        notes.push_back("higher or lower at a size needs this many passing runs with " +
-                        std::to_string(comparison.family) +
-                        " intervals compared: " + fewest_runs_for_a_change(comparison.family));
+        notes.push_back("higher or lower at a size needs this many passing runs: " +
+                        fewest_runs_for_an_interval());
     } else if (!std::isnan(comparison.detectable_change)) {
         std::string found = "a change at a size is found 4 times in 5 from " +
                             fixed_text(comparison.detectable_change * 100, 1) + '%';
@@ -157,7 +156,7 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
     if (t.too_few_runs > 0 || h.outcome == verdict::too_few_runs) {
         notes.push_back("too_few_runs: an interval at " + percent_label(comparison.size_confidence) +
                         " needs this many passing runs at the size: " +
-                        fewest_runs_for_a_change(comparison.family));
+                        fewest_runs_for_an_interval());
     }
     return notes;
 }
@@ -184,7 +183,7 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
     const std::string all = percent_label(confidence_level);
     std::vector<std::string> lines{
         "Speedup in " + logs + " against the baseline " + name_span(baseline_name),
-        "change: Hodges-Lehmann estimate of the runs' speedups with its interval,\n  " +
+        "change: of the runs' speedups, means of the logarithms, Welch interval,\n  " +
             percent_label(first.size_confidence) + " at a size, so that the " +
             std::to_string(first.family) + " sizes of the " +
             std::to_string(comparisons.size()) + " logs hold together at " + all + " (Bonferroni);\n  all: " +
@@ -192,7 +191,7 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
             std::to_string(first.headline_family) + " hold together at " + all + " (Bonferroni)",
         "verdict: from that interval against the noise band \u00B1" +
             fixed_text(first.noise * 100, 1) + "%",
-        "p: two-sided Mann-Whitney U test, Holm-adjusted over the " +
+        "p: two-sided Welch test, Holm-adjusted over the " +
             std::to_string(first.family) + " sizes of the " + std::to_string(comparisons.size()) +
             " logs (information)",
         "baseline: " + ideal_statement(first.baseline_ideal)};

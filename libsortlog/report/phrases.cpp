@@ -6,7 +6,7 @@
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/format/labels.h"
 #include "libsortlog/format/quoted_name.h"
-#include "libsortlog/stats/mann_whitney.h"
+#include "libsortlog/stats/yuen_welch.h"
 #include "libsortlog/stats/multiple_testing.h"
 #include "libsortlog/stats/power.h"
 
@@ -51,28 +51,8 @@ std::string p_text(double p) {
     return p < 0.0001 ? "<0.0001" : fixed_text(p, 4);
 }
 
-std::string fewest_runs(const std::function<bool(std::size_t, std::size_t)>& possible) {
-    std::size_t each = 1;
-    while (!possible(each, each)) ++each;
-    std::string text = std::to_string(each) + " in each log";
-    for (std::size_t few = each - 1; few >= 1; --few) {
-        std::size_t other = each;
-        while (!possible(few, other)) ++other;
-        text += ", " + std::string(few == 1 ? "or " : "") + std::to_string(few) + " against " +
-                std::to_string(other);
-    }
-    return text;
-}
-
 std::string fewest_runs_for_an_interval() {
-    return fewest_runs([](std::size_t m, std::size_t n) { return shift_interval_possible(m, n); });
-}
-
-std::string fewest_runs_for_a_change(std::size_t family) {
-    const double confidence = simultaneous_confidence(family);
-    return fewest_runs([confidence](std::size_t m, std::size_t n) {
-        return shift_interval_possible(m, n, confidence);
-    });
+    return std::to_string(fewest_for_yuen_welch()) + " in each log";
 }
 
 std::string runs_needed_text(const log_comparison& comparison) {

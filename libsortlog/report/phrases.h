@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,19 +33,10 @@ std::string headline_level_text(const log_comparison& comparison);
 // "<0.0001", "0.0536"; "-" for NaN.
 std::string p_text(double p);
 
-// The fewest runs from which what possible(baseline_runs, runs) asks for
-// becomes possible, for the help and the report: "4 in each log, 3 against
-// 5, 2 against 8, or 1 against 39".
-std::string fewest_runs(const std::function<bool(std::size_t, std::size_t)>& possible);
-
 // From how many runs an interval, and so any verdict but too_few_runs, can
-// be formed at a size.
+// be formed at a size, at any level, for the help and the report: "2 in
+// each log", since each log's spread is estimated from its own runs.
 std::string fewest_runs_for_an_interval();
-
-// From how many runs a higher or lower verdict is possible at a size when
-// a family of this many intervals is compared: the interval at the
-// simultaneous level must exist.
-std::string fewest_runs_for_a_change(std::size_t family);
 
 // The comparison's line on the runs a size needs, at its spread seen and its
 // noise band: "a 4.0% change at a size needs about 12 runs in each log at

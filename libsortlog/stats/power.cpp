@@ -5,36 +5,52 @@
 #include <limits>
 
 #include "libsortlog/stats/intervals.h"
-#include "libsortlog/stats/mann_whitney.h"
 #include "libsortlog/stats/multiple_testing.h"
+#include "libsortlog/stats/student_t.h"
+#include "libsortlog/stats/yuen_welch.h"
+
+namespace {
+
+// Yuen's squared standard error of a trimmed mean of n normal values of this
+// deviation, its winsorized variance taken at its expected value; NaN
+// below two values kept.
+double squared_error(std::size_t n, double spread) {
+    const double h = static_cast<double>(kept_after_trimming(n));
+    if (h < 2) return std::numeric_limits<double>::quiet_NaN();
+    return (static_cast<double>(n) - 1) * normal_winsorized_variance() * spread * spread /
+           (h * (h - 1));
+}
+
+}  // namespace
 
 double detectable_change(std::size_t baseline_runs, std::size_t runs, double spread,
                          std::size_t family, double noise) {
     // A formula, not a simulation. A change is called higher or lower when
-    // its interval [D(k), D(mn + 1 - k)] at the simultaneous level clears the
-    // band: when at most k - 1 of the m * n differences D = ln b - ln a lie
-    // on the band's side of its edge. For normal samples of deviation sd and
-    // a true change d, a count of differences above x has its median near
-    // mn Phi((d - x) / (sd sqrt 2)), so the interval's end sits near
-    //   d - w,  w = -sd sqrt 2 Phi^-1((k - 1/2) / mn),
-    // and moves with the estimate, whose standard error is that of the
-    // Hodges-Lehmann shift, sd sqrt((1/m + 1/n) pi / 3). The end clears the
-    // band 80 % of the time at
-    //   |d| = T + w + Phi^-1(0.8) se.
+    // its Yuen-Welch interval at the simultaneous level, the difference d of
+    // the trimmed means -+ t se, clears the band. With both logs' logarithms
+    // normal of deviation sd, se^2 is the sum of each log's squared error
+    // and t Student's at Welch's degrees of freedom f. The end clears the
+    // band when (d - T) / se, estimated, exceeds t: a noncentral t, whose
+    // quantile is near its centre plus Phi^-1 of the power times
+    // sqrt(1 + t^2 / 2f) (its deviation, the estimated se's spread included),
+    // so 80 % of the time at
+    //   |d| = T + (t + Phi^-1(0.8) sqrt(1 + t^2 / 2f)) se.
     // Down and up differ by the band's logarithm; the smaller of the two
-    // relative changes is given. Infinite where no interval can be formed at
-    // that level.
+    // relative changes is given. Infinite where no interval can be formed.
     constexpr double power = 0.8;
-    const std::size_t k = lower_tail_count(baseline_runs, runs,
-                                           (1 - simultaneous_confidence(family)) / 2);
-    if (k == 0) return std::numeric_limits<double>::infinity();
-    const double m = static_cast<double>(baseline_runs);
-    const double n = static_cast<double>(runs);
-    const double pi = std::acos(-1.0);
-    const double half_width =
-        -spread * std::sqrt(2.0) * normal_quantile((static_cast<double>(k) - 0.5) / (m * n));
-    const double standard_error = spread * std::sqrt((1 / m + 1 / n) * pi / 3);
-    const double beyond_band = half_width + normal_quantile(power) * standard_error;
+    const double a = squared_error(baseline_runs, spread);
+    const double b = squared_error(runs, spread);
+    if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::infinity();
+    const double se = std::sqrt(a + b);
+    double beyond_band = 0.0;
+    if (se > 0) {
+        // Welch-Satterthwaite, each log's share by its h - 1.
+        const double ha = static_cast<double>(kept_after_trimming(baseline_runs)) - 1;
+        const double hb = static_cast<double>(kept_after_trimming(runs)) - 1;
+        const double df = (a + b) * (a + b) / (a * a / ha + b * b / hb);
+        const double t = -student_t_quantile((1 - simultaneous_confidence(family)) / 2, df);
+        beyond_band = (t + normal_quantile(power) * std::sqrt(1 + t * t / (2 * df))) * se;
+    }
     const double down = -std::log(1 - noise) + beyond_band;
     const double up = std::log(1 + noise) + beyond_band;
     return std::min(1 - std::exp(-down), std::exp(up) - 1);
@@ -50,19 +66,10 @@ bool enough(std::size_t runs, double spread, std::size_t family, double noise) {
 
 std::optional<std::size_t> runs_needed(double spread, std::size_t family, double noise) {
     if (!std::isfinite(spread) || spread < 0 || family == 0) return std::nullopt;
-    // The detectable change falls as the runs grow (up to the steps of the
-    // exact tests' counts): doubling finds a count that is enough, halving the
-    // gap finds the fewest.
-    std::size_t low = 1;
-    std::size_t high = 2;
-    while (!enough(high, spread, family, noise)) {
-        if (high >= most_runs_estimated) return std::nullopt;
-        low = high;
-        high = std::min(high * 2, most_runs_estimated);
+    // One by one: trimming a fifth steps (9 runs keep 7, 10 keep 6), so more
+    // runs can find less, and no halving of a gap would find the fewest.
+    for (std::size_t n = 1; n <= most_runs_estimated; ++n) {
+        if (enough(n, spread, family, noise)) return n;
     }
-    while (high - low > 1) {
-        const std::size_t middle = low + (high - low) / 2;
-        (enough(middle, spread, family, noise) ? high : low) = middle;
-    }
-    return high;
+    return std::nullopt;
 }

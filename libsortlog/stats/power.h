@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <optional>
 
-// How large a change the exact shift interval finds, and how many runs it
+// How large a change the Welch interval (yuen_welch.h, trimming nothing) finds, and how many runs it
 // needs for one.
 
 // The change at a size that samples of these counts and this spread of the

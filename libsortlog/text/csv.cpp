@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 #include "libsortlog/format/escape.h"
@@ -47,7 +48,13 @@ void write_csv_row(std::ostream& out, const std::string& size, const size_compar
         << ',' << csv_number(c.parallel_change, 6) << ',' << verdict_name(c.outcome) << ','
         << c.baseline_failures << ',' << c.failures << ','
         << (c.change_interval ? csv_p(confidence) : "") << ',' << (c.noisy ? 1 : 0) << ','
-        << csv_ideal(comparison.baseline_ideal) << ',' << csv_ideal(comparison.log_ideal) << '\n';
+        << csv_ideal(comparison.baseline_ideal) << ',' << csv_ideal(comparison.log_ideal);
+    for (const std::optional<interval>& range :
+         {c.sequential_change_interval, c.parallel_change_interval}) {
+        out << ',' << (range ? csv_number(range->low, 6) : "") << ','
+            << (range ? csv_number(range->high, 6) : "");
+    }
+    out << '\n';
 }
 
 }  // namespace

@@ -33,14 +33,17 @@ void write_side_by_side_csv(std::ostream& out, const std::vector<shown_log>& log
 constexpr const char* comparison_csv_header =
     "size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,change_low,"
     "change_high,p_value,p_holm,sequential_change,parallel_change,verdict,baseline_failures,"
-    "failures,confidence,noisy,baseline_ideal,ideal";
+    "failures,confidence,noisy,baseline_ideal,ideal,sequential_change_low,sequential_change_high,"
+    "parallel_change_low,parallel_change_high";
 
 // The comparison as CSV under comparison_csv_header: one row per size, then
 // the headline with the size "all". Changes are fractions (-0.25 for a
 // quarter lower); a value that does not exist, or is infinite, is left
 // empty. confidence is that of the row's interval; noisy is 1 where a log
 // has over 10 % suspect entries; the ideals are each log's thread counts,
-// empty where unknown or where they do not fit the log.
+// empty where unknown or where they do not fit the log. The times' intervals
+// come last, at the speedup's confidence, so that the columns before keep
+// their places.
 void write_comparison_csv(std::ostream& out, const log_comparison& comparison);
 
 // Several logs against one baseline: the comparison's rows with the log's

@@ -140,14 +140,14 @@ TEST_F(outputs_agree, on_the_entries_of_each_size_leaving_out_the_damaged_ones) 
     ASSERT_GT(rows.size(), static_cast<std::size_t>(sizes_in_log));
     for (std::size_t i = 0; i < passing.size(); ++i) {
         const std::vector<std::string> f = fields_of(rows[i + 1]);
-        ASSERT_EQ(f.size(), 19u) << rows[i + 1];
+        ASSERT_EQ(f.size(), 23u) << rows[i + 1];
         EXPECT_EQ(f[1], std::to_string(passing[i])) << rows[i + 1];
         EXPECT_EQ(f[3], std::to_string(passing[i])) << rows[i + 1];
         EXPECT_EQ(f[13], std::to_string(failures[i])) << rows[i + 1];
         EXPECT_EQ(f[14], std::to_string(failures[i])) << rows[i + 1];
     }
     ASSERT_EQ(run({"--compare", "log.txt", "log.txt"}), 0);
-    EXPECT_NE(out_.str().find("\n   22500     3     3   1/1   0.0% -"), std::string::npos)
+    EXPECT_NE(out_.str().find("\n   22500     3     3   1/1   0.0% [0.0%, 0.0%]"), std::string::npos)
         << out_.str();
 }
 

@@ -43,7 +43,8 @@ double canvas_height_of(const std::string& svg) {
 }
 
 // The legend's texts: every one inside the canvas, and each line below the
-// one before by a line's height at least: nothing overflows or overlaps.
+// one before by a line's height at least, unless beside it: nothing
+// overflows or overlaps.
 void expect_a_legend_that_fits(const std::string& svg) {
     std::vector<svg_text> legend;
     for (const svg_text& t : texts_of(svg)) {
@@ -54,6 +55,8 @@ void expect_a_legend_that_fits(const std::string& svg) {
     }
     ASSERT_GT(legend.size(), 5u);
     for (std::size_t i = 1; i < legend.size(); ++i) {
+        // A verdict's sign and its words share a line, side by side.
+        if (legend[i].left >= legend[i - 1].right) continue;
         EXPECT_GE(legend[i].baseline - legend[i - 1].baseline, legend[i].font_size)
             << legend[i - 1].text << " | " << legend[i].text;
     }

@@ -445,7 +445,6 @@ TEST(sortlog_options, manual_gives_the_figures_of_the_code) {
     std::ostringstream alpha;
     alpha << significance_level;
     const std::string interval_runs = fewest_runs_for_an_interval();
-    const std::string change_runs = fewest_runs_for_a_change(sizes.size());
     for (const std::string& expected :
          {std::to_string(sizes[0]) + ", " + std::to_string(sizes[1]) + ", ... " +
               std::to_string(sizes.back()) + " (" + std::to_string(sizes.size()) + " sizes)",
@@ -461,11 +460,10 @@ TEST(sortlog_options, manual_gives_the_figures_of_the_code) {
           "the first " + std::to_string(failed_runs_named) + " runs with failures",
           "the first " + std::to_string(suspect_entries_named) + " suspect entries",
           "Up to " + std::to_string(runs_drawn_one_by_one) + " runs are drawn each",
-          // The code's "4 in each log, 3 against 5, ..." is worded "4 passing
-          // runs at the size in each log, 3 against 5, ..." there.
-          interval_runs.substr(interval_runs.find(" in each log")),
-          change_runs.substr(change_runs.find(" in each log")),
-          "at the level of " + std::to_string(sizes.size()) + " sizes",
+          // The code's "2 in each log" is worded "2 passing runs at the size
+          // in each log" there.
+          interval_runs.substr(0, interval_runs.find(" in each log")) +
+              " passing runs at the size in each log",
           "(default " + std::to_string(std::lround(default_noise_band * 100)) + ")",
           std::string(csv_header), std::string(comparison_csv_header)}) {
         EXPECT_NE(manual.find(expected), std::string::npos) << expected;

@@ -77,8 +77,8 @@ std::vector<csv_row> rows_of(const std::string& csv) {
                 fields.back() += c;
             }
         }
-        if (fields.size() != 19) ADD_FAILURE() << line;
-        if (fields.size() != 19) continue;
+        if (fields.size() != 23) ADD_FAILURE() << line;
+        if (fields.size() != 23) continue;
         const auto number = [](const std::string& f) {
             return f.empty() ? std::nan("") : std::stod(f);
         };
@@ -138,29 +138,25 @@ TEST(judge_change, follows_the_interval_against_the_band_alone) {
 TEST(compare_logs, forms_a_verdict_exactly_where_an_interval_can_be_formed) {
     // Every pair of run counts up to 8 against 60 at one size, the log's
     // speedups twice the baseline's: too_few_runs exactly where no interval
-    // exists (fewer than 40 arrangements of the two samples), never
-    // unchanged, and the verdict the rules give for the interval and p.
+    // exists (fewer than two runs in a log, whose spread is then unknown),
+    // never unchanged, and the verdict the rules give for the interval.
     for (int m = 1; m <= 8; ++m) {
         for (int n = 1; n <= 60; ++n) {
             SCOPED_TRACE(std::to_string(m) + " against " + std::to_string(n));
             const size_comparison c = compare(runs_with_speedups(speedups_from(1.0, m)),
                                               runs_with_speedups(speedups_from(2.0, n)))
                                           .sizes[0];
-            const bool possible =
-                shift_interval_possible(static_cast<std::size_t>(m), static_cast<std::size_t>(n));
+            const bool possible = m >= 2 && n >= 2;
             ASSERT_EQ(c.outcome == verdict::too_few_runs, !possible) << verdict_name(c.outcome);
             ASSERT_EQ(c.change_interval.has_value(), possible);
             ASSERT_NE(c.outcome, verdict::unchanged);
             ASSERT_EQ(c.outcome, judge_change(c.change_interval, default_noise_band));
-            ASSERT_DOUBLE_EQ(c.p_holm, c.p_value);  // one size compared
+            if (possible) {
+                ASSERT_DOUBLE_EQ(c.p_holm, c.p_value);  // one size compared
+            }
         }
     }
-    EXPECT_EQ(fewest_runs_for_an_interval(),
-              "4 in each log, 3 against 5, 2 against 8, or 1 against 39");
-    // An interval at 1 - 5 % / 18 needs 1 / C(m + n, m) <= 2.5 % / 18.
-    EXPECT_EQ(fewest_runs_for_a_change(18),
-              "6 in each log, 5 against 7, 4 against 10, 3 against 15, 2 against 37, or 1 "
-              "against 719");
+    EXPECT_EQ(fewest_runs_for_an_interval(), "2 in each log");
 }
 
 TEST(compare_logs, counts_failures_apart_from_the_tested_runs) {
@@ -222,7 +218,7 @@ TEST(compare_logs, every_verdict_agrees_with_the_interval_printed_beside_it) {
     // inside) higher or lower, inside unchanged, excluding 0 within_noise,
     // else inconclusive.
     std::mt19937 random(2024);
-    std::uniform_int_distribution<int> run_count(2, 14);
+    std::uniform_int_distribution<int> run_count(1, 14);
     std::uniform_real_distribution<double> change(-0.12, 0.12);
     std::uniform_real_distribution<double> sd(0.005, 0.08);
     int rows_judged = 0;
@@ -401,7 +397,9 @@ TEST(comparisons_text, names_the_baseline_once_and_each_log_with_its_headline) {
 
 TEST(compare_logs, the_headline_never_averages_over_no_sizes) {
     // A baseline of 66 whole runs; a log of one run whose first two sizes
-    // failed: the headline takes the 16 sizes that run passed.
+    // failed: the headline takes the 16 sizes that run passed, and estimates
+    // the change over them, but one run has no spread of its own to form an
+    // interval from.
     std::vector<log_record> baseline_records;
     for (int r = 0; r < 66; ++r) {
         for (const int n : series_sizes()) baseline_records.push_back(passed_record(n, 0.5, 0.25));
@@ -417,8 +415,8 @@ TEST(compare_logs, the_headline_never_averages_over_no_sizes) {
     EXPECT_EQ(c.headline.baseline_runs, 66);
     EXPECT_EQ(c.headline.runs, 1);
     EXPECT_NEAR(c.headline.change, 0.25 / 0.3 - 1, 1e-9);
-    ASSERT_TRUE(c.headline.change_interval);
-    EXPECT_EQ(c.headline.outcome, verdict::lower);
+    EXPECT_FALSE(c.headline.change_interval);
+    EXPECT_EQ(c.headline.outcome, verdict::too_few_runs);
     EXPECT_EQ(c.headline.failures, 2);
 
     // Nothing comparable: the baseline passed only 10000, the log only 15000.
@@ -430,7 +428,7 @@ TEST(compare_logs, the_headline_never_averages_over_no_sizes) {
     EXPECT_EQ(none.headline.outcome, verdict::too_few_runs);
     std::ostringstream csv;
     write_comparison_csv(csv, none);
-    EXPECT_NE(csv.str().find("\nall,0,,0,,,,,,,,,too_few_runs,0,1,,0,,\n"), std::string::npos)
+    EXPECT_NE(csv.str().find("\nall,0,,0,,,,,,,,,too_few_runs,0,1,,0,,,,,,\n"), std::string::npos)
         << csv.str();
     EXPECT_EQ(csv.str().find("nan"), std::string::npos) << csv.str();
     std::ostringstream table;
@@ -482,6 +480,8 @@ TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fi
     first.p_holm = 1.9485e-04;
     first.sequential_change = 0.001;
     first.parallel_change = 0.2;
+    first.sequential_change_interval = interval{-0.01, 0.012};
+    first.parallel_change_interval = interval{0.1, 0.3};
     first.outcome = verdict::lower;
     first.baseline_failures = 1;
     first.failures = 2;
@@ -500,6 +500,8 @@ TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fi
     infinite.change = std::numeric_limits<double>::infinity();
     infinite.change_interval = interval{0.5, std::numeric_limits<double>::infinity()};
     infinite.parallel_change = -std::numeric_limits<double>::infinity();
+    infinite.parallel_change_interval =
+        interval{-std::numeric_limits<double>::infinity(), -0.5};
     infinite.outcome = verdict::higher;
     comparison.sizes = {first, empty, infinite};
     comparison.headline = first;
@@ -512,14 +514,17 @@ TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fi
     EXPECT_EQ(out.str(),
               "size,baseline_runs,baseline_median_speedup,runs,median_speedup,change,change_low,"
               "change_high,p_value,p_holm,sequential_change,parallel_change,verdict,"
-              "baseline_failures,failures,confidence,noisy,baseline_ideal,ideal\n"
+              "baseline_failures,failures,confidence,noisy,baseline_ideal,ideal,"
+              "sequential_change_low,sequential_change_high,parallel_change_low,"
+              "parallel_change_high\n"
               "10000,10,1.800000,12,1.500000,-0.150000,-0.200000,-0.100000,1.0825e-05,"
-              "0.00019485,0.001000,0.200000,lower,1,2,0.997222,1,2,8\n"
-              "15000,0,,0,,,,,,,,,too_few_runs,0,0,,0,2,8\n"
+              "0.00019485,0.001000,0.200000,lower,1,2,0.997222,1,2,8,-0.010000,0.012000,"
+              "0.100000,0.300000\n"
+              "15000,0,,0,,,,,,,,,too_few_runs,0,0,,0,2,8,,,,\n"
               "22500,10,1.800000,12,1.500000,,0.500000,,1.0825e-05,0.00019485,0.001000,,higher,"
-              "1,2,0.997222,1,2,8\n"
+              "1,2,0.997222,1,2,8,-0.010000,0.012000,,-0.500000\n"
               "all,10,1.800000,12,1.500000,-0.150000,-0.200000,-0.100000,1.0825e-05,,0.001000,"
-              "0.200000,lower,1,2,0.95,1,2,8\n");
+              "0.200000,lower,1,2,0.95,1,2,8,-0.010000,0.012000,0.100000,0.300000\n");
 
     // An ideal that does not fit its log is no thread count of it.
     comparison.log_ideal.fits = false;
@@ -527,7 +532,7 @@ TEST(write_comparison_csv, writes_one_row_per_size_and_the_headline_under_the_fi
     std::ostringstream unfit;
     write_comparison_csv(unfit, comparison);
     EXPECT_NE(unfit.str().find("\nall,10,1.800000,12,1.500000,-0.150000,-0.200000,-0.100000,"
-                               "1.0825e-05,,0.001000,0.200000,lower,1,2,0.95,1,2,\n"),
+                               "1.0825e-05,,0.001000,0.200000,lower,1,2,0.95,1,2,,"),
               std::string::npos)
         << unfit.str();
 }
@@ -579,7 +584,7 @@ TEST_F(compare_two_logs, a_parallel_sort_thirty_percent_slower_is_lower_overall)
     EXPECT_NE(out_.str().find("   0.0% -23.1% higher"), std::string::npos) << out_.str();
 }
 
-TEST_F(compare_two_logs, one_run_against_sixty_is_too_few_at_a_size_but_not_for_the_headline) {
+TEST_F(compare_two_logs, one_run_against_sixty_is_too_few_for_any_interval) {
     // As synthetic_log 1 0 against synthetic_log 60 0 0.5: every speedup of
     // the log twice the baseline's, give or take a few percent.
     std::string one;
@@ -598,15 +603,15 @@ TEST_F(compare_two_logs, one_run_against_sixty_is_too_few_at_a_size_but_not_for_
     ASSERT_EQ(rows.size(), series_sizes().size() + 1);
     for (const csv_row& row : rows) {
         if (row.size == "all") continue;
-        // At 1 - 5 % / 18 an interval needs 1 against 719: none at a size,
-        // and no verdict but too_few_runs.
+        // One run has no spread of its own: no interval at a size, and no
+        // verdict but too_few_runs, however many runs the other log has.
         EXPECT_EQ(row.verdict, "too_few_runs") << row.size;
         EXPECT_TRUE(std::isnan(row.low)) << row.size;
     }
-    // The headline, one test at 95 %: 61 arrangements give an interval, and
-    // it lies beyond the band.
-    EXPECT_GT(rows.back().low, default_noise_band);
-    EXPECT_EQ(rows.back().verdict, "higher");
+    // Nor for the headline, though its change is estimated.
+    EXPECT_TRUE(std::isnan(rows.back().low));
+    EXPECT_EQ(rows.back().verdict, "too_few_runs");
+    EXPECT_GT(rows.back().change, default_noise_band);
 }
 
 TEST_F(compare_two_logs, a_stopped_run_costs_that_run_not_a_size_of_the_headline) {
@@ -632,19 +637,19 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
     const std::string text = out_.str();
     for (const char* expected :
          {"Speedup in 'two.txt' against the baseline 'one.txt'\n",
-          "p: two-sided Mann-Whitney U test, Holm-adjusted over the 1 sizes (information)\n",
+          "p: two-sided Welch test, Holm-adjusted over the 1 sizes (information)\n",
           "verdict: from that interval against the noise band \u00B13.0%\n",
           "\nbaseline: ideal 4: --threads\nlog: ideal 4: --threads\n\n",
           "    size  base   log fails change [95% interval]    p Holm   seq.   par. verdict\n",
-          "   10000     1     1   0/0 +25.0% -                 1.0000   0.0% -20.0% too_few_runs\n",
+          "   10000     1     1   0/0 +25.0% -                      -   0.0% -20.0% too_few_runs\n",
           "   15000     0     0   0/1      - -                      -      -      - too_few_runs\n",
           "\n18 sizes: 18 too_few_runs\n",
           "failed trials: baseline 0, log 1 (fails: per size, base/log)\n"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     const std::string too_few =
-        "too_few_runs: an interval at 95% needs this many passing runs at the size: 4 in\n"
-        "  each log, 3 against 5, 2 against 8, or 1 against 39\n";
+        "too_few_runs: an interval at 95% needs this many passing runs at the size: 2 in\n"
+        "  each log\n";
     EXPECT_NE(text.find(too_few), std::string::npos) << text;
 
     // Long logs and wide changes still fit: every line of the table.
@@ -715,6 +720,8 @@ TEST(comparison_text, keeps_every_column_aligned_whatever_the_width_of_a_value) 
     infinite.change = std::numeric_limits<double>::infinity();
     infinite.change_interval = interval{0.5, std::numeric_limits<double>::infinity()};
     infinite.parallel_change = -std::numeric_limits<double>::infinity();
+    infinite.parallel_change_interval =
+        interval{-std::numeric_limits<double>::infinity(), -0.5};
     infinite.outcome = verdict::higher;
     infinite.noisy = true;
     comparison.sizes = {narrow, wide, infinite};
@@ -798,7 +805,7 @@ TEST_F(compare_two_logs, a_log_of_a_machine_with_more_threads_gets_its_own_ideal
               sortlog_done);
     const std::vector<csv_row> rows = rows_of(out_.str());
     ASSERT_EQ(rows.size(), series_sizes().size() + 1);
-    EXPECT_NE(out_.str().find("," + std::to_string(here) + ',' + larger + '\n'),
+    EXPECT_NE(out_.str().find("," + std::to_string(here) + ',' + larger + ','),
               std::string::npos)
         << out_.str();
     for (const csv_row& row : rows) EXPECT_EQ(row.verdict, "higher") << row.size;

@@ -10,21 +10,21 @@ namespace {
 
 TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
     EXPECT_NEAR(detectable_change(10, 10, 0.0, 18, 0.02), 0.02, 1e-15);
-    // 10 against 10 runs, 18 sizes: 11.7 % at a deviation of 5 %, 20.4 % at
+    // 10 against 10 runs, 18 sizes: 11.3 % at a deviation of 5 %, 19.6 % at
     // 10 %. tools/compare_simulation on 500 pairs of made-up log-normal logs
-    // (10 10 0.05003 -0.1169 500, and 10 10 0.10025 -0.2043 500) found such
-    // a lower change at 80.0 % of the sizes both times.
-    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.117, 0.001);
-    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.204, 0.001);
+    // (10 10 0.05003 -0.1125 500, and 10 10 0.10025 -0.1963 500) found such
+    // a lower change by Welch's interval at 79.5 % of the sizes both times.
+    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.1125, 0.001);
+    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.1963, 0.001);
     const double ten = detectable_change(10, 10, 0.1, 18, 0.02);
     const double forty = detectable_change(40, 40, 0.1, 18, 0.02);
     EXPECT_GT(ten, forty);
     EXPECT_GT(forty, 0.02);
     // Bonferroni's level makes one size of many harder to call than a lone one.
     EXPECT_GT(ten, detectable_change(10, 10, 0.1, 1, 0.02));
-    // 4 against 4 has a 95 % interval, but none at 1 - 5 % / 18.
-    EXPECT_TRUE(std::isinf(detectable_change(4, 4, 0.1, 18, 0.02)));
-    EXPECT_FALSE(std::isinf(detectable_change(4, 4, 0.1, 1, 0.02)));
+    // One run has no spread of its own to form an interval from, at any level.
+    EXPECT_TRUE(std::isinf(detectable_change(1, 40, 0.1, 1, 0.02)));
+    EXPECT_FALSE(std::isinf(detectable_change(2, 2, 0.1, 18, 0.02)));
 }
 
 TEST(runs_needed, is_the_fewest_runs_that_find_a_change_of_the_band_beyond_it) {
@@ -41,8 +41,8 @@ TEST(runs_needed, is_the_fewest_runs_that_find_a_change_of_the_band_beyond_it) {
             }
         }
     }
-    // More spread, more runs; no spread, the fewest from which Holm's
-    // p-value can be reached over 18 sizes.
+    // More spread, more runs; no spread, the fewest from which an interval
+    // can be formed.
     EXPECT_LT(*runs_needed(0.01, 18, 0.02), *runs_needed(0.05, 18, 0.02));
     EXPECT_TRUE(std::isinf(detectable_change(*runs_needed(0.0, 18, 0.02) - 1,
                                              *runs_needed(0.0, 18, 0.02) - 1, 0.0, 18, 0.02)));
