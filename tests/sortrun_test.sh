@@ -187,6 +187,11 @@ if command -v taskset >/dev/null; then
   wait "$spinner" 2>/dev/null
   run_records "B/sleepy/runs.jsonl" "$scratch/bin/sleepy" 1,2 \
     "r['cpus'] == [$cpu] and r['others_cpu'] >= 0.5 and r['wall_seconds'] >= 1"
+  # sortlog reads them back: the ideal of one CPU, every run contended.
+  "$build/sortlog" "B/sleepy/test log.txt" >sortlog.out 2>&1 || fail "sortlog cannot read B/sleepy"
+  grep -q "^ideal 1: the CPUs its runs were given (runs.jsonl)$" sortlog.out &&
+    grep -q "^Warning: every run was contended" sortlog.out ||
+    fail "sortlog does not read the runs' records: $(cat sortlog.out)"
 fi
 
 # A program that leaves a process behind: it is ended with the run.

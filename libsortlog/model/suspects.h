@@ -12,7 +12,8 @@
 //   median of the other runs' same time: that sort lost its CPU part-way, and
 //   a lost serial sort makes a speedup no machine could give;
 // - its speedup is above the ideal (the hardware thread count), which only
-//   such noise produces, at any number of runs.
+//   such noise produces, at any number of runs;
+// - its run was contended: other processes used its CPUs (run_conditions.h).
 // The threshold was tuned on real logs of 10 runs made on a shared 2-CPU
 // machine (see the README): idle, it flags about 2 % of the entries; with
 // the other CPU kept busy, every entry above the ideal and most of those
