@@ -107,12 +107,15 @@ TEST_F(sortlog_run_records, each_log_reads_the_records_beside_it) {
     write("a/test log.txt", run_text() + run_text());
     write("a/runs.jsonl", record(2, "0.9", "0") + record(2, "0.9", "0"));
     write("b/test log.txt", run_text() + run_text());
-    write("runs.jsonl", record(2, "0.9", "0,1,2"));
+    write("b/runs.jsonl", record(2, "0.1", "0,1,2"));
+    write("runs.jsonl", record(2, "0.9", "0,1,2") + record(2, "0.9", "0,1,2"));
     ASSERT_EQ(run({"--compare", "a/test log.txt", "b/test log.txt"}), sortlog_done) << err_.str();
     const std::string out = out_.str();
     EXPECT_TRUE(has(out, "baseline: ideal 1: the CPUs its runs were given (runs.jsonl)")) << out;
     EXPECT_FALSE(has(out, "ideal 3")) << out;
     EXPECT_TRUE(has(out, "baseline: 4 of 4 entries (100.0 %) are suspect")) << out;
+    EXPECT_TRUE(has(unwrapped(out), "baseline: Warning: every run was contended")) << out;
+    EXPECT_TRUE(has(unwrapped(out), "log: runs.jsonl beside the log is not used")) << out;
 }
 
 }  // namespace
