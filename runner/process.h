@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct process_outcome {
     ending how = ending::not_started;
     int code = 0;       // the exit status, or the signal that ended it
     std::string error;  // why it could not be started
+    // The user and system time it and the children it waited for used, in
+    // seconds; on Windows its own alone. Nothing when it did not start.
+    std::optional<double> cpu_seconds;
 };
 
 // Whether the program passed: it exited with status 0.

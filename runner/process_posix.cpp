@@ -1,6 +1,7 @@
 // The POSIX form of process.h.
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -60,23 +61,28 @@ steady_time::time_point grace_end() {
 
 constexpr auto poll_pause = std::chrono::milliseconds(20);
 
+double seconds_of(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+}
+
 // Waits for the program itself: without bound until an interrupt comes,
-// then until `deadline`, after which its whole group is killed.
-int wait_for(pid_t child) {
+// then until `deadline`, after which its whole group is killed. wait4 tells
+// the time it used, its children's that it waited for included.
+int wait_for(pid_t child, rusage& usage) {
     int status = 0;
     while (!interrupted()) {
-        if (waitpid(child, &status, 0) == child) return status;
+        if (wait4(child, &status, 0, &usage) == child) return status;
         if (errno != EINTR) return status;
     }
     const auto deadline = grace_end();
     for (;;) {
-        const pid_t ended = waitpid(child, &status, WNOHANG);
+        const pid_t ended = wait4(child, &status, WNOHANG, &usage);
         if (ended == child || (ended == -1 && errno != EINTR)) return status;
         if (steady_time::now() >= deadline) break;
         std::this_thread::sleep_for(poll_pause);
     }
     kill(-child, SIGKILL);
-    while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
+    while (wait4(child, &status, 0, &usage) == -1 && errno == EINTR) {
     }
     return status;
 }
@@ -194,11 +200,13 @@ process_outcome run_program(const std::vector<std::string>& command, const std::
     } while (got == -1 && errno == EINTR);
     close(report[0]);
 
-    const int status = wait_for(child);
+    rusage usage{};
+    const int status = wait_for(child, usage);
     end_group(child);
     running_group.store(0);
     if (got == static_cast<ssize_t>(sizeof exec_error)) return not_started(exec_error);
     process_outcome outcome;
+    outcome.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     if (WIFSIGNALED(status)) {
         outcome.how = process_outcome::ending::signalled;
         outcome.code = WTERMSIG(status);

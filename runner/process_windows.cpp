@@ -44,6 +44,13 @@ BOOL WINAPI note_interrupt(DWORD event) {
     return TRUE;
 }
 
+double seconds_of(const FILETIME& time) {
+    ULARGE_INTEGER value{};
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = time.dwHighDateTime;
+    return static_cast<double>(value.QuadPart) * 1e-7;  // 100 ns units
+}
+
 process_outcome not_started(const std::string& why) {
     process_outcome outcome;
     outcome.error = why;
@@ -117,11 +124,19 @@ process_outcome run_program(const std::vector<std::string>& command, const std::
     WaitForSingleObject(started.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(started.hProcess, &code);
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
     process_outcome outcome;
     outcome.how = process_outcome::ending::exited;
     outcome.code = static_cast<int>(code);
+    // The process's own times: Windows keeps no sum of its children's.
+    FILETIME created_at{};
+    FILETIME exited_at{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (GetProcessTimes(started.hProcess, &created_at, &exited_at, &kernel, &user) != 0) {
+        outcome.cpu_seconds = seconds_of(kernel) + seconds_of(user);
+    }
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
     return outcome;
 }
 

@@ -18,6 +18,7 @@
 #include "runner/process.h"
 #include "runner/progress.h"
 #include "runner/run_lock.h"
+#include "runner/run_meter.h"
 #include "runner/steady.h"
 
 namespace fs = std::filesystem;
@@ -336,6 +337,7 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     };
 
+    const machine_facts machine = this_machine();
     std::vector<failed_run> failures;
     std::string ending;
     int rounds = 0;
@@ -359,11 +361,19 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
             state.running = -1;
             const log_mark before = mark_of(log_path(p));
             const auto run_started = std::chrono::steady_clock::now();
+            const run_meter meter = start_meter();
             const process_outcome outcome = run_program(
                 {p.command}, p.directory.string(), (p.directory / console_file_name).string());
             const double took = seconds_since(run_started);
             end_last_line(p.directory / console_file_name);
             const log_growth growth = growth_of(log_path(p), before);
+            const fs::path records_path = p.directory / run_records_file_name;
+            if (const std::string why = append_run_record(
+                    records_path.string(),
+                    finish_meter(meter, outcome, growth.records, round + 1, p.command, machine));
+                !why.empty()) {
+                display.say("sortrun: cannot append to " + records_path.string() + ": " + why);
+            }
             state.done[i] = round + 1;
             state.finished += 1;
             state.finished_seconds += took;

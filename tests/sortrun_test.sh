@@ -3,7 +3,8 @@
 # stand_in.cpp) that take a fraction of a second: the runs' order, their
 # logs, the result at the end, failing runs, --until, Ctrl-C and the other
 # signals, the lock of a log, logs that are no files, the progress on a
-# terminal and in a pipe, and a wrong command line.
+# terminal and in a pipe, a wrong command line, and the record of each run
+# in runs.jsonl beside its log.
 #   sortrun_test.sh BUILD_DIR STAND_IN   (BUILD_DIR holds sortrun and sortlog)
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -64,9 +65,39 @@ wait_for() {
   fail "$1 never appeared"
 }
 
+# run_records FILE PROGRAM ROUNDS [CHECK]: FILE holds one JSON line per
+# run of PROGRAM, every field there and of its type, the rounds as ROUNDS
+# lists them (1,2,3); CHECK, a Python expression of the record `r`, holds
+# for each.
+run_records() {
+  /usr/bin/python3 - "$@" <<'PYTHON' || fail "$1: $(cat "$1" 2>&1)"
+import json, re, sys
+path, program, rounds = sys.argv[1], sys.argv[2], [int(r) for r in sys.argv[3].split(",")]
+check = sys.argv[4] if len(sys.argv) > 4 else "True"
+stamp = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
+with open(path, encoding="utf-8") as f:
+    lines = f.read().split("\n")
+assert lines[-1] == "", "the last line has no newline"
+records = [json.loads(line) for line in lines[:-1]]
+assert [r["round"] for r in records] == rounds, [r["round"] for r in records]
+for r in records:
+    for name, kind in [("start", str), ("end", str), ("wall_seconds", float), ("cpu_seconds", float),
+                       ("cpus", list), ("others_cpu", float), ("load_before", float),
+                       ("load_after", float), ("records", int), ("program", str), ("host", str),
+                       ("cpu_model", str), ("logical_cpus", int), ("os", str)]:
+        assert isinstance(r.get(name), kind), (name, r)
+    assert stamp.match(r["start"]) and stamp.match(r["end"]) and r["start"] <= r["end"], r
+    assert r["wall_seconds"] >= 0 and r["cpu_seconds"] >= 0 and r["others_cpu"] >= 0, r
+    assert r["cpus"] and all(isinstance(c, int) and 0 <= c for c in r["cpus"]), r
+    assert r["program"] == program, r
+    assert isinstance(r["status"], (int, str)), r
+    assert eval(check, {"r": r}), (check, r)
+PYTHON
+}
+
 enter_scratch
 mkdir bin
-for kind in steady-a steady-b noisy fail signal partial silent short hang stubborn orphan; do
+for kind in steady-a steady-b noisy fail signal partial silent short hang stubborn orphan sleepy; do
   cp "$stand_in" "bin/$kind"
 done
 # A program behind a wrapper script, which does not pass signals on.
@@ -111,6 +142,11 @@ grep -q "size  runs" out || fail "one program: no table from sortlog: $(cat out)
 [ "$(grep -c "^steady-a done $" "D/steady-a/console.txt")" = 4 ] ||
   fail "the runs' outputs run into each other: $(cat "D/steady-a/console.txt")"
 
+# One record a run beside each log, appended to by the second sortrun too.
+run_records "D/steady-a/runs.jsonl" "$scratch/bin/steady-a" 1,2,3,1 \
+  'r["status"] == 0 and r["records"] == 18'
+run_records "D/steady-b/runs.jsonl" "$scratch/bin/steady-b" 1,2,3 'r["records"] == 18'
+
 # Two builds of one name get numbered directories.
 mkdir -p old new && cp "$stand_in" old/steady && cp "$stand_in" new/steady
 expect 0 "$sortrun" --runs 1 --out same old/steady new/steady
@@ -132,6 +168,31 @@ partial exit status 0, its log grew by text that is no whole record (lines
 silent exit status 0, its log did not grow
 short exit status 0, its log grew by 3 records, not one run's 18
 CASES
+
+# A run that ended by a signal is recorded so, with the records it kept.
+run_records "F-signal/signal/runs.jsonl" "$scratch/bin/signal" 1,2 \
+  'r["status"].startswith("ended by signal 6") and r["records"] == 2'
+run_records "F-fail/fail/runs.jsonl" "$scratch/bin/fail" 1,2 'r["status"] == 3'
+
+# A run that shares its CPU with a process spinning there records that
+# process as others' use of about one CPU (the sleeping stand-in uses next to
+# none); the CPU numbers are the mask it ran under. Only the lower bound
+# holds on a loaded machine.
+if command -v taskset >/dev/null; then
+  cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')
+  taskset -c "$cpu" sh -c 'while :; do :; done' &
+  spinner=$!
+  expect 0 taskset -c "$cpu" "$sortrun" --runs 2 --out B bin/sleepy
+  kill "$spinner"
+  wait "$spinner" 2>/dev/null
+  run_records "B/sleepy/runs.jsonl" "$scratch/bin/sleepy" 1,2 \
+    "r['cpus'] == [$cpu] and r['others_cpu'] >= 0.5 and r['wall_seconds'] >= 1"
+  # sortlog reads them back: the ideal of one CPU, every run contended.
+  "$build/sortlog" "B/sleepy/test log.txt" >sortlog.out 2>&1 || fail "sortlog cannot read B/sleepy"
+  grep -q "^ideal 1: the CPUs its runs were given (runs.jsonl)$" sortlog.out &&
+    grep -q "^Warning: every run was contended" sortlog.out ||
+    fail "sortlog does not read the runs' records: $(cat sortlog.out)"
+fi
 
 # A program that leaves a process behind: it is ended with the run.
 expect 0 "$sortrun" --runs 1 --out O bin/orphan

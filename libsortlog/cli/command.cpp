@@ -19,6 +19,7 @@
 #include "libsortlog/io/output_file.h"
 #include "libsortlog/model/ideal.h"
 #include "libsortlog/model/log_input.h"
+#include "libsortlog/model/run_conditions.h"
 #include "libsortlog/model/samples.h"
 #include "libsortlog/model/summary.h"
 #include "libsortlog/model/suspects.h"
@@ -43,9 +44,12 @@ int holds_no_record(std::ostream& err, const std::string& role, const std::strin
 
 // An ideal the user did not give that most of the log's speedups exceed
 // does not fit the log: it is said so, and no entry is suspect for being
-// above it.
+// above it. One from the runs' own records is the log's machine's, and
+// fits whatever the speedups.
 void fit_ideal(log_samples& samples, ideal_speedup& ideal) {
-    if (ideal.from_option || !most_above_ideal(samples, ideal.threads)) return;
+    if (ideal.from_option || ideal.from_run_records || !most_above_ideal(samples, ideal.threads)) {
+        return;
+    }
     ideal.fits = false;
     rejudge_samples(samples, 0);
 }
@@ -220,6 +224,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
                                     {baseline.ideal.threads, options.exclude_suspect},
                                     the_baseline);
         if (!baseline.reading.readable) return sortlog_file_error;
+        apply_run_records(baseline.path, baseline.samples, baseline.ideal);
     }
     std::vector<read_log> logs(options.log_paths.size());
     for (std::size_t i = 0; i < logs.size(); ++i) {
@@ -229,6 +234,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         log.reading = load_log(log.path, sizes, err, log.samples,
                                {log.ideal.threads, options.exclude_suspect});
         if (!log.reading.readable) return sortlog_file_error;
+        apply_run_records(log.path, log.samples, log.ideal);
     }
     if (compares(options.mode) && baseline.samples.run_count == 0) {
         return holds_no_record(err, the_baseline, baseline.path, baseline.reading);

@@ -266,6 +266,8 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     result.log_from_windows = log.windows_line_ends;
     result.baseline_suspects = share_of_suspects(baseline.samples);
     result.log_suspects = share_of_suspects(log.samples);
+    result.baseline_run_records_notes = baseline.samples.run_records_notes;
+    result.log_run_records_notes = log.samples.run_records_notes;
     result.suspects_left_out =
         baseline.samples.rules.exclude_suspect || log.samples.rules.exclude_suspect;
     const bool noisy = worth_a_warning(result.baseline_suspects) ||

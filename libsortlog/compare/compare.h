@@ -128,6 +128,9 @@ struct log_comparison {
     double seen_spread = 0.0;
     suspect_share baseline_suspects;
     suspect_share log_suspects;
+    // What each log's notes say of runs.jsonl beside it (run_conditions.h).
+    std::vector<std::string> baseline_run_records_notes;
+    std::vector<std::string> log_run_records_notes;
     // The intervals of the sizes hold together at confidence_level: each at
     // size_confidence, over a family of sizes_compared times the logs
     // compared against the baseline. The headline's is at confidence_level.

@@ -14,6 +14,8 @@ struct suspicion {
     double sequential_ratio = std::numeric_limits<double>::quiet_NaN();
     double parallel_ratio = std::numeric_limits<double>::quiet_NaN();
     bool above_ideal = false;
+    // Its run shared its CPUs with other processes (run_conditions.h).
+    bool contended = false;
 };
 
 // An entry where the runs placed it: its identity (run, position, line) and

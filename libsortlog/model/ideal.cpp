@@ -10,7 +10,9 @@ std::string ideal_statement(const ideal_speedup& ideal) {
                ideal.option + ")";
     }
     std::string text = "ideal " + std::to_string(ideal.threads) + ": " +
-                       (ideal.from_option     ? ideal.option
+                       (ideal.from_option ? ideal.option
+                        : ideal.from_run_records
+                            ? std::string("the CPUs its runs were given (runs.jsonl)")
                         : ideal.from_affinity ? std::string("the CPUs this process may run on")
                                               : std::string("this machine's hardware threads"));
     if (!ideal.fits) text += " (most speedups exceed it)";

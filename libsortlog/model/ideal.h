@@ -14,13 +14,17 @@ struct ideal_speedup {
     // Not from an option: the CPUs this process may run on (its affinity
     // mask), else, where the platform does not tell, the hardware threads.
     bool from_affinity = true;
+    // Not from an option: the CPUs the log's runs were given, as runs.jsonl
+    // beside it records them (run_conditions.h).
+    bool from_run_records = false;
     // False when it was not given and most of the log's speedups exceed it:
     // the log looks like one from a machine with more threads, and no entry
     // is suspect for being above it.
     bool fits = true;
 };
 
-// "ideal 2: the CPUs this process may run on", "ideal 8: --threads"; for
+// "ideal 2: the CPUs this process may run on", "ideal 8: --threads", "ideal
+// 1: the CPUs its runs were given (runs.jsonl)"; for
 // one that does not fit, "(most speedups exceed it)" after it.
 std::string ideal_statement(const ideal_speedup& ideal);
 

@@ -55,6 +55,12 @@ struct log_samples {
     // them make one run is not known: see runs_told_apart.
     run_overlap overlap;
     sample_rules rules;
+    // Each run, in log order: it shared its CPUs with other processes, as
+    // runs.jsonl beside the log says, and its entries are suspect
+    // (run_conditions.h); empty when unknown.
+    std::vector<bool> contended_runs;
+    // What the log's notes say of runs.jsonl beside it.
+    std::vector<std::string> run_records_notes;
 };
 
 // The runs that can be told apart: the first this many of the log's runs.

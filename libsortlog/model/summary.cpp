@@ -14,6 +14,7 @@ log_summary summarise(const log_samples& samples) {
     summary.suspects_share = share_of_suspects(samples);
     summary.runs.resize(runs_told_apart(samples));
     summary.overlap = samples.overlap;
+    summary.run_records_notes = samples.run_records_notes;
     for (const size_samples& at : samples.sizes) {
         std::vector<double> sequential;
         std::vector<double> parallel;

@@ -54,6 +54,7 @@ struct log_summary {
     std::vector<log_entry> suspects;
     suspect_share suspects_share;
     sample_rules rules;
+    std::vector<std::string> run_records_notes;  // as log_samples has them
 };
 
 log_summary summarise(const log_samples& samples);

@@ -121,6 +121,10 @@ void judge_samples(log_samples& samples) {
     const double noise = log_speedup_noise(samples);
     for (size_samples& at : samples.sizes) {
         judge_entries(at, samples.rules.ideal_threads, noise);
+        const std::vector<bool>& contended = samples.contended_runs;
+        for (log_entry& e : at.passing) {
+            e.suspect.contended = e.run < contended.size() && contended[e.run];
+        }
         if (!samples.rules.exclude_suspect) continue;
         const auto kept =
             std::stable_partition(at.passing.begin(), at.passing.end(),
@@ -179,7 +183,7 @@ std::vector<log_entry> suspect_entries(const log_samples& samples) {
 bool is_suspect(const suspicion& s) {
     // NaN compares false: no ratio, no suspicion.
     return s.sequential_ratio > slow_time_ratio || s.parallel_ratio > slow_time_ratio ||
-           s.above_ideal;
+           s.above_ideal || s.contended;
 }
 
 std::string suspicion_text(const log_entry& entry, unsigned ideal_threads) {
@@ -198,6 +202,7 @@ std::string suspicion_text(const log_entry& entry, unsigned ideal_threads) {
         add("speedup " + text_above(entry.record.speedup, ideal_threads) + " above the ideal " +
             std::to_string(ideal_threads));
     }
+    if (entry.suspect.contended) add("contended");
     return text;
 }
 

@@ -17,7 +17,8 @@
 //   number of runs. A quiet machine's speedups sit just under the ideal and
 //   stray a little over it: 1.96 against 2 at a 2 % spread puts about one
 //   entry in six above 2, and a one-CPU log's parallel sort is as often a little
-//   faster as a little slower than std::sort. Neither is a busy machine.
+//   faster as a little slower than std::sort. Neither is a busy machine;
+// - its run was contended: other processes used its CPUs (run_conditions.h).
 // The threshold was tuned on real logs of 10 runs made on a shared 2-CPU
 // machine (see the README): idle, it flags about 2 % of the entries; with
 // the other CPU kept busy, every entry above the ideal and most of those

@@ -148,6 +148,10 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
     }
     notes.push_back("baseline: " + suspect_share_text(comparison.baseline_suspects));
     notes.push_back("log: " + suspect_share_text(comparison.log_suspects));
+    for (const std::string& note : comparison.baseline_run_records_notes) {
+        notes.push_back("baseline: " + note);
+    }
+    for (const std::string& note : comparison.log_run_records_notes) notes.push_back("log: " + note);
     if (std::string note = noisy_note(comparison); !note.empty()) notes.push_back(std::move(note));
     if (const std::string note = windows_note(comparison, baseline_name, log_name);
         !note.empty()) {

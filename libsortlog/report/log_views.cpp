@@ -168,6 +168,7 @@ std::vector<std::string> table_notes(const log_summary& summary) {
     if (summary.rules.exclude_suspect && share.suspects > 0) {
         notes.emplace_back("Suspect entries are left out of every figure (--exclude-suspect).");
     }
+    notes.insert(notes.end(), summary.run_records_notes.begin(), summary.run_records_notes.end());
     return notes;
 }
 

@@ -3,6 +3,7 @@
 // case under several names (the tests copy it):
 //
 //   steady   18 records of the series, the same speedup every run; exit 0
+//   sleepy   as steady, after a second's sleep that takes no CPU time
 //   noisy    18 records whose speedups scatter from run to run; exit 0
 //   fail     18 records, then exit 3 (velmora's status for an unusable log)
 //   signal   2 records, then ends by abort()
@@ -84,6 +85,10 @@ int main(int, char** argv) {
     std::FILE* log = std::fopen(log_file_name, "a");
     if (log == nullptr) return 3;
     if (starts_with(name, "steady")) write_records(log, 18, 0.0);
+    if (starts_with(name, "sleepy")) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        write_records(log, 18, 0.0);
+    }
     if (starts_with(name, "noisy")) write_records(log, 18, 0.5);
     if (starts_with(name, "fail")) {
         write_records(log, 18, 0.0);

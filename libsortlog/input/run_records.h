@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The records of runs.jsonl, which sortrun writes beside each log, one JSON
+// object a line, a run each: what sortlog uses of them. A line that is no
+// such record (cut short by a failed write, damaged, edited) is skipped and
+// counted, and the lines after it read on.
+
+struct run_conditions_record {
+    long long line = 0;        // its line in the file, from 1
+    std::size_t records = 0;   // the records the run added to its log
+    std::vector<unsigned> cpus;  // the CPUs of its affinity mask; empty: not told
+    // Other processes' average use of the CPUs during the run, in CPUs.
+    std::optional<double> others_cpu;
+};
+
+struct run_records_reading {
+    std::vector<run_conditions_record> records;  // in file order
+    std::vector<long long> skipped_lines;         // lines that are no run record
+};
+
+// One line, without its line end: the record, or nothing when the line is
+// no JSON object, or its "records" is no count, its "cpus" no array of CPU
+// numbers or its "others_cpu" no number at least 0. Fields it does not use
+// are checked only for being JSON.
+std::optional<run_conditions_record> parse_run_record(std::string_view line);
+
+// Every line of the stream; blank lines are neither records nor skipped.
+run_records_reading read_run_records(std::istream& in);
