@@ -229,7 +229,7 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
             }};
         read_log_records(source, sink);
         samples.run_count = placer.run_count();
-        samples.overlap = placer.overlap();
+        samples.overlaps = placer.overlaps();
         judge_samples(samples);
         reading.windows_line_ends = ends.mostly_crlf();
     } catch (const std::bad_alloc&) {
@@ -248,10 +248,16 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
         reading.found = signs.what_was_found();
     }
 
-    if (samples.overlap.line != 0) {
-        notes.push_back({samples.overlap.line, samples.overlap.line,
-                         "runs overlapped from here on (sizes out of the series' order): "
-                         "runs are told apart only before this line"});
+    for (const run_overlap& o : samples.overlaps) {
+        if (o.last_line == 0) {
+            notes.push_back({o.line, o.line,
+                             "runs overlapped from here on (sizes out of the series' order): "
+                             "runs are told apart only before this line"});
+        } else {
+            notes.push_back({o.line, o.last_line,
+                             "runs overlapped here (sizes out of the series' order): these lines "
+                             "are set apart, runs are told apart before and after them"});
+        }
     }
     for (const log_entry& e : damaged_entries(samples)) {
         notes.push_back({e.record.line, e.record.line,

@@ -46,7 +46,7 @@ log_samples many_runs(int count, int failure_every) {
 
 TEST(every_run_listing, lists_only_the_runs_before_they_overlapped) {
     log_samples samples = two_runs();
-    samples.overlap = {4, 1};  // run 2 on could not be told apart
+    samples.overlaps = {{4, 1, 1}};  // run 2 on could not be told apart
     EXPECT_EQ(every_run(samples),
               "\n1 run\n"
               "runs overlapped from line 4 on: the runs before it alone are told apart, the\n"
@@ -54,7 +54,7 @@ TEST(every_run_listing, lists_only_the_runs_before_they_overlapped) {
               "run 1: 3 entries, 1 failure, speedup 1.50 at size 22500\n");
     // The fastest runs are the last: none of the 20 after the overlap is named.
     log_samples many = many_runs(40, 7);
-    many.overlap = {61, 20};
+    many.overlaps = {{61, 20, 20}};
     const std::string text = overview(many);
     EXPECT_EQ(text.substr(0, text.find("lowest")),
               "\n20 runs (sortlog --runs lists every one)\n"
