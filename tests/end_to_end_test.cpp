@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -870,6 +871,50 @@ TEST(sortlog_output, a_fifo_log_without_writer_is_waited_for_aloud) {
     EXPECT_EQ(wait_for(child), 0);
     EXPECT_TRUE(said) << file_text(io.path() / "err");
     EXPECT_EQ(file_text(io.path() / "out").rfind("ideal ", 0), 0U) << file_text(io.path() / "out");
+}
+
+// The chart's new file is made before any log is read, so a sortlog ended
+// while it waits for its log has one: it leaves none behind, whatever ends
+// it, and the earlier chart as it was. SIGKILL too where the directory can
+// hold a nameless file, as Linux's usual file systems can.
+TEST(sortlog_output, a_sortlog_ended_while_it_waits_leaves_no_new_file) {
+    std::vector<int> signals{SIGTERM, SIGINT, SIGHUP};
+    {
+        scratch_dir probe;
+        const int nameless = open(probe.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (nameless >= 0) {
+            signals.push_back(SIGKILL);
+            close(nameless);
+        }
+    }
+    for (const int signal_number : signals) {
+        SCOPED_TRACE(strsignal(signal_number));
+        scratch_dir dir;
+        scratch_dir io;
+        std::ofstream(io.path() / "in") << "";
+        std::ofstream(dir.path() / "chart.svg") << "an earlier chart";
+        ASSERT_EQ(mkfifo(dir.log().c_str(), 0600), 0);
+        const auto as_from_a_terminal = [] {
+            // Whatever this test inherited.
+            for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
+        };
+        const pid_t child = start(binary("sortlog"), dir.path(), io.path() / "in",
+                                  io.path() / "out", io.path() / "err", as_from_a_terminal,
+                                  {"--svg", "chart.svg"});
+        const bool waiting = wait_until(
+            [&] { return file_text(io.path() / "err").find("waiting") != std::string::npos; },
+            std::chrono::seconds(60));
+        kill(child, signal_number);
+        EXPECT_EQ(wait_for(child), 128 + signal_number);
+        EXPECT_TRUE(waiting);
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"chart.svg", "test log.txt"}));
+        EXPECT_EQ(file_text(dir.path() / "chart.svg"), "an earlier chart");
+    }
 }
 
 // As cat refuses to read the file it writes: the table appended to the log

@@ -233,7 +233,14 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
         log.ideal = ideal_from(threads_of(options, i), "--threads");
         log.reading = load_log(log.path, sizes, err, log.samples,
                                {log.ideal.threads, options.exclude_suspect});
-        if (!log.reading.readable) return sortlog_file_error;
+        if (!log.reading.readable) {
+            const std::string whole = name_split_at_spaces(options.log_paths, i);
+            if (!whole.empty()) {
+                err << "sortlog: the log's name holds a space and must be quoted: sortlog "
+                    << quoted_name(whole) << '\n';
+            }
+            return sortlog_file_error;
+        }
         apply_run_records(log.path, log.samples, log.ideal);
     }
     if (compares(options.mode) && baseline.samples.run_count == 0) {

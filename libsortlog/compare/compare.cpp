@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "libsortlog/stats/descriptive.h"
@@ -76,8 +77,9 @@ std::vector<run_values> values_by_run(const log_samples& samples) {
                                                             std::vector<double>(sizes, none)});
     for (std::size_t s = 0; s < sizes; ++s) {
         for (const log_entry& e : samples.sizes[s].passing) {
-            if (e.run >= runs.size()) continue;
-            run_values& r = runs[e.run];
+            const std::optional<std::size_t> told_apart = told_apart_index(samples.overlaps, e.run);
+            if (!told_apart) continue;
+            run_values& r = runs[*told_apart];
             r.speedup[s] = std::log(e.record.speedup);
             r.sequential[s] = std::log(e.record.sequential_seconds);
             r.parallel[s] = std::log(e.record.parallel_seconds);

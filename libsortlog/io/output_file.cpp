@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include "libsortlog/io/new_file.h"
+#include "libsortlog/io/temporary_file.h"
 
 namespace fs = std::filesystem;
 
@@ -39,20 +39,21 @@ fs::path followed(const fs::path& path, std::error_code& error) {
     return {};
 }
 
-// A name beside path that no other file has: sortlog's runs at once, each
-// writing the same chart, each write their own.
-std::string name_beside(const fs::path& path) {
-    static std::mt19937_64 random{std::random_device{}()};
-    return (path.parent_path() /
-            ("." + path.filename().string() + ".sortlog-" + std::to_string(random()) + ".tmp"))
-        .string();
+// Writes text and flushes it; 0, or the errno value of why it cannot.
+int write_whole(std::FILE* file, const std::string& text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) {
+        return last_error();
+    }
+    return 0;
 }
 
 }  // namespace
 
 output_file::~output_file() {
     file_.reset();
-    if (!new_path_.empty() && !placed_) std::remove(new_path_.c_str());
+    if (in_place_ || placed_) return;
+    remove_temporary_file(new_path_);
 }
 
 int output_file::open(const std::string& path, const std::function<void()>& waiting) {
@@ -63,6 +64,7 @@ int output_file::open(const std::string& path, const std::function<void()>& wait
     errno = 0;
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         // A FIFO, a device, a directory: nothing to put in its place.
+        in_place_ = true;
         file_.reset(open_without_waiting(path));
         if (!file_ && errno == ENXIO) {
             if (waiting) waiting();
@@ -76,30 +78,24 @@ int output_file::open(const std::string& path, const std::function<void()>& wait
     const fs::path target = followed(path, error);
     if (error) return error.value();
     target_ = target.string();
-    for (int tries = 0; tries < 100 && !file_; ++tries) {
-        new_path_ = name_beside(target);
-        errno = 0;
-        file_.reset(create_new_file(new_path_));
-        if (!file_ && errno != EEXIST) break;
-    }
-    if (!file_) {
-        const int why = last_error();
-        new_path_.clear();
-        return why;
-    }
-    return 0;
+    errno = 0;
+    file_.reset(create_temporary_file(target_, new_path_));
+    return file_ ? 0 : last_error();
 }
 
 int output_file::write(const std::string& text) {
-    int error = 0;
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() ||
-        std::fflush(file_.get()) != 0) {
-        error = last_error();
+    int error = write_whole(file_.get(), text);
+    if (error == 0 && !in_place_ && name_temporary_file(file_.get(), target_, new_path_) != 0) {
+        // A nameless file that cannot be named here (no /proc): the text is
+        // written again into a named one.
+        errno = 0;
+        file_.reset(create_temporary_file(target_, new_path_, false));
+        if (!file_) return last_error();
+        error = write_whole(file_.get(), text);
     }
     errno = 0;
     if (std::fclose(file_.release()) != 0 && error == 0) error = last_error();
-    if (error != 0 || new_path_.empty()) return error;
+    if (error != 0 || in_place_) return error;
 
     // The chart keeps the rights it had; a new one has what the file-creation
     // mask gives.
@@ -110,5 +106,6 @@ int output_file::write(const std::string& text) {
     fs::rename(new_path_, target_, failed);
     if (failed) return failed.value();
     placed_ = true;
+    keep_temporary_file(new_path_);
     return 0;
 }

@@ -14,14 +14,16 @@
 // file beside it, which then takes its name in one step: a run that fails on
 // the way (a full disk, a file-size limit, a kill) leaves the earlier file as
 // it was and no file where there was none, and a reader, or another sortlog
-// writing the same file, never sees half of one. A symbolic link is
+// writing the same file, never sees half of one. The new file is out of
+// sight until then, and a sortlog killed meanwhile leaves none
+// (temporary_file.h). A symbolic link is
 // followed, as the shell's > follows it: its target is replaced (made, when
 // the link dangles) and the link stays. A FIFO or a device (/dev/null) is
 // written as any other writer writes it.
 class output_file {
 public:
     output_file() = default;
-    // Removes the new file if nothing was ever written.
+    // Removes the new file if it never took the file's place.
     ~output_file();
     output_file(const output_file&) = delete;
     output_file& operator=(const output_file&) = delete;
@@ -41,6 +43,9 @@ private:
     };
     std::unique_ptr<std::FILE, closer> file_;
     std::string target_;
-    std::string new_path_;  // the new file beside target_; empty: target_ is written
+    // The new file beside target_ (temporary_file.h), empty while it has no
+    // name.
+    std::string new_path_;
+    bool in_place_ = false;  // target_ is written itself: a FIFO, a device
     bool placed_ = false;
 };

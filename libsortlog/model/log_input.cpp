@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "common/record_forms.h"
 #include "libsortlog/format/quoted_name.h"
@@ -26,56 +28,120 @@ namespace {
 // Why the last call failed; EIO where the C library did not say.
 int last_error() { return errno != 0 ? errno : EIO; }
 
-// tessik shows each passing trial on its console with the log's own labels,
-// each line without the log's closing blank ("\nSize = 10000\nSequential
-// time = 0.000661482"): the start of that block as a form for match_form.
-// The numbers that follow are in the console's default format, rounded to
-// six significant digits, which is why the console is not read as a log.
-std::string console_block_start() {
-    const std::string_view form = result_form;
-    std::string start(form.substr(0, form.find("%f")));
-    for (std::size_t blank = start.find(" \n"); blank != std::string::npos;
-         blank = start.find(" \n")) {
-        start.erase(blank, 1);
-    }
-    return start;
+// The labels that start the lines of tessik's console, the log's own without
+// the value and the blank after it: "Size = ", ..., "Error: Serial sort is
+// not correct starting at location ". tessik shows each trial with them, each
+// value in the console's default format, rounded to six significant digits,
+// which is why the console is not read as a log.
+std::vector<std::string> console_labels() {
+    std::vector<std::string> labels;
+    const auto add_lines = [&labels](std::string_view form) {
+        for (std::size_t at = 0; at < form.size();) {
+            const std::size_t end = std::min(form.find('\n', at), form.size());
+            const std::string_view line = form.substr(at, end - at);
+            const std::size_t value = line.find('%');
+            if (value != std::string_view::npos) {
+                const std::size_t text = line.find_first_not_of(' ');
+                labels.emplace_back(line.substr(text, value - text));
+            }
+            at = end + 1;
+        }
+    };
+    add_lines(result_form);
+    add_lines(tessik_failure_forms.serial);
+    add_lines(tessik_failure_forms.parallel);
+    return labels;
 }
 
-// Looks for signs that the text is a program's console output (its closing
-// line, or for tessik a trial's block) piece by piece, as the text is read.
-// Only a log that holds no record is asked about, so this stops at the first
-// record.
+// A value as the console prints it: an integer, or a double in the stream's
+// default format ("0.000661482", "9e-05", "inf").
+bool console_value(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    if (text == "inf" || text == "nan") return true;
+    bool digit = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c != '.' && c != 'e' && c != '+' && c != '-') {
+            return false;
+        }
+    }
+    return digit;
+}
+
+std::string_view without_blanks_around(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Whether the text, read piece by piece, is a program's console output and
+// nothing else: velmora's closing line alone; or tessik's trials, each a
+// block of labelled values or a failure line, up to its closing line, which
+// follows a failure of the last trial on its line. Only a log that holds no
+// record is asked about, so the first line of anything else settles it: a
+// file that merely quotes a closing line (a README) is other text.
 class console_probe {
 public:
     void look_at(std::string_view piece) {
-        if (velmora_closing_) return;
-        seen_.append(piece);
-        for (const program p : {program::velmora, program::tessik}) {
-            if (seen_.find(closing_line(p)) != std::string::npos) {
-                (p == program::velmora ? velmora_closing_ : tessik_signs_) = true;
-            }
+        while (!other_ && !piece.empty()) {
+            const std::size_t end = piece.find('\n');
+            line_.append(piece.substr(0, end));
+            // No console line is this long: no need to keep more of one.
+            if (line_.size() > longest_line) other_ = true;
+            if (end == std::string_view::npos) return;
+            judge_line();
+            piece.remove_prefix(end + 1);
         }
-        form_fields fields;
-        for (std::size_t at = seen_.find('\n'); !tessik_signs_ && at != std::string::npos;
-             at = seen_.find('\n', at + 1)) {
-            tessik_signs_ = match_form(block_start_, seen_, at, fields) != std::string::npos;
-        }
-        // What a sign could start with is kept for the next piece.
-        if (seen_.size() > kept) seen_.erase(0, seen_.size() - kept);
     }
 
-    std::optional<program> found() const {
-        if (velmora_closing_) return program::velmora;
-        if (tessik_signs_) return program::tessik;
-        return std::nullopt;
+    std::optional<program> found() {
+        if (!other_) judge_line();
+        if (other_ || (!closing_ && !trials_)) return std::nullopt;
+        return trials_ || closing_program_ == program::tessik ? program::tessik : program::velmora;
     }
 
 private:
-    static constexpr std::size_t kept = 256;
-    const std::string block_start_ = console_block_start();
-    std::string seen_;
-    bool velmora_closing_ = false;
-    bool tessik_signs_ = false;
+    static constexpr std::size_t longest_line = 256;
+
+    void judge_line() {
+        const std::string whole = std::move(line_);
+        line_.clear();
+        std::string_view line = without_blanks_around(whole);
+        if (line.empty()) return;
+        if (closing_) {
+            other_ = true;
+            return;
+        }
+        for (const program p : {program::velmora, program::tessik}) {
+            const std::string_view closing = without_blanks_around(closing_line(p));
+            // tessik's closing line follows a failure of the last trial on its line.
+            if (line.size() < closing.size() ||
+                line.substr(line.size() - closing.size()) != closing) {
+                continue;
+            }
+            if (p == program::velmora && (trials_ || line.size() != closing.size())) break;
+            closing_ = true;
+            closing_program_ = p;
+            line = without_blanks_around(line.substr(0, line.size() - closing.size()));
+            if (line.empty()) return;
+            break;
+        }
+        for (const std::string& label : labels_) {
+            if (line.substr(0, label.size()) == label && console_value(line.substr(label.size()))) {
+                trials_ = true;
+                return;
+            }
+        }
+        other_ = true;
+    }
+
+    const std::vector<std::string> labels_ = console_labels();
+    std::string line_;
+    bool other_ = false;    // text that no console holds
+    bool trials_ = false;   // tessik's lines of a trial
+    bool closing_ = false;  // a closing line, after which nothing but blank lines
+    program closing_program_ = program::velmora;
 };
 
 // What the first bytes and the line ends of a log that holds no record say
@@ -154,6 +220,20 @@ std::string no_record_reason(const log_reading& reading) {
     return reading.found.empty() ? "" : ": " + reading.found;
 }
 
+std::string name_split_at_spaces(const std::vector<std::string>& paths, std::size_t unreadable) {
+    for (std::size_t parts = 2; parts <= paths.size(); ++parts) {
+        const std::size_t first_start = unreadable + 1 >= parts ? unreadable + 1 - parts : 0;
+        for (std::size_t start = first_start; start <= unreadable && start + parts <= paths.size();
+             ++start) {
+            std::string joined = paths[start];
+            for (std::size_t i = start + 1; i < start + parts; ++i) joined += ' ' + paths[i];
+            std::error_code ignored;
+            if (std::filesystem::is_regular_file(joined, ignored)) return joined;
+        }
+    }
+    return {};
+}
+
 log_reading load_log(const std::string& path, const std::vector<int>& sizes, std::ostream& err,
                      log_samples& samples, const sample_rules& rules, const std::string& role) {
     const auto cannot_read = [&](const std::string& why) {
@@ -175,6 +255,15 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
                 << program_name(program::tessik) << " write '" << log_file_name
                 << "' in the directory they run in: run one of them here, or name the log "
                    "(sortlog PATH)\n";
+        }
+        // A run's directory named for its log, as sortrun makes them.
+        if (log.error == EISDIR) {
+            const std::string inside = (std::filesystem::path(path) / log_file_name).string();
+            std::error_code ignored;
+            if (std::filesystem::is_regular_file(inside, ignored)) {
+                err << "sortlog: the log in it is " << quoted_name(inside) << ": sortlog "
+                    << (role.empty() ? "" : "--compare ") << quoted_name(inside) << '\n';
+            }
         }
         return log_reading{};
     }
@@ -229,7 +318,7 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
             }};
         read_log_records(source, sink);
         samples.run_count = placer.run_count();
-        samples.overlap = placer.overlap();
+        samples.overlaps = placer.overlaps();
         judge_samples(samples);
         reading.windows_line_ends = ends.mostly_crlf();
     } catch (const std::bad_alloc&) {
@@ -248,10 +337,16 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
         reading.found = signs.what_was_found();
     }
 
-    if (samples.overlap.line != 0) {
-        notes.push_back({samples.overlap.line, samples.overlap.line,
-                         "runs overlapped from here on (sizes out of the series' order): "
-                         "runs are told apart only before this line"});
+    for (const run_overlap& o : samples.overlaps) {
+        if (o.last_line == 0) {
+            notes.push_back({o.line, o.line,
+                             "runs overlapped from here on (sizes out of the series' order): "
+                             "runs are told apart only before this line"});
+        } else {
+            notes.push_back({o.line, o.last_line,
+                             "runs overlapped here (sizes out of the series' order): these lines "
+                             "are set apart, runs are told apart before and after them"});
+        }
     }
     for (const log_entry& e : damaged_entries(samples)) {
         notes.push_back({e.record.line, e.record.line,

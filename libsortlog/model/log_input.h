@@ -40,6 +40,12 @@ struct log_reading {
 // reading saw nothing.
 std::string no_record_reason(const log_reading& reading);
 
+// The file that paths[unreadable], a log that cannot be read, is a part of,
+// where the shell split a name that holds a space ("sortlog test log.txt"):
+// the shortest run of paths around it that, joined by spaces, names a
+// regular file; empty when none does.
+std::string name_split_at_spaces(const std::vector<std::string>& paths, std::size_t unreadable);
+
 // Reads the log at path ("-": standard input), places its records in runs
 // (sizes is the series) and gathers their samples by the rules. Text that is no record,
 // records outside the series and records whose values are no measurement are

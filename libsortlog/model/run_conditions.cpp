@@ -44,7 +44,7 @@ run_conditions match_run_records(const run_records_reading& reading, const log_s
     for (const run_conditions_record& r : reading.records) {
         if (r.records > 0) matched.push_back(&r);
     }
-    if (samples.overlap.line != 0) {
+    if (!samples.overlaps.empty()) {
         conditions.notes.push_back(source + " is not used: runs overlapped in the log.");
         return conditions;
     }

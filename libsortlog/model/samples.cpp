@@ -43,7 +43,7 @@ std::string damage_of(const log_record& record) {
 }
 
 std::size_t runs_told_apart(const log_samples& samples) {
-    return samples.overlap.line == 0 ? samples.run_count : samples.overlap.runs_before;
+    return runs_told_apart(samples.overlaps, samples.run_count);
 }
 
 log_samples empty_samples(const std::vector<int>& sizes, const sample_rules& rules) {

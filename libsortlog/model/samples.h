@@ -50,10 +50,10 @@ struct log_samples {
     std::vector<size_samples> sizes;  // one per size of the series, in order
     // Every run of the log, also one whose every entry is damaged.
     std::size_t run_count = 0;
-    // Where runs overlapped (run_placement.h); line 0 when none did. The
-    // entries from overlap.runs_before on are right per size, but which of
-    // them make one run is not known: see runs_told_apart.
-    run_overlap overlap;
+    // Where runs overlapped (run_placement.h), in log order; none when no
+    // runs did. The entries of the runs set apart there are right per size,
+    // but which of them make one run is not known: see runs_told_apart.
+    std::vector<run_overlap> overlaps;
     sample_rules rules;
     // Each run, in log order: it shared its CPUs with other processes, as
     // runs.jsonl beside the log says, and its entries are suspect
@@ -63,9 +63,9 @@ struct log_samples {
     std::vector<std::string> run_records_notes;
 };
 
-// The runs that can be told apart: the first this many of the log's runs.
-// Figures per run (the runs list, a run's mean, a count of runs) hold for
-// these alone.
+// How many runs can be told apart: those outside the stretches set apart
+// where runs overlapped (told_apart_index numbers each). Figures per run
+// (the runs list, a run's mean, a count of runs) hold for these alone.
 std::size_t runs_told_apart(const log_samples& samples);
 
 // What makes a passing record's values no measurement, as its note names it

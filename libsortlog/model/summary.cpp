@@ -1,5 +1,6 @@
 #include "libsortlog/model/summary.h"
 
+#include <optional>
 #include <utility>
 
 #include "libsortlog/stats/descriptive.h"
@@ -13,7 +14,7 @@ log_summary summarise(const log_samples& samples) {
     summary.suspects = suspect_entries(samples);
     summary.suspects_share = share_of_suspects(samples);
     summary.runs.resize(runs_told_apart(samples));
-    summary.overlap = samples.overlap;
+    summary.overlaps = samples.overlaps;
     summary.run_records_notes = samples.run_records_notes;
     for (const size_samples& at : samples.sizes) {
         std::vector<double> sequential;
@@ -23,17 +24,19 @@ log_summary summarise(const log_samples& samples) {
             sequential.push_back(e.record.sequential_seconds);
             parallel.push_back(e.record.parallel_seconds);
             speedups.push_back(e.record.speedup);
-            if (e.run >= summary.runs.size()) continue;
+            const std::optional<std::size_t> told_apart = told_apart_index(samples.overlaps, e.run);
+            if (!told_apart) continue;
             // Sizes come in increasing order, so the last one passed wins.
-            run_summary& run = summary.runs[e.run];
+            run_summary& run = summary.runs[*told_apart];
             ++run.entries;
             run.largest_size = at.size;
             run.speedup_at_largest = e.record.speedup;
         }
         for (const log_entry& e : at.failures) {
-            if (e.run >= summary.runs.size()) continue;
-            ++summary.runs[e.run].entries;
-            ++summary.runs[e.run].failures;
+            const std::optional<std::size_t> told_apart = told_apart_index(samples.overlaps, e.run);
+            if (!told_apart) continue;
+            ++summary.runs[*told_apart].entries;
+            ++summary.runs[*told_apart].failures;
         }
 
         size_summary s;

@@ -45,10 +45,11 @@ struct run_summary {
 
 struct log_summary {
     std::vector<size_summary> sizes;  // one per size of the series, in order
-    // In log order; the runs told apart alone (runs_told_apart): where runs
-    // overlapped, the later entries count per size only.
+    // In log order; the runs told apart alone (runs_told_apart), as
+    // told_apart_index numbers them: where runs overlapped, the entries set
+    // apart count per size only.
     std::vector<run_summary> runs;
-    run_overlap overlap;  // as log_samples has it
+    std::vector<run_overlap> overlaps;  // as log_samples has them
     // Every suspect entry, kept or set aside, in file order, and the rules
     // that judged them.
     std::vector<log_entry> suspects;

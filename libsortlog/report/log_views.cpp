@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,10 +47,20 @@ block note_block(const std::string& note) {
     return lines_block({note}, note.rfind("Warning", 0) == 0 ? look::warning : look::note);
 }
 
+// A suspect entry's run as the runs list numbers it; "-" for one set apart
+// where runs overlapped, which belongs to no run listed.
+std::string suspect_run(const log_summary& summary, const log_entry& e) {
+    const std::optional<std::size_t> run = told_apart_index(summary.overlaps, e.run);
+    return run ? std::to_string(*run + 1) : "-";
+}
+
 std::string suspect_place(const log_summary& summary, std::size_t i) {
     const log_entry& e = summary.suspects[i];
-    return "run " + std::to_string(e.run + 1) + ", size " +
-           std::to_string(summary.sizes[e.position].size);
+    const std::string size = "size " + std::to_string(summary.sizes[e.position].size);
+    if (!told_apart_index(summary.overlaps, e.run)) {
+        return "line " + std::to_string(e.record.line) + ", " + size;
+    }
+    return "run " + suspect_run(summary, e) + ", " + size;
 }
 
 // The columns of a list of runs, the same in every output.
@@ -93,21 +104,31 @@ void add_suspects(document_part& part, const log_summary& summary, std::size_t c
                      {"suspect because", "suspect because", "", 0, false, true}};
     for (std::size_t i = 0; i < std::min(count, suspects.size()); ++i) {
         const std::string reason = suspicion_text(suspects[i], summary.rules.ideal_threads);
-        table.rows.push_back({std::to_string(suspects[i].run + 1),
+        table.rows.push_back({suspect_run(summary, suspects[i]),
                               std::to_string(summary.sizes[suspects[i].position].size), reason});
         table.row_sentences.push_back(suspect_place(summary, i) + ": " + reason);
     }
     part.blocks.push_back(table_of(std::move(table)));
 }
 
-// Where runs overlapped, the runs listed are those before: a statement that
-// comes first in the listing.
+// Where runs overlapped, the runs listed are those told apart outside the
+// lines set apart: a statement that comes first in the listing.
 void add_overlap(document_part& part, const log_summary& summary) {
-    if (summary.overlap.line == 0) return;
-    part.blocks.push_back(lines_block(
-        {"runs overlapped from line " + std::to_string(summary.overlap.line) +
-         " on: the runs before it alone are told apart, the later entries count per size only"},
-        look::note));
+    if (summary.overlaps.empty()) return;
+    std::vector<std::string> lines;
+    for (const run_overlap& o : summary.overlaps) {
+        const std::string first = std::to_string(o.line);
+        if (o.last_line == 0) {
+            lines.push_back("runs overlapped from line " + first +
+                            " on: the runs before it alone are told apart, the later entries "
+                            "count per size only");
+        } else {
+            lines.push_back("lines " + first + " to " + std::to_string(o.last_line) +
+                            " set apart: runs overlapped there; the runs before and after them "
+                            "are told apart, their entries count per size only");
+        }
+    }
+    part.blocks.push_back(lines_block(std::move(lines), look::note));
 }
 
 }  // namespace

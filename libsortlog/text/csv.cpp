@@ -62,12 +62,14 @@ void write_csv_row(std::ostream& out, const std::string& size, const size_compar
 void write_csv(std::ostream& out, const log_samples& samples) {
     out << csv_header << '\n';
     const std::vector<std::vector<log_entry>> runs = entries_by_run(samples);
-    // Past an overlap, which entries make one run is not known: no number.
-    const std::size_t told_apart = runs_told_apart(samples);
     for (const std::vector<log_entry>& run : runs) {
         for (const log_entry& entry : run) {
             const log_record& r = entry.record;
-            if (entry.run < told_apart) out << entry.run + 1;
+            // Where runs overlapped, which entries make one run is not known:
+            // no number.
+            if (const auto told_apart = told_apart_index(samples.overlaps, entry.run)) {
+                out << *told_apart + 1;
+            }
             out << ',' << entry.position + 1 << ',' << samples.sizes[entry.position].size << ','
                 << status_name(r.kind) << ',';
             if (r.kind == record_kind::passed) {

@@ -90,7 +90,6 @@ void write_json(std::ostream& out, const log_samples& samples, const json_contex
         first_entry = false;
     };
 
-    const std::size_t told_apart = runs_told_apart(samples);
     for (const family& f : families) {
         for (std::size_t position = 0; position < samples.sizes.size(); ++position) {
             const size_samples& at = samples.sizes[position];
@@ -99,7 +98,7 @@ void write_json(std::ostream& out, const log_samples& samples, const json_contex
                 const log_record& r = e.record;
                 timings.push_back(
                     {microseconds(f.parallel ? r.parallel_seconds : r.sequential_seconds),
-                     r.speedup, e.run < told_apart});
+                     r.speedup, told_apart_index(samples.overlaps, e.run).has_value()});
             }
             if (timings.empty()) continue;
             const std::string run_name = std::string(f.name) + '/' + std::to_string(at.size);
@@ -107,8 +106,9 @@ void write_json(std::ostream& out, const log_samples& samples, const json_contex
             for (std::size_t i = 0; i < timings.size(); ++i) {
                 open_entry(run_name);
                 write_identity(out, f, position, run_name, "iteration", timings.size(), context);
-                // Past an overlap an entry is no repetition of a known run; it
-                // still counts among the repetitions, as compare.py reads them.
+                // Set apart where runs overlapped, an entry is no repetition
+                // of a known run; it still counts among the repetitions, as
+                // compare.py reads them.
                 if (timings[i].in_run_told_apart) {
                     out << "      \"repetition_index\": " << i << ",\n";
                 }

@@ -1,5 +1,5 @@
 // Every output of sortlog counts the same entries at each size, also when
-// the log holds damaged entries.
+// the log holds damaged entries, and the same runs where runs overlapped.
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/series.h"
 #include "tests/log_text.h"
 #include "tests/sortlog/scratch_directory.h"
 
@@ -223,6 +224,86 @@ TEST_F(outputs_agree, in_both_charts) {
         const std::string d = m[1];
         EXPECT_EQ(std::count(d.begin(), d.end(), ','), sizes_in_log) << d;
     }
+}
+
+class outputs_agree_after_an_overlap : public sortlog_in_scratch_directory {
+protected:
+    // Two runs, two more written at once record for record, then six runs:
+    // the two at once are set apart, eight runs are told apart.
+    void SetUp() override {
+        std::string log;
+        const auto add_run = [&log](double speedup) {
+            for (const int size : series_sizes())
+                log += passing_record(size, 1, 1 / speedup, speedup);
+        };
+        add_run(2.0);
+        add_run(2.1);
+        for (const int size : series_sizes()) {
+            log += passing_record(size, 1, 0.5, 2.0) + passing_record(size, 1, 0.5, 2.0);
+        }
+        for (int run = 0; run < 6; ++run) add_run(2.0 + run / 100.0);
+        write("log.txt", log);
+    }
+
+    const std::size_t sizes = series_sizes().size();
+    // Each record is four lines after the log's leading empty line.
+    const std::string first_set_apart = std::to_string(2 + 4 * 2 * sizes);
+    const std::string last_set_apart = std::to_string(1 + 4 * 4 * sizes);
+};
+
+TEST_F(outputs_agree_after_an_overlap, on_the_runs_told_apart_before_and_after_it) {
+    ASSERT_EQ(run({"--runs", "log.txt"}), 0) << err_.str();
+    EXPECT_EQ(err_.str(), "sortlog: log.txt:" + first_set_apart + "-" + last_set_apart +
+                              ": runs overlapped here (sizes out of the series' order): these "
+                              "lines are set apart, runs are told apart before and after them\n");
+    EXPECT_NE(out_.str().find("\n8 runs\nlines " + first_set_apart + " to " + last_set_apart +
+                              " set apart: runs overlapped there; "),
+              std::string::npos)
+        << out_.str();
+    // The first run after the lines set apart is run 3; every entry counts per size.
+    EXPECT_NE(out_.str().find("\nrun 3: 18 entries, 0 failures, speedup 2.00 at size"),
+              std::string::npos);
+    EXPECT_NE(out_.str().find("\nrun 8: 18 entries, 0 failures, speedup 2.05 at size"),
+              std::string::npos);
+    EXPECT_TRUE(std::regex_search(out_.str(), std::regex("\n +10000 +10 +0 ")));
+
+    // The CSV numbers the same eight runs, the entries set apart in none.
+    ASSERT_EQ(run({"--csv", "log.txt"}), 0);
+    std::vector<std::string> run_numbers;
+    std::size_t in_no_run = 0;
+    for (const std::string& line : lines_of(out_.str())) {
+        const std::vector<std::string> f = fields_of(line);
+        if (f.empty() || f[0] == "run") continue;
+        if (f[0].empty()) {
+            ++in_no_run;
+        } else if (run_numbers.empty() || run_numbers.back() != f[0]) {
+            run_numbers.push_back(f[0]);
+        }
+    }
+    EXPECT_EQ(run_numbers, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(in_no_run, 2 * sizes);
+
+    // The JSON: a repetition index for the entries of the runs told apart alone.
+    ASSERT_EQ(run({"--json", "log.txt"}), 0);
+    const std::string json = out_.str();
+    const std::string first_size = "\"run_name\": \"std_sort/10000\",\n";
+    std::size_t entries = 0;
+    std::size_t indexed = 0;
+    for (std::size_t at = json.find(first_size); at != std::string::npos;
+         at = json.find(first_size, at + 1)) {
+        const std::size_t end = json.find('}', at);
+        if (json.find("\"run_type\": \"iteration\"", at) > end) continue;
+        ++entries;
+        if (json.find("\"repetition_index\"", at) < end) ++indexed;
+    }
+    EXPECT_EQ(entries, 10u) << json;
+    EXPECT_EQ(indexed, 8u);
+
+    // The chart and the comparison count eight runs too.
+    ASSERT_EQ(run({"--svg", "chart.svg", "log.txt"}), 0);
+    EXPECT_NE(read("chart.svg").find(": 8 runs, 0 failed trials"), std::string::npos);
+    ASSERT_EQ(run({"--compare", "log.txt", "log.txt"}), 0);
+    EXPECT_TRUE(std::regex_search(out_.str(), std::regex("\n +all +8 +8 "))) << out_.str();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ inline log_samples samples_of(const std::vector<log_record>& records,
                               const sample_rules& rules = {}) {
     const placed_log placed = place_in_runs(records, series_sizes());
     log_samples samples = gather_judged_samples(placed.runs, series_sizes(), rules);
-    samples.overlap = placed.overlap;
+    samples.overlaps = placed.overlaps;
     return samples;
 }
 

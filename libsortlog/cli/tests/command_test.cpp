@@ -81,6 +81,45 @@ TEST_F(sortlog_command, lists_every_run_with_runs_and_a_screenful_by_default) {
               std::string::npos);
 }
 
+// A newcomer's log that cannot be read, and the hint at the log meant.
+TEST_F(sortlog_command, points_from_a_name_that_cannot_be_read_to_the_log_meant) {
+    write("test log.txt", passing_record(10000));
+    std::filesystem::create_directories("runs/velmora");
+    std::filesystem::create_directories("runs/empty");
+    write("runs/velmora/test log.txt", passing_record(10000));
+    const std::string in_velmora = "'runs/velmora/test log.txt'";
+    struct hint_case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const hint_case cases[] = {
+        // The shell split the name at its space.
+        {{"test", "log.txt"},
+         "sortlog: cannot read 'test': No such file or directory\n"
+         "sortlog: the log's name holds a space and must be quoted: sortlog 'test log.txt'\n"},
+        {{"test log.txt", "test", "log.txt"},
+         "sortlog: cannot read 'test': No such file or directory\n"
+         "sortlog: the log's name holds a space and must be quoted: sortlog 'test log.txt'\n"},
+        {{"my", "test", "log.txt"}, "sortlog: cannot read 'my': No such file or directory\n"},
+        // A run's directory, named for its log.
+        {{"runs/velmora"},
+         "sortlog: cannot read 'runs/velmora': Is a directory\n"
+         "sortlog: the log in it is " +
+             in_velmora + ": sortlog " + in_velmora + "\n"},
+        {{"--compare", "runs/velmora/", "test log.txt"},
+         "sortlog: cannot read the baseline 'runs/velmora/': Is a directory\n"
+         "sortlog: the log in it is " +
+             in_velmora + ": sortlog --compare " + in_velmora + "\n"},
+        {{"runs/empty"}, "sortlog: cannot read 'runs/empty': Is a directory\n"},
+    };
+    for (const hint_case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(run(c.arguments), sortlog_file_error);
+        EXPECT_EQ(err_.str(), c.err);
+        EXPECT_EQ(out_.str(), "");
+    }
+}
+
 TEST_F(sortlog_command, reads_the_log_in_the_working_directory_by_default) {
     // No log in the working directory: the default name is the one missing.
     EXPECT_EQ(run({}), sortlog_file_error);
@@ -736,6 +775,17 @@ std::string tessik_console(bool with_closing_line) {
     return console.str() + (with_closing_line ? closing_line(program::tessik) : "");
 }
 
+// A tessik console whose last trial failed: the closing line follows the
+// failure on its line.
+std::string tessik_console_failing_last() {
+    std::ostringstream console;
+    std::streambuf* const saved = std::cout.rdbuf(console.rdbuf());
+    echo_result(10000, 0.000661482, 0.000363569, 1.81941);
+    echo_parallel_failure(3);
+    std::cout.rdbuf(saved);
+    return console.str() + closing_line(program::tessik);
+}
+
 TEST_F(sortlog_command, counts_only_the_runs_told_apart_where_runs_overlapped) {
     // A whole run, then two runs written at once from line 2 + 4 x its records.
     std::string log;
@@ -808,8 +858,18 @@ TEST_F(sortlog_command, names_a_captured_console_and_where_the_log_is) {
         {"velmora.txt", closing_line(program::velmora),
          ": it is velmora's console output; the log is 'test log.txt' in the directory velmora "
          "ran in\n"},
-        // Text that only looks like a block is another file.
+        {"failed last.txt", tessik_console_failing_last(), tessik_says},
+        // Text that only looks like a block is another file, and so is one
+        // that quotes a closing line among its own text.
         {"other.txt", "Size = 10000 elements\nSequential time = long", "\n"},
+        {"README.md",
+         std::string("# The benchmark\n\nvelmora ends with \"") + closing_line(program::velmora) +
+             "\" and waits for Enter.\n",
+         "\n"},
+        {"notes.txt", tessik_console(false) + "\nthen it said " + closing_line(program::tessik),
+         "\n"},
+        {"after.txt", closing_line(program::velmora) + std::string("\nwith a line after it\n"),
+         "\n"},
     };
     for (const console& c : consoles) {
         SCOPED_TRACE(c.name);

@@ -87,11 +87,12 @@ TEST_F(sortlog_log_input, says_from_which_line_runs_overlapped) {
 }
 
 TEST_F(sortlog_log_input, knows_a_console_output_read_in_pieces) {
-    // A tessik trial's block across the reader's first piece and its second.
+    // A tessik trial's block across the reader's first piece and its second,
+    // after the empty lines a console may hold.
     const std::string block = "\nSize = 10000\nSequential time = 0.000661482\n";
     for (const std::size_t before :
          {std::size_t{65530}, 65536 - block.size() / 2, std::size_t{70000}}) {
-        write_file("console.txt", std::string(before, '-') + block);
+        write_file("console.txt", std::string(before, '\n') + block);
         std::ostringstream err;
         log_samples samples;
         const log_reading reading = load_log("console.txt", series_sizes(), err, samples);

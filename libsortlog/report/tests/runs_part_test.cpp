@@ -46,7 +46,7 @@ log_samples many_runs(int count, int failure_every) {
 
 TEST(every_run_listing, lists_only_the_runs_before_they_overlapped) {
     log_samples samples = two_runs();
-    samples.overlap = {4, 1};  // run 2 on could not be told apart
+    samples.overlaps = {{4, 1, 1}};  // run 2 on could not be told apart
     EXPECT_EQ(every_run(samples),
               "\n1 run\n"
               "runs overlapped from line 4 on: the runs before it alone are told apart, the\n"
@@ -54,7 +54,7 @@ TEST(every_run_listing, lists_only_the_runs_before_they_overlapped) {
               "run 1: 3 entries, 1 failure, speedup 1.50 at size 22500\n");
     // The fastest runs are the last: none of the 20 after the overlap is named.
     log_samples many = many_runs(40, 7);
-    many.overlap = {61, 20};
+    many.overlaps = {{61, 20, 20}};
     const std::string text = overview(many);
     EXPECT_EQ(text.substr(0, text.find("lowest")),
               "\n20 runs (sortlog --runs lists every one)\n"
@@ -62,6 +62,32 @@ TEST(every_run_listing, lists_only_the_runs_before_they_overlapped) {
               "  later entries count per size only\n");
     EXPECT_NE(text.find("run 20:"), std::string::npos) << text;
     EXPECT_EQ(text.find("run 40:"), std::string::npos) << text;
+}
+
+// Runs told apart again after the lines set apart are numbered on from the
+// runs before them; a suspect entry set apart belongs to no run listed.
+TEST(every_run_listing, numbers_the_runs_around_the_lines_set_apart) {
+    std::string full;
+    std::string overlapped;
+    for (const int size : series_sizes()) {
+        full += std::to_string(size) + ' ';
+        overlapped += std::to_string(size) + ' ' + std::to_string(size) + ' ';
+    }
+    log_samples samples = samples_of(records_of(full + overlapped + full));
+    // At the first size: run 1, two entries set apart, run 2.
+    std::vector<log_entry>& first_size = samples.sizes[0].passing;
+    ASSERT_EQ(first_size.size(), 4U);
+    first_size[1].suspect.above_ideal = true;
+    first_size[3].suspect.above_ideal = true;
+    EXPECT_EQ(every_run(samples),
+              "\n2 runs\n"
+              "lines 19 to 54 set apart: runs overlapped there; the runs before and after them\n"
+              "  are told apart, their entries count per size only\n"
+              "run 1: 18 entries, 0 failures, speedup 2.00 at size 9852435\n"
+              "run 2: 18 entries, 0 failures, speedup 2.00 at size 9852435\n"
+              "2 suspect entries:\n"
+              "line 19, size 10000: speedup 2.00 above the ideal 0\n"
+              "run 2, size 10000: speedup 2.00 above the ideal 0\n");
 }
 
 TEST(every_run_listing, counts_the_runs_then_lists_each) {

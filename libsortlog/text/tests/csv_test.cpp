@@ -38,7 +38,8 @@ TEST(write_csv, names_parallel_failures_and_writes_only_the_header_for_an_empty_
 
 TEST(write_csv, numbers_no_run_from_where_runs_overlapped_on) {
     const log_samples samples = samples_of(overlapped_runs());
-    ASSERT_EQ(samples.overlap.line, 19);
+    ASSERT_EQ(samples.overlaps.size(), 1u);
+    ASSERT_EQ(samples.overlaps[0].line, 19);
     std::ostringstream out;
     write_csv(out, samples);
     std::istringstream rows(out.str());
