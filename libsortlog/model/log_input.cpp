@@ -258,7 +258,11 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
         }
         // A run's directory named for its log, as sortrun makes them.
         if (log.error == EISDIR) {
-            const std::string inside = (std::filesystem::path(path) / log_file_name).string();
+            // Joined by the user's own separator, or by '/', which Windows
+            // takes too: path's operator/ would write a Windows one there.
+            const bool ends_in_separator =
+                !path.empty() && (path.back() == '/' || path.back() == '\\');
+            const std::string inside = path + (ends_in_separator ? "" : "/") + log_file_name;
             std::error_code ignored;
             if (std::filesystem::is_regular_file(inside, ignored)) {
                 err << "sortlog: the log in it is " << quoted_name(inside) << ": sortlog "

@@ -56,8 +56,18 @@ struct outcome {
     long long allocations = 0;  // made by the run, and by its streams out and err
 };
 
-// How many descriptors the process has open.
+// Linux's /proc/self/fd lists this process's descriptors; a Windows build
+// run under Wine finds Wine's own there, which its threads open and close as
+// they please (tens of them between two runs of sortlog).
+#ifdef __linux__
+constexpr bool descriptors_listed = true;
+#else
+constexpr bool descriptors_listed = false;
+#endif
+
+// How many descriptors the process has open; 0 where that is not known.
 std::size_t open_descriptors() {
+    if (!descriptors_listed) return 0;
     const fs::directory_iterator fds("/proc/self/fd");
     return static_cast<std::size_t>(std::distance(fs::begin(fds), fs::end(fds)));
 }
