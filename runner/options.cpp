@@ -52,6 +52,11 @@ std::string percent_rule(std::string& value) {
     return "";
 }
 
+std::string cpus_rule(const std::string& value) {
+    cpu_count_list ignored;
+    return read_cpu_counts(value, ignored);
+}
+
 std::string directory_rule(const std::string& value) {
     return value.empty() ? "--out needs a directory" : "";
 }
@@ -65,6 +70,8 @@ struct declarations {
 
     CLI::App app{"", "sortrun"};
     const CLI::Option* runs = nullptr;
+    const CLI::Option* cpus = nullptr;
+    std::string cpus_text;
     const CLI::Option* programs = nullptr;
     // The message for the first value a check refused.
     std::string refused;
@@ -96,6 +103,12 @@ declarations::declarations(sortrun_options& options) {
                                      std::to_string(defaults.max_runs) + ")"),
                   "N", refused, count_rule("--max-runs"))
         ->needs(until);
+    cpus = checked_value(
+        app.add_option("--cpus", cpus_text,
+                       "run each program with each count of CPUs in LIST (1,2,4 or 1-8, or all: "
+                       "1, 2, 4, ... up to the CPUs sortrun may use), each count's runs in a log "
+                       "of their own (DIR/PROGRAM/cpus-N), and show how the speedup scales"),
+        "LIST", refused, cpus_rule);
     programs = app.add_option("PROGRAM", options.programs);
     app.set_help_flag("-h,--help", "this text");
     app.add_flag("--version", "sortrun's version");
@@ -200,6 +213,8 @@ sortrun_options parse_options(const std::vector<std::string>& args, std::string&
     error = parsed.problem;
     if (!error.empty() || parsed.help || parsed.version) return options;
     options.runs_given = d.runs->count() > 0;
+    options.cpus_given = d.cpus->count() > 0;
+    if (options.cpus_given) read_cpu_counts(d.cpus_text, options.cpus);
     error = alone(d);
     if (error.empty() && options.until > 0.0 && options.max_runs < fewest_runs(options)) {
         error = "--max-runs " + std::to_string(options.max_runs) + " is below the " +
