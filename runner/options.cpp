@@ -158,7 +158,29 @@ std::string usage_line(const declarations& d) {
         }
         line += "]";
     }
-    return line + " [" + d.programs->get_name(true) + " ...]\n";
+    line += " [" + d.programs->get_name(true) + " ...]";
+    // Wrapped between brackets, the lines after the first under the options.
+    constexpr std::size_t width = 80;
+    const std::string indent(std::string("Usage: ").size() + d.app.get_name().size() + 1, ' ');
+    std::string wrapped;
+    std::size_t start = 0;
+    while (line.size() - start > width - (start == 0 ? 0 : indent.size())) {
+        const std::size_t room = width - (start == 0 ? 0 : indent.size());
+        std::size_t cut = line.rfind(" [", start + room);
+        // A bracket opened inside another stays with it: cut where none is open.
+        while (cut != std::string::npos && cut > start) {
+            const std::string before = line.substr(0, cut);
+            if (std::count(before.begin(), before.end(), '[') ==
+                std::count(before.begin(), before.end(), ']')) {
+                break;
+            }
+            cut = line.rfind(" [", cut - 1);
+        }
+        if (cut == std::string::npos || cut <= start) break;
+        wrapped += (start == 0 ? "" : indent) + line.substr(start, cut - start) + '\n';
+        start = cut + 1;
+    }
+    return wrapped + (start == 0 ? "" : indent) + line.substr(start) + '\n';
 }
 
 std::string help_text(const declarations& d) {

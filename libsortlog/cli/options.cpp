@@ -167,8 +167,7 @@ void declare(declarations& d, sortlog_options& options) {
                                   "the baseline log", not_empty,
                                   "has the speedup changed from the log BASELINE to each LOG?"));
     d.outputs.push_back(app.add_flag("--scaling")->description(
-        "how the speedup scales with the CPUs: each LOG made at one CPU count (one at 1), "
-        "Amdahl's serial fraction fitted at each size"));
+        "how the speedup scales with the CPUs, a LOG made at each count"));
     const auto accept_threads = [](std::string& value) {
         const unsigned count = thread_count(value);
         value = std::to_string(count);
