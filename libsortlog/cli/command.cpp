@@ -13,6 +13,7 @@
 #include "common/series.h"
 #include "libsortlog/chart/chart.h"
 #include "libsortlog/chart/compare_chart.h"
+#include "libsortlog/chart/scaling_chart.h"
 #include "libsortlog/chart/several_logs_chart.h"
 #include "libsortlog/cli/options.h"
 #include "libsortlog/compare/compare.h"
@@ -125,7 +126,7 @@ html_page page_of(const sortlog_options& options, const document& view, const re
         page.main_id = "scaling";
         page.main_heading = "Scaling";
         page.main = view;
-        page.chart_caption = "Each log's speedup at each size";
+        page.chart_caption = "The parallel sort's relative speedup against the CPUs";
     } else if (compares(options.mode)) {
         page.main_id = "comparison";
         page.main_heading = "Comparison";
@@ -357,7 +358,9 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     std::string chart_svg;
     if (!options.chart_path.empty() || !options.report_path.empty()) {
         std::ostringstream svg;
-        if (compares(options.mode)) {
+        if (scaling) {
+            write_scaling_chart(svg, *scaling);
+        } else if (compares(options.mode)) {
             // Runs that overlapped are no runs of their own to count.
             const charted_log charted_baseline{baseline_name, runs_told_apart(baseline.samples),
                                                baseline.summary};

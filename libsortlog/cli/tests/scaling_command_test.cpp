@@ -1,6 +1,9 @@
 // sortlog --scaling: each log's CPU count from its runs.jsonl or --threads,
 // the logs it refuses, and the figures every output gives.
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "libsortlog/cli/exit_status.h"
 #include "tests/log_text.h"
 #include "tests/sortlog/scratch_directory.h"
+#include "tests/sortlog/svg_reading.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +85,42 @@ TEST_F(sortlog_scaling, fits_the_serial_fraction_to_the_counts_its_run_records_g
               sortlog_done)
         << err_.str();
     EXPECT_NE(out_.str().find("| 10000 | 0.250 | [0.250, 0.250] | 4.0 |"), std::string::npos) << out_.str();
+}
+
+TEST_F(sortlog_scaling, charts_each_sizes_relative_speedup_its_fit_and_perfect_scaling) {
+    write_log("c1", 1.0, {"[0]"});
+    write_log("c2", 0.625, {"[0,1]"});
+    write_log("c4", 0.4, {"[0,1,2,3]"});
+    ASSERT_EQ(run({"--scaling", "--svg", "chart.svg", "c1/test log.txt", "c2/test log.txt",
+                   "c4/test log.txt"}),
+              sortlog_done)
+        << err_.str();
+    const std::string svg = read("chart.svg");
+    EXPECT_TRUE(has_text(svg, "size 10000"));
+    EXPECT_TRUE(has_text(svg, "f 0.215 [0.215, 0.215]"));
+    EXPECT_TRUE(has_text(svg, "CPUs (log2 scale)"));
+    // The dashed line of y = p, and one fitted curve per size.
+    std::size_t dashed = 0;
+    std::size_t curves = 0;
+    std::istringstream lines(svg);
+    for (std::string p; std::getline(lines, p);) {
+        if (p.rfind("<path ", 0) != 0) continue;
+        if (!attribute(p, "stroke-dasharray").empty()) ++dashed;
+        if (attribute(p, "fill") == "none" && attribute(p, "stroke-dasharray").empty()) ++curves;
+    }
+    EXPECT_EQ(dashed, 1U);
+    EXPECT_EQ(curves, 2U);
+    // No element names an attribute twice, which makes the file no XML.
+    const std::regex tag("<[a-z]+( [^>]*)>");
+    const std::regex name(" ([a-z-]+)=");
+    for (auto t = std::sregex_iterator(svg.begin(), svg.end(), tag); t != std::sregex_iterator(); ++t) {
+        const std::string attributes = (*t)[1];
+        std::set<std::string> seen;
+        for (auto n = std::sregex_iterator(attributes.begin(), attributes.end(), name);
+             n != std::sregex_iterator(); ++n) {
+            EXPECT_TRUE(seen.insert((*n)[1]).second) << (*t)[0];
+        }
+    }
 }
 
 TEST_F(sortlog_scaling, refuses_logs_that_do_not_make_a_scaling) {
