@@ -322,10 +322,19 @@ void announce(std::ostream& err, const sortrun_options& options,
 bool show_result(std::ostream& out, std::ostream& err, const std::vector<planned_program>& programs,
                  bool scaling, std::size_t program_count) {
     if (scaling) {
-        // Each program's counts, as `sortlog --scaling` reads them.
+        // Each program's counts, as `sortlog --scaling` reads them; without a
+        // count of 1 and another there is no scaling to show, and the logs
+        // are shown side by side, as sortlog shows several.
+        const std::size_t counts = programs.size() / program_count;
+        const bool scales = counts > 1 && programs.front().cpus.size() == 1;
+        if (!scales) {
+            err << "sortrun: --cpus without 1 and another count shows no scaling; each "
+                   "program's logs as they are:\n";
+        }
         bool shown = true;
         for (std::size_t i = 0; i < program_count; ++i) {
-            std::vector<std::string> arguments = {"--scaling"};
+            std::vector<std::string> arguments;
+            if (scales) arguments.push_back("--scaling");
             std::string name;
             for (const planned_program& p : programs) {
                 if (p.program != i) continue;

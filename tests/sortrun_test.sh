@@ -164,6 +164,12 @@ grep -q "^sortrun: --cpus $((usable + 1)): sortrun may use $usable CPU" err || f
 [ ! -e order ] && [ ! -e C-over ] || fail "--cpus too many: something ran"
 expect 2 "$sortrun" --cpus 2,2 bin/affine
 grep -q "^sortrun: --cpus names 2 twice in '2,2'" err || fail "--cpus 2,2: $(cat err)"
+# One count makes no scaling: its log is shown as it is.
+expect 0 "$sortrun" --runs 1 --out C-one --cpus 1 bin/affine
+grep -q "^sortrun: --cpus without 1 and another count shows no scaling" err || fail "--cpus 1: $(cat err)"
+grep -q "size  runs" out || fail "--cpus 1: no table: $(cat out)"
+grep -q "^Cpus_allowed_list:[[:space:]]*[0-9]*$" "C-one/affine/cpus-1/console.txt" ||
+  fail "--cpus 1: not one CPU: $(cat C-one/affine/cpus-1/console.txt)"
 if [ "$usable" -ge 2 ]; then
   rm -f order
   expect 0 "$sortrun" --runs 2 --out C --cpus 1-2 bin/affine bin/steady-a

@@ -48,7 +48,8 @@ void write_scaling_csv(std::ostream& out, const scaling_result& result) {
 void write_scaling_json(std::ostream& out, const scaling_result& result,
                         const std::vector<std::string>& log_names) {
     out << "{\n  \"bootstrap\": {\"resamples\": " << result.resamples
-        << ", \"seed\": " << result.seed << ", \"confidence\": 0.95},\n  \"logs\": [";
+        << ", \"seed\": " << result.seed << ", \"confidence\": " << json_number(confidence_level)
+        << "},\n  \"logs\": [";
     for (std::size_t i = 0; i < result.cpus.size() && i < log_names.size(); ++i) {
         out << (i == 0 ? "\n" : ",\n") << "    {\"cpus\": " << result.cpus[i]
             << ", \"log\": " << json_string(log_names[i]) << '}';
