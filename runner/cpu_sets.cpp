@@ -75,6 +75,7 @@ std::vector<unsigned> spread_cpus(const std::vector<cpu_place>& places, unsigned
     std::sort(sorted.begin(), sorted.end(),
               [](const cpu_place& a, const cpu_place& b) { return a.cpu < b.cpu; });
     std::vector<std::tuple<unsigned, unsigned>> ranked;  // (rank, cpu)
+    ranked.reserve(sorted.size());
     for (const cpu_place& place : sorted) {
         ranked.emplace_back(siblings_seen[{place.package, place.core}]++, place.cpu);
     }

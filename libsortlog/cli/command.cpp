@@ -304,6 +304,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             return sortlog_usage_error;
         }
         std::vector<scaling_log> scaled;
+        scaled.reserve(by_cpus.size());
         for (const std::size_t i : by_cpus) {
             scaled.push_back({logs[i].ideal.threads, logs[i].samples, logs[i].summary});
         }
@@ -341,6 +342,7 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     // What the logs say together, once for every format: one log's table, or
     // the logs side by side, or the comparison with the baseline.
     std::vector<std::string> scaled_names;
+    scaled_names.reserve(by_cpus.size());
     for (const std::size_t i : by_cpus) scaled_names.push_back(logs[i].name);
     document view;
     if (scaling) {

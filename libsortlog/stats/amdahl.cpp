@@ -40,6 +40,7 @@ std::optional<interval> percentile_interval(std::vector<double> values) {
 
 std::vector<double> relative_of(const std::vector<double>& medians) {
     std::vector<double> relative;
+    relative.reserve(medians.size());
     for (const double m : medians) relative.push_back(medians.front() / m);
     return relative;
 }
@@ -67,6 +68,7 @@ scaling_fit scaling_of(const std::vector<double>& counts,
                        std::uint64_t seed) {
     scaling_fit fit;
     std::vector<double> medians;
+    medians.reserve(times.size());
     for (const std::vector<double>& t : times) medians.push_back(t.empty() ? no_value : median(t));
     fit.relative = relative_of(medians);
     fit.fraction = serial_fraction(counts, fit.relative);

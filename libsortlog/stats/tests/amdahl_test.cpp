@@ -15,6 +15,7 @@ TEST(serial_fraction, is_the_least_squares_fit_of_one_over_the_speedup) {
     // Speedups that follow Amdahl's law give its fraction back.
     std::vector<double> cpus = {1, 2, 4, 8, 16};
     std::vector<double> speedups;
+    speedups.reserve(cpus.size());
     for (const double p : cpus) speedups.push_back(1.0 / (0.1 + 0.9 / p));
     EXPECT_NEAR(serial_fraction(cpus, speedups), 0.1, 1e-14);
     // Perfect scaling is 0; none above one CPU is no fit.
