@@ -87,6 +87,29 @@ TEST_F(sortlog_scaling, fits_the_serial_fraction_to_the_counts_its_run_records_g
     EXPECT_NE(out_.str().find("| 10000 | 0.250 | [0.250, 0.250] | 4.0 |"), std::string::npos) << out_.str();
 }
 
+TEST_F(sortlog_scaling, warns_where_karp_flatt_rises_at_every_count) {
+    // e(p) = (Tp - 1/p) / (1 - 1/p) with T1 = 1: 0.2 at 2, 0.2267 at 4, then
+    // 0.2571 at 8 (rising) or 0.2 (not).
+    write_log("c1", 1.0, {});
+    write_log("c2", 0.6, {});
+    write_log("c4", 0.42, {});
+    write_log("rising", 0.35, {});
+    write_log("falling", 0.3, {});
+    const std::string warning = "Warning: the Karp-Flatt fraction rises with the CPUs at sizes 10000, 15000";
+    ASSERT_EQ(run({"--scaling", "--threads", "1,2,4,8", "c1/test log.txt", "c2/test log.txt",
+                   "c4/test log.txt", "rising/test log.txt"}),
+              sortlog_done)
+        << err_.str();
+    EXPECT_NE(out_.str().find(warning), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("\n   10000    8    6   2.86 [2.86, 2.86]   2.86 [2.86, 2.86]    0.36      0.257\n"),
+              std::string::npos)
+        << out_.str();
+    ASSERT_EQ(run({"--scaling", "--threads", "1,2,4,8", "c1/test log.txt", "c2/test log.txt",
+                   "c4/test log.txt", "falling/test log.txt"}),
+              sortlog_done);
+    EXPECT_EQ(out_.str().find("Karp-Flatt fraction rises"), std::string::npos) << out_.str();
+}
+
 TEST_F(sortlog_scaling, charts_each_sizes_relative_speedup_its_fit_and_perfect_scaling) {
     write_log("c1", 1.0, {"[0]"});
     write_log("c2", 0.625, {"[0,1]"});
