@@ -281,12 +281,14 @@ void announce(std::ostream& err, const sortrun_options& options,
     const bool until = options.until > 0.0;
     const int planned = until ? options.max_runs : options.runs;
     const int fewest = fewest_runs(options);
+    const char* const at_each = options.cpus_given ? " at each count of CPUs" : "";
     err << "sortrun: ";
     if (until) {
-        err << fewest << " to " << planned << " runs of each program, until every size's median "
+        err << fewest << " to " << planned << " runs of each program" << at_each
+            << ", until every size's median "
             << "interval is within " << percent_text(options.until) << " of its median";
     } else {
-        err << planned << " runs of each program";
+        err << planned << " runs of each program" << at_each;
     }
     if (programs.size() > 1) {
         err << ", alternately in balanced rounds:";

@@ -3,8 +3,9 @@
 # stand_in.cpp) that take a fraction of a second: the runs' order, their
 # logs, the result at the end, failing runs, --until, Ctrl-C and the other
 # signals, the lock of a log, logs that are no files, the progress on a
-# terminal and in a pipe, a wrong command line, and the record of each run
-# in runs.jsonl beside its log.
+# terminal and in a pipe, a wrong command line, the record of each run
+# in runs.jsonl beside its log, and --cpus: each count's mask as its runs saw
+# it, their logs, the refusals and the scaling at the end.
 #   sortrun_test.sh BUILD_DIR STAND_IN   (BUILD_DIR holds sortrun and sortlog)
 set -uo pipefail
 build=$(cd "$1" && pwd)
