@@ -23,6 +23,19 @@ machine_facts this_machine();
 // inherits; empty where the platform does not tell.
 std::vector<unsigned> affinity_cpus();
 
+// Where a CPU lies: its package (socket) and its physical core there, which
+// its SMT siblings share.
+struct cpu_place {
+    unsigned cpu = 0;
+    int package = 0;
+    int core = 0;
+};
+
+// The places of the given CPUs: on Linux from
+// /sys/devices/system/cpu/cpuN/topology; elsewhere, and for a CPU Linux does
+// not tell, each CPU a core of its own.
+std::vector<cpu_place> cpu_places(const std::vector<unsigned>& cpus);
+
 // The CPU time the whole system has spent busy so far, in CPU-seconds: on
 // Linux summed over the given CPUs alone (all of them when the list is
 // empty), as /proc/stat counts it; on Windows over the whole machine. Only

@@ -114,9 +114,39 @@ std::optional<double> busy_cpu_seconds(const std::vector<unsigned>& cpus) {
     return static_cast<double>(busy) / static_cast<double>(ticks_per_second);
 }
 
+namespace {
+
+bool read_topology(unsigned cpu, const char* name, int& value) {
+    std::ifstream in("/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/" + name);
+    return static_cast<bool>(in >> value);
+}
+
+}  // namespace
+
+std::vector<cpu_place> cpu_places(const std::vector<unsigned>& cpus) {
+    std::vector<cpu_place> places;
+    for (const unsigned cpu : cpus) {
+        cpu_place place{cpu, 0, 0};
+        // Unknown: a core of its own, numbered past any real core id.
+        if (!read_topology(cpu, "physical_package_id", place.package) ||
+            !read_topology(cpu, "core_id", place.core)) {
+            place.package = -1;
+            place.core = static_cast<int>(cpu);
+        }
+        places.push_back(place);
+    }
+    return places;
+}
+
 #else
 
 std::vector<unsigned> affinity_cpus() { return {}; }
+
+std::vector<cpu_place> cpu_places(const std::vector<unsigned>& cpus) {
+    std::vector<cpu_place> places;
+    for (const unsigned cpu : cpus) places.push_back({cpu, 0, static_cast<int>(cpu)});
+    return places;
+}
 
 std::optional<double> busy_cpu_seconds(const std::vector<unsigned>&) { return std::nullopt; }
 

@@ -68,6 +68,14 @@ std::vector<unsigned> affinity_cpus() {
     return cpus;
 }
 
+// Windows tells cores apart through GetLogicalProcessorInformationEx, but
+// sortrun takes the CPUs in order there: each a core of its own.
+std::vector<cpu_place> cpu_places(const std::vector<unsigned>& cpus) {
+    std::vector<cpu_place> places;
+    for (const unsigned cpu : cpus) places.push_back({cpu, 0, static_cast<int>(cpu)});
+    return places;
+}
+
 // GetSystemTimes tells the whole machine's times only; its kernel time
 // holds the idle time.
 std::optional<double> busy_cpu_seconds(const std::vector<unsigned>&) {

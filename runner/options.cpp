@@ -52,6 +52,11 @@ std::string percent_rule(std::string& value) {
     return "";
 }
 
+std::string cpus_rule(const std::string& value) {
+    cpu_count_list ignored;
+    return read_cpu_counts(value, ignored);
+}
+
 std::string directory_rule(const std::string& value) {
     return value.empty() ? "--out needs a directory" : "";
 }
@@ -65,6 +70,8 @@ struct declarations {
 
     CLI::App app{"", "sortrun"};
     const CLI::Option* runs = nullptr;
+    const CLI::Option* cpus = nullptr;
+    std::string cpus_text;
     const CLI::Option* programs = nullptr;
     // The message for the first value a check refused.
     std::string refused;
@@ -96,6 +103,12 @@ declarations::declarations(sortrun_options& options) {
                                      std::to_string(defaults.max_runs) + ")"),
                   "N", refused, count_rule("--max-runs"))
         ->needs(until);
+    cpus = checked_value(
+        app.add_option("--cpus", cpus_text,
+                       "run each program with each count of CPUs in LIST (1,2,4 or 1-8, or all: "
+                       "1, 2, 4, ... up to the CPUs sortrun may use), each count's runs in a log "
+                       "of their own (DIR/PROGRAM/cpus-N), and show how the speedup scales"),
+        "LIST", refused, cpus_rule);
     programs = app.add_option("PROGRAM", options.programs);
     app.set_help_flag("-h,--help", "this text");
     app.add_flag("--version", "sortrun's version");
@@ -145,7 +158,29 @@ std::string usage_line(const declarations& d) {
         }
         line += "]";
     }
-    return line + " [" + d.programs->get_name(true) + " ...]\n";
+    line += " [" + d.programs->get_name(true) + " ...]";
+    // Wrapped between brackets, the lines after the first under the options.
+    constexpr std::size_t width = 80;
+    const std::string indent(std::string("Usage: ").size() + d.app.get_name().size() + 1, ' ');
+    std::string wrapped;
+    std::size_t start = 0;
+    while (line.size() - start > width - (start == 0 ? 0 : indent.size())) {
+        const std::size_t room = width - (start == 0 ? 0 : indent.size());
+        std::size_t cut = line.rfind(" [", start + room);
+        // A bracket opened inside another stays with it: cut where none is open.
+        while (cut != std::string::npos && cut > start) {
+            const std::string before = line.substr(0, cut);
+            if (std::count(before.begin(), before.end(), '[') ==
+                std::count(before.begin(), before.end(), ']')) {
+                break;
+            }
+            cut = line.rfind(" [", cut - 1);
+        }
+        if (cut == std::string::npos || cut <= start) break;
+        wrapped += (start == 0 ? "" : indent) + line.substr(start, cut - start) + '\n';
+        start = cut + 1;
+    }
+    return wrapped + (start == 0 ? "" : indent) + line.substr(start) + '\n';
 }
 
 std::string help_text(const declarations& d) {
@@ -200,6 +235,8 @@ sortrun_options parse_options(const std::vector<std::string>& args, std::string&
     error = parsed.problem;
     if (!error.empty() || parsed.help || parsed.version) return options;
     options.runs_given = d.runs->count() > 0;
+    options.cpus_given = d.cpus->count() > 0;
+    if (options.cpus_given) read_cpu_counts(d.cpus_text, options.cpus);
     error = alone(d);
     if (error.empty() && options.until > 0.0 && options.max_runs < fewest_runs(options)) {
         error = "--max-runs " + std::to_string(options.max_runs) + " is below the " +

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "runner/cpu_sets.h"
+
 // sortrun's command line:
-//   sortrun [--runs N] [--out DIR] [--until PCT [--max-runs N]] [PROGRAM ...]
+//   sortrun [--runs N] [--out DIR] [--until PCT [--max-runs N]] [--cpus LIST]
+//           [PROGRAM ...]
 // Each option is declared once, with CLI11: its value, its check, its help
 // and what it goes with; the parser and the help are made from those
 // declarations, by the rules sortlog's options follow too.
@@ -18,6 +21,9 @@ struct sortrun_options {
     // fraction of its median either way; 0 when not given.
     double until = 0.0;
     int max_runs = 50;
+    // --cpus: the CPU counts each program runs with; none when not given.
+    bool cpus_given = false;
+    cpu_count_list cpus;
     std::vector<std::string> programs;  // empty: velmora beside sortrun
     bool help = false;
     bool version = false;

@@ -49,8 +49,14 @@ void open_standard_descriptors();
 // has interrupt_grace_seconds to end before it is killed; and whatever of
 // the group outlives the program is ended too, so that no process of a run
 // outlives it.
+//
+// cpus, when not empty, is the affinity mask the program runs under from its
+// first instruction (TBB sizes its pool by it as it starts): set in the child
+// before exec on Linux, on the suspended process before it runs on Windows.
+// A platform that cannot set one does not start the program.
 process_outcome run_program(const std::vector<std::string>& command, const std::string& directory,
-                            const std::string& output_path);
+                            const std::string& output_path,
+                            const std::vector<unsigned>& cpus = {});
 
 // How long an interrupted program has to end by its own handling.
 constexpr double interrupt_grace_seconds = 10.0;

@@ -7,6 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -124,8 +128,40 @@ void open_standard_descriptors() {
     }
 }
 
+namespace {
+
+#if defined(__linux__)
+using cpu_mask = cpu_set_t;
+
+// The mask made before fork: CPU_SET may not be async-signal-safe.
+bool make_mask(const std::vector<unsigned>& cpus, cpu_mask& mask) {
+    CPU_ZERO(&mask);
+    for (const unsigned cpu : cpus) {
+        if (cpu >= CPU_SETSIZE) return false;
+        CPU_SET(cpu, &mask);
+    }
+    return true;
+}
+
+bool apply_mask(const cpu_mask& mask) { return sched_setaffinity(0, sizeof mask, &mask) == 0; }
+#else
+struct cpu_mask {};
+
+bool make_mask(const std::vector<unsigned>& cpus, cpu_mask&) { return cpus.empty(); }
+
+bool apply_mask(const cpu_mask&) { return false; }
+#endif
+
+}  // namespace
+
 process_outcome run_program(const std::vector<std::string>& command, const std::string& directory,
-                            const std::string& output_path) {
+                            const std::string& output_path, const std::vector<unsigned>& cpus) {
+    cpu_mask mask{};
+    if (!make_mask(cpus, mask)) {
+        process_outcome outcome;
+        outcome.error = "its CPUs cannot be set on this system";
+        return outcome;
+    }
     // The Enter waits in the pipe before the program starts; the pipe ends
     // after it once both copies of the writing end are closed.
     int input[2];
@@ -169,7 +205,8 @@ process_outcome run_program(const std::vector<std::string>& command, const std::
     if (child == 0) {
         if (setpgid(0, 0) != -1 && dup2(input[0], 0) != -1 &&
             (output == -1 || (dup2(output, 1) != -1 && dup2(output, 2) != -1)) &&
-            (directory.empty() || chdir(directory.c_str()) != -1)) {
+            (directory.empty() || chdir(directory.c_str()) != -1) &&
+            (cpus.empty() || apply_mask(mask))) {
             execvp(arguments[0], arguments.data());
         }
         const int error = errno;

@@ -2,6 +2,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -77,8 +78,25 @@ std::string quoted(const std::string& argument) {
 
 }  // namespace
 
+namespace {
+
+// The mask of the CPUs, within the process's processor group; false for a
+// CPU beyond what one mask holds.
+bool make_mask(const std::vector<unsigned>& cpus, DWORD_PTR& mask) {
+    mask = 0;
+    for (const unsigned cpu : cpus) {
+        if (cpu >= sizeof(DWORD_PTR) * CHAR_BIT) return false;
+        mask |= static_cast<DWORD_PTR>(1) << cpu;
+    }
+    return true;
+}
+
+}  // namespace
+
 process_outcome run_program(const std::vector<std::string>& command, const std::string& directory,
-                            const std::string& output_path) {
+                            const std::string& output_path, const std::vector<unsigned>& cpus) {
+    DWORD_PTR mask = 0;
+    if (!make_mask(cpus, mask)) return not_started("its CPUs cannot be set on this system");
     SECURITY_ATTRIBUTES inherited{};
     inherited.nLength = sizeof inherited;
     inherited.bInheritHandle = TRUE;
@@ -113,13 +131,26 @@ process_outcome run_program(const std::vector<std::string>& command, const std::
     std::vector<char> command_line(line.begin(), line.end());
     command_line.push_back('\0');
     PROCESS_INFORMATION started{};
-    const BOOL created =
-        CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       directory.empty() ? nullptr : directory.c_str(), &startup, &started);
-    const std::string why = created ? "" : last_error_text();
+    // Created suspended when it gets CPUs of its own, so that its first
+    // instruction, and TBB's count of them, already runs under the mask.
+    const BOOL created = CreateProcessA(
+        nullptr, command_line.data(), nullptr, nullptr, TRUE, cpus.empty() ? 0 : CREATE_SUSPENDED,
+        nullptr, directory.empty() ? nullptr : directory.c_str(), &startup, &started);
+    std::string why = created ? "" : last_error_text();
     CloseHandle(input_read);
     if (output != nullptr) CloseHandle(output);
     if (!created) return not_started(why);
+    if (!cpus.empty()) {
+        if (SetProcessAffinityMask(started.hProcess, mask) == 0 ||
+            ResumeThread(started.hThread) == static_cast<DWORD>(-1)) {
+            why = "its CPUs could not be set: " + last_error_text();
+            TerminateProcess(started.hProcess, 1);
+            WaitForSingleObject(started.hProcess, INFINITE);
+            CloseHandle(started.hThread);
+            CloseHandle(started.hProcess);
+            return not_started(why);
+        }
+    }
 
     WaitForSingleObject(started.hProcess, INFINITE);
     DWORD code = 0;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <fstream>
 
-run_meter start_meter() {
+run_meter start_meter(const std::vector<unsigned>& cpus) {
     run_meter meter;
-    meter.cpus = affinity_cpus();
+    meter.cpus = cpus.empty() ? affinity_cpus() : cpus;
     meter.load = load_average();
     meter.busy_seconds = busy_cpu_seconds(meter.cpus);
     meter.start = std::chrono::system_clock::now();

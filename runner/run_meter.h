@@ -22,7 +22,9 @@ struct run_meter {
     std::optional<double> load;
 };
 
-run_meter start_meter();
+// cpus: the affinity mask the run is given; empty for sortrun's own, which
+// it inherits.
+run_meter start_meter(const std::vector<unsigned>& cpus = {});
 
 // The record of the run started at `meter`, which ended as `outcome` has
 // it, having added `records` whole records to its log.

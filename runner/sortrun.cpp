@@ -11,8 +11,10 @@
 #include "common/version.h"
 #include "libsortlog/cli/command.h"
 #include "libsortlog/format/fixed_text.h"
+#include "runner/cpu_sets.h"
 #include "runner/exit_status.h"
 #include "runner/log_growth.h"
+#include "runner/machine.h"
 #include "runner/options.h"
 #include "runner/order.h"
 #include "runner/process.h"
@@ -31,7 +33,56 @@ struct planned_program {
     std::string command;  // a path, or a name for the search path
     std::string name;     // its directory's name under --out
     fs::path directory;
+    // With --cpus: the program of the command line it runs (its index), and
+    // the CPUs it runs on; otherwise no CPUs, sortrun's own mask.
+    std::size_t program = 0;
+    std::vector<unsigned> cpus;
 };
+
+// The directory of a count's runs, beside the other counts' of the program.
+std::string count_directory(unsigned count) { return "cpus-" + std::to_string(count); }
+
+// Each count's CPUs, from the CPUs sortrun may use; false, with the reason
+// in error, for a count above them.
+bool choose_cpus(const cpu_count_list& list, std::vector<std::vector<unsigned>>& sets,
+                 std::string& error) {
+    const std::vector<unsigned> usable = affinity_cpus();
+    if (usable.empty()) {
+        error = "--cpus: this system does not tell which CPUs sortrun may use";
+        return false;
+    }
+    const auto available = static_cast<unsigned>(usable.size());
+    const std::vector<cpu_place> places = cpu_places(usable);
+    for (const unsigned count : counts_for(list, available)) {
+        if (count > available) {
+            error = "--cpus " + std::to_string(count) + ": sortrun may use " +
+                    std::to_string(available) + " CPU" + (available == 1 ? "" : "s") + " (" +
+                    cpu_list_text(usable) + ")";
+            return false;
+        }
+        sets.push_back(spread_cpus(places, count));
+    }
+    return true;
+}
+
+// Each program once for each count of CPUs, in a directory of its own
+// under the program's: velmora/cpus-1, velmora/cpus-2, ...
+std::vector<planned_program> for_each_count(const std::vector<planned_program>& programs,
+                                            const std::vector<std::vector<unsigned>>& sets) {
+    std::vector<planned_program> units;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        for (const std::vector<unsigned>& cpus : sets) {
+            planned_program unit = programs[i];
+            const std::string count = count_directory(static_cast<unsigned>(cpus.size()));
+            unit.name = programs[i].name + '/' + count;
+            unit.directory = programs[i].directory / count;
+            unit.program = i;
+            unit.cpus = cpus;
+            units.push_back(unit);
+        }
+    }
+    return units;
+}
 
 // A bare name as the search path finds it, made absolute, as the program
 // runs in a directory of its own; false when the search path has none.
@@ -230,12 +281,14 @@ void announce(std::ostream& err, const sortrun_options& options,
     const bool until = options.until > 0.0;
     const int planned = until ? options.max_runs : options.runs;
     const int fewest = fewest_runs(options);
+    const char* const at_each = options.cpus_given ? " at each count of CPUs" : "";
     err << "sortrun: ";
     if (until) {
-        err << fewest << " to " << planned << " runs of each program, until every size's median "
+        err << fewest << " to " << planned << " runs of each program" << at_each
+            << ", until every size's median "
             << "interval is within " << percent_text(options.until) << " of its median";
     } else {
-        err << planned << " runs of each program";
+        err << planned << " runs of each program" << at_each;
     }
     if (programs.size() > 1) {
         err << ", alternately in balanced rounds:";
@@ -251,6 +304,15 @@ void announce(std::ostream& err, const sortrun_options& options,
         err << "  " << (programs.size() > 1 ? program_letter(i) + ' ' : "")
             << programs[i].command << " -> " << log_path(programs[i]) << '\n';
     }
+    if (options.cpus_given) {
+        // The CPUs of each count, as the first program's units hold them.
+        err << "sortrun: CPUs of each count, one of each core before a second of any:\n";
+        for (const planned_program& p : programs) {
+            if (p.program != 0) break;
+            err << "  " << count_directory(static_cast<unsigned>(p.cpus.size())) << ": CPU"
+                << (p.cpus.size() == 1 ? " " : "s ") << cpu_list_text(p.cpus) << '\n';
+        }
+    }
     err << std::flush;
 
 }
@@ -259,7 +321,33 @@ void announce(std::ostream& err, const sortrun_options& options,
 // against the first, all in one family as `sortlog --compare BASE A B`
 // holds them; through sortlog's own library, so that no other sortlog on
 // the search path answers. False when sortlog could not show one.
-bool show_result(std::ostream& out, std::ostream& err, const std::vector<planned_program>& programs) {
+bool show_result(std::ostream& out, std::ostream& err, const std::vector<planned_program>& programs,
+                 bool scaling, std::size_t program_count) {
+    if (scaling) {
+        // Each program's counts, as `sortlog --scaling` reads them; without a
+        // count of 1 and another there is no scaling to show, and the logs
+        // are shown side by side, as sortlog shows several.
+        const std::size_t counts = programs.size() / program_count;
+        const bool scales = counts > 1 && programs.front().cpus.size() == 1;
+        if (!scales) {
+            err << "sortrun: --cpus without 1 and another count shows no scaling; each "
+                   "program's logs as they are:\n";
+        }
+        bool shown = true;
+        for (std::size_t i = 0; i < program_count; ++i) {
+            std::vector<std::string> arguments;
+            if (scales) arguments.push_back("--scaling");
+            std::string name;
+            for (const planned_program& p : programs) {
+                if (p.program != i) continue;
+                arguments.push_back(log_path(p));
+                name = p.name.substr(0, p.name.rfind('/'));
+            }
+            if (program_count > 1) out << (i > 0 ? "\n" : "") << "== " << name << '\n';
+            shown = run_sortlog(arguments, out, err) == sortlog_done && shown;
+        }
+        return shown;
+    }
     std::vector<std::string> arguments;
     if (programs.size() > 1) {
         out << "== ";
@@ -294,6 +382,12 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
         return sortrun_done;
     }
 
+    std::vector<std::vector<unsigned>> cpu_sets;
+    if (options.cpus_given && !choose_cpus(options.cpus, cpu_sets, error)) {
+        err << "sortrun: " << error << "\nTry 'sortrun --help'.\n";
+        return sortrun_usage_error;
+    }
+
     std::vector<planned_program> programs;
     if (options.programs.empty()) {
         planned_program p;
@@ -315,6 +409,8 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
         err << "sortrun: " << error << '\n';
         return sortrun_usage_error;
     }
+    const std::size_t program_count = programs.size();
+    if (options.cpus_given) programs = for_each_count(programs, cpu_sets);
     if (!prepare(programs, error)) {
         err << "sortrun: " << error << "; nothing was run\n";
         return sortrun_cannot_prepare;
@@ -361,9 +457,10 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
             state.running = -1;
             const log_mark before = mark_of(log_path(p));
             const auto run_started = std::chrono::steady_clock::now();
-            const run_meter meter = start_meter();
-            const process_outcome outcome = run_program(
-                {p.command}, p.directory.string(), (p.directory / console_file_name).string());
+            const run_meter meter = start_meter(p.cpus);
+            const process_outcome outcome =
+                run_program({p.command}, p.directory.string(),
+                            (p.directory / console_file_name).string(), p.cpus);
             const double took = seconds_since(run_started);
             end_last_line(p.directory / console_file_name);
             const log_growth growth = growth_of(log_path(p), before);
@@ -419,7 +516,7 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
         for (const failed_run& f : failures) err << "  " << f.run << " (" << f.fault << ")\n";
     }
 
-    const bool shown = show_result(out, err, programs);
+    const bool shown = show_result(out, err, programs, options.cpus_given, program_count);
     if (interrupted()) return interrupted_status(interrupting_signal());
     return failures.empty() && shown ? sortrun_done : sortrun_run_failed;
 }

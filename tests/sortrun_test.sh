@@ -3,8 +3,9 @@
 # stand_in.cpp) that take a fraction of a second: the runs' order, their
 # logs, the result at the end, failing runs, --until, Ctrl-C and the other
 # signals, the lock of a log, logs that are no files, the progress on a
-# terminal and in a pipe, a wrong command line, and the record of each run
-# in runs.jsonl beside its log.
+# terminal and in a pipe, a wrong command line, the record of each run
+# in runs.jsonl beside its log, and --cpus: each count's mask as its runs saw
+# it, their logs, the refusals and the scaling at the end.
 #   sortrun_test.sh BUILD_DIR STAND_IN   (BUILD_DIR holds sortrun and sortlog)
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -97,7 +98,7 @@ PYTHON
 
 enter_scratch
 mkdir bin
-for kind in steady-a steady-b noisy fail signal partial silent short hang stubborn orphan sleepy; do
+for kind in steady-a steady-b noisy fail signal partial silent short hang stubborn orphan sleepy affine; do
   cp "$stand_in" "bin/$kind"
 done
 # A program behind a wrapper script, which does not pass signals on.
@@ -152,6 +153,63 @@ mkdir -p old new && cp "$stand_in" old/steady && cp "$stand_in" new/steady
 expect 0 "$sortrun" --runs 1 --out same old/steady new/steady
 if [ ! -s "same/1-steady/test log.txt" ] || [ ! -s "same/2-steady/test log.txt" ]; then
   fail "two programs of one name share a directory: $(ls same)"
+fi
+
+# ---- --cpus: each count's runs under a mask of their own ------------------------
+# The stand-in prints the mask it got and scales as Amdahl's law with f = 0.2.
+usable=$(/usr/bin/python3 -c 'import os; print(len(os.sched_getaffinity(0)))')
+# A count above the CPUs sortrun may use is a wrong command line: nothing runs.
+rm -f order
+expect 2 "$sortrun" --runs 1 --out C-over --cpus "1,$((usable + 1))" bin/affine
+grep -q "^sortrun: --cpus $((usable + 1)): sortrun may use $usable CPU" err || fail "--cpus too many: $(cat err)"
+[ ! -e order ] && [ ! -e C-over ] || fail "--cpus too many: something ran"
+expect 2 "$sortrun" --cpus 2,2 bin/affine
+grep -q "^sortrun: --cpus names 2 twice in '2,2'" err || fail "--cpus 2,2: $(cat err)"
+# One count makes no scaling: its log is shown as it is.
+expect 0 "$sortrun" --runs 1 --out C-one --cpus 1 bin/affine
+grep -q "^sortrun: --cpus without 1 and another count shows no scaling" err || fail "--cpus 1: $(cat err)"
+grep -q "size  runs" out || fail "--cpus 1: no table: $(cat out)"
+grep -q "^Cpus_allowed_list:[[:space:]]*[0-9]*$" "C-one/affine/cpus-1/console.txt" ||
+  fail "--cpus 1: not one CPU: $(cat C-one/affine/cpus-1/console.txt)"
+if [ "$usable" -ge 2 ]; then
+  rm -f order
+  expect 0 "$sortrun" --runs 2 --out C --cpus 1-2 bin/affine bin/steady-a
+  # Balanced across programs and counts alike.
+  [ "$(tr '\n' ' ' <order)" = "affine affine steady-a steady-a steady-a steady-a affine affine " ] ||
+    fail "--cpus: the runs went in the order $(tr '\n' ' ' <order)"
+  for program in affine steady-a; do
+    for count in 1 2; do
+      [ "$(records "C/$program/cpus-$count/test log.txt")" = 36 ] ||
+        fail "C/$program/cpus-$count does not hold 2 runs"
+      grep -q "^  cpus-$count: CPUs\? " err || fail "--cpus: the CPUs of $count are not told: $(cat err)"
+    done
+  done
+  # What each run's mask was, as the run saw it, is what its record says,
+  # and as many CPUs as its count.
+  for count in 1 2; do
+    /usr/bin/python3 - "C/affine/cpus-$count" "$count" <<'PYTHON' || fail "--cpus $count: the mask"
+import json, re, sys
+directory, count = sys.argv[1], int(sys.argv[2])
+def cpus(text):
+    out = []
+    for part in text.split(","):
+        low, _, high = part.partition("-")
+        out += range(int(low), int(high or low) + 1)
+    return out
+seen = [cpus(m) for m in re.findall(r"^Cpus_allowed_list:\s*(\S+)$", open(directory + "/console.txt").read(), re.M)]
+records = [json.loads(line)["cpus"] for line in open(directory + "/runs.jsonl")]
+assert len(seen) == 2 and seen == records, (seen, records)
+assert all(len(s) == count for s in seen), seen
+PYTHON
+  done
+  run_records "C/affine/cpus-2/runs.jsonl" "$scratch/bin/affine" 1,2 'len(r["cpus"]) == 2'
+  # Each program's scaling, as sortlog --scaling shows it: f = 0.2 exactly.
+  grep -q "^== affine$" out && grep -q "^== steady-a$" out || fail "--cpus: no heading per program: $(cat out)"
+  "$build/sortlog" --scaling "C/affine/cpus-1/test log.txt" "C/affine/cpus-2/test log.txt" >scaling.out ||
+    fail "sortlog --scaling cannot read sortrun's logs"
+  sed -n '/^== affine$/,/^== steady-a$/p' out | sed '1d;$d' | sed '$d' | cmp -s - scaling.out ||
+    fail "sortrun's result is not sortlog --scaling: $(diff <(sed -n '/^== affine$/,/^== steady-a$/p' out) scaling.out | head)"
+  grep -q "^ 9852435  0.200 \[0.200, 0.200\]        5.0" scaling.out || fail "--cpus: f is not 0.2: $(cat scaling.out)"
 fi
 
 # ---- a failing run is named, the others go on ------------------------------------

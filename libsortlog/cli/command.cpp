@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "common/series.h"
 #include "libsortlog/chart/chart.h"
 #include "libsortlog/chart/compare_chart.h"
+#include "libsortlog/chart/scaling_chart.h"
 #include "libsortlog/chart/several_logs_chart.h"
 #include "libsortlog/cli/options.h"
 #include "libsortlog/compare/compare.h"
@@ -21,6 +23,7 @@
 #include "libsortlog/model/log_input.h"
 #include "libsortlog/model/run_conditions.h"
 #include "libsortlog/model/samples.h"
+#include "libsortlog/model/scaling.h"
 #include "libsortlog/model/summary.h"
 #include "libsortlog/model/suspects.h"
 #include "libsortlog/report/views.h"
@@ -28,6 +31,7 @@
 #include "libsortlog/text/html.h"
 #include "libsortlog/text/json.h"
 #include "libsortlog/text/markdown.h"
+#include "libsortlog/text/scaling_export.h"
 #include "libsortlog/text/text_writer.h"
 #include "common/version.h"
 
@@ -84,6 +88,10 @@ constexpr std::pair<output_mode, output_format> formats[] = {
     {output_mode::csv, output_format::csv},
     {output_mode::comparison_csv, output_format::csv},
     {output_mode::json, output_format::json},
+    {output_mode::scaling, output_format::text},
+    {output_mode::scaling_markdown, output_format::markdown},
+    {output_mode::scaling_csv, output_format::csv},
+    {output_mode::scaling_json, output_format::json},
 };
 output_format format_of(output_mode mode) {
     for (const auto& [m, format] : formats) {
@@ -114,7 +122,12 @@ html_page page_of(const sortlog_options& options, const document& view, const re
         add(logs[i], several ? "log-" + std::to_string(i + 1) : "log",
             baseline != nullptr || several ? "log: " : "");
     }
-    if (compares(options.mode)) {
+    if (scales(options.mode)) {
+        page.main_id = "scaling";
+        page.main_heading = "Scaling";
+        page.main = view;
+        page.chart_caption = "The parallel sort's relative speedup against the CPUs";
+    } else if (compares(options.mode)) {
         page.main_id = "comparison";
         page.main_heading = "Comparison";
         page.main = view;
@@ -252,6 +265,52 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     if (compares(options.mode)) settle(baseline);
     for (read_log& log : logs) settle(log);
 
+    // The logs in ascending order of their CPU counts, which their run
+    // records or --threads tell.
+    std::vector<std::size_t> by_cpus;
+    std::optional<scaling_result> scaling;
+    if (scales(options.mode)) {
+        for (std::size_t i = 0; i < logs.size(); ++i) {
+            const ideal_speedup& told = logs[i].ideal;
+            if (!told.from_option && !told.from_run_records) {
+                err << "sortlog: --scaling needs the CPU count of " << quoted_log_name(logs[i].path)
+                    << ": runs.jsonl beside it does not give every run of it one count; give "
+                       "--threads with each log's, one per log in order\n";
+                return sortlog_usage_error;
+            }
+            by_cpus.push_back(i);
+        }
+        std::stable_sort(by_cpus.begin(), by_cpus.end(), [&logs](std::size_t a, std::size_t b) {
+            return logs[a].ideal.threads < logs[b].ideal.threads;
+        });
+        for (std::size_t k = 1; k < by_cpus.size(); ++k) {
+            const read_log& a = logs[by_cpus[k - 1]];
+            const read_log& b = logs[by_cpus[k]];
+            if (a.ideal.threads == b.ideal.threads) {
+                err << "sortlog: --scaling takes one log at each CPU count: "
+                    << quoted_log_name(a.path) << " and " << quoted_log_name(b.path)
+                    << " were both made at " << a.ideal.threads << '\n';
+                return sortlog_usage_error;
+            }
+        }
+        if (logs[by_cpus.front()].ideal.threads != 1) {
+            err << "sortlog: --scaling needs a log made at 1 CPU, the reference of every "
+                   "relative speedup; the fewest here is "
+                << logs[by_cpus.front()].ideal.threads << " (sortrun --cpus 1,...)\n";
+            return sortlog_usage_error;
+        }
+        if (logs.size() < 2) {
+            err << "sortlog: --scaling needs logs at two CPU counts or more, one at 1\n";
+            return sortlog_usage_error;
+        }
+        std::vector<scaling_log> scaled;
+        scaled.reserve(by_cpus.size());
+        for (const std::size_t i : by_cpus) {
+            scaled.push_back({logs[i].ideal.threads, logs[i].samples, logs[i].summary});
+        }
+        scaling = scaling_of_logs(scaled);
+    }
+
     std::vector<log_comparison> comparisons;
     if (compares(options.mode)) {
         std::vector<compared_log> compared;
@@ -282,8 +341,13 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
 
     // What the logs say together, once for every format: one log's table, or
     // the logs side by side, or the comparison with the baseline.
+    std::vector<std::string> scaled_names;
+    scaled_names.reserve(by_cpus.size());
+    for (const std::size_t i : by_cpus) scaled_names.push_back(logs[i].name);
     document view;
-    if (compares(options.mode)) {
+    if (scaling) {
+        view = scaling_view(*scaling, scaled_names);
+    } else if (compares(options.mode)) {
         view = several ? comparisons_view(comparisons, baseline_name, log_names)
                        : comparison_view(comparisons.front(), baseline_name, first.name);
     } else {
@@ -296,7 +360,9 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     std::string chart_svg;
     if (!options.chart_path.empty() || !options.report_path.empty()) {
         std::ostringstream svg;
-        if (compares(options.mode)) {
+        if (scaling) {
+            write_scaling_chart(svg, *scaling);
+        } else if (compares(options.mode)) {
             // Runs that overlapped are no runs of their own to count.
             const charted_log charted_baseline{baseline_name, runs_told_apart(baseline.samples),
                                                baseline.summary};
@@ -347,7 +413,9 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             break;
         case output_format::csv:
             // The data behind the view, not its words.
-            if (compares(options.mode)) {
+            if (scaling) {
+                write_scaling_csv(out, *scaling);
+            } else if (compares(options.mode)) {
                 if (several) {
                     write_comparisons_csv(out, comparisons, log_names);
                 } else {
@@ -360,6 +428,10 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
             }
             break;
         case output_format::json:
+            if (scaling) {
+                write_scaling_json(out, *scaling, scaled_names);
+                break;
+            }
             write_json(out, first.samples,
                        {json_date_now(), first.name, first.ideal.threads, json_build_type(),
                         project_version()});

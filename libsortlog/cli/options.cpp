@@ -45,6 +45,10 @@ constexpr output_form output_forms[] = {
     {output_mode::markdown, {"--markdown"}},
     {output_mode::every_run_markdown, {"--markdown", "--runs"}},
     {output_mode::comparison_markdown, {"--compare", "--markdown"}},
+    {output_mode::scaling, {"--scaling"}},
+    {output_mode::scaling_csv, {"--scaling", "--csv"}},
+    {output_mode::scaling_json, {"--scaling", "--json"}},
+    {output_mode::scaling_markdown, {"--scaling", "--markdown"}},
 };
 
 // What an option such as --threads changes: some outputs on standard output,
@@ -162,6 +166,8 @@ void declare(declarations& d, sortlog_options& options) {
     d.outputs.push_back(add_value(d, "--compare", "BASELINE", options.baseline_path,
                                   "the baseline log", not_empty,
                                   "has the speedup changed from the log BASELINE to each LOG?"));
+    d.outputs.push_back(app.add_flag("--scaling")->description(
+        "how the speedup scales with the CPUs, a LOG made at each count"));
     const auto accept_threads = [](std::string& value) {
         const unsigned count = thread_count(value);
         value = std::to_string(count);
@@ -183,7 +189,9 @@ void declare(declarations& d, sortlog_options& options) {
                   "the ideal speedup of every LOG, or of each in order (8,2,2)"),
         reach{{output_mode::table, output_mode::every_run, output_mode::json,
                output_mode::comparison, output_mode::comparison_csv, output_mode::markdown,
-               output_mode::every_run_markdown, output_mode::comparison_markdown},
+               output_mode::every_run_markdown, output_mode::comparison_markdown,
+               output_mode::scaling, output_mode::scaling_csv, output_mode::scaling_json,
+               output_mode::scaling_markdown},
               true,
               {"--exclude-suspect"},
               // The CSV of several logs gives each one's ideal and suspect entries.
@@ -217,7 +225,9 @@ void declare(declarations& d, sortlog_options& options) {
             ->description("leave suspect entries out of every figure"),
         reach{{output_mode::table, output_mode::every_run, output_mode::csv, output_mode::json,
                output_mode::comparison, output_mode::comparison_csv, output_mode::markdown,
-               output_mode::every_run_markdown, output_mode::comparison_markdown},
+               output_mode::every_run_markdown, output_mode::comparison_markdown,
+               output_mode::scaling, output_mode::scaling_csv, output_mode::scaling_json,
+               output_mode::scaling_markdown},
               true,
               {},
               {}});
@@ -368,7 +378,7 @@ const CLI::Option* output_option(const declarations& d, std::string_view name);
 // --json and --runs show one log; --threads names one count or one per log.
 std::string several_logs_misused(const declarations& d, sortlog_options& options) {
     const std::size_t logs = options.log_paths.size();
-    if (logs > 1) {
+    if (logs > 1 && !scales(options.mode)) {
         for (const char* one_log_only : {"--json", "--runs"}) {
             if (output_option(d, one_log_only)->count() > 0) {
                 return std::string(one_log_only) + " shows one log, and " +
@@ -377,6 +387,12 @@ std::string several_logs_misused(const declarations& d, sortlog_options& options
         }
     }
     if (!d.threads.empty()) options.threads = thread_counts(d.threads);
+    if (scales(options.mode) && !options.threads.empty() && options.threads.size() != logs) {
+        return "--threads names " + std::to_string(options.threads.size()) +
+               (options.threads.size() == 1 ? " CPU count" : " CPU counts") + " for " +
+               std::to_string(logs) + (logs == 1 ? " log" : " logs") +
+               "; with --scaling it names each log's, one per log in order";
+    }
     if (options.threads.size() > 1 && options.threads.size() != logs) {
         return "--threads names " + std::to_string(options.threads.size()) +
                " thread counts for " + std::to_string(logs) + (logs == 1 ? " log" : " logs") +

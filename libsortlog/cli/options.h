@@ -17,7 +17,16 @@ enum class output_mode {
     markdown,        // --markdown: the table and the runs as Markdown
     every_run_markdown,   // --markdown --runs
     comparison_markdown,  // --compare BASELINE --markdown
+    scaling,              // --scaling: how the speedup scales with the CPUs
+    scaling_csv,          // --scaling --csv
+    scaling_json,         // --scaling --json
+    scaling_markdown,     // --scaling --markdown
 };
+
+inline bool scales(output_mode mode) {
+    return mode == output_mode::scaling || mode == output_mode::scaling_csv ||
+           mode == output_mode::scaling_json || mode == output_mode::scaling_markdown;
+}
 
 inline bool compares(output_mode mode) {
     return mode == output_mode::comparison || mode == output_mode::comparison_csv ||
@@ -32,7 +41,8 @@ struct sortlog_options {
     std::string chart_path;             // empty: no chart
     std::string report_path;            // --html: empty, no report
     // --threads: one count for every LOG, or one per LOG in order; empty:
-    // this machine's. threads_of gives a log's.
+    // this machine's. threads_of gives a log's. With --scaling, each log's
+    // CPU count, one per LOG.
     std::vector<unsigned> threads;
     unsigned baseline_threads = 0;      // the baseline's, with --compare; 0: this machine's
     double noise = default_noise_band;  // --noise, a fraction

@@ -7,6 +7,7 @@
 
 #include "libsortlog/compare/compare.h"
 #include "libsortlog/model/ideal.h"
+#include "libsortlog/model/scaling.h"
 #include "libsortlog/model/summary.h"
 #include "libsortlog/report/document.h"
 
@@ -107,3 +108,14 @@ document comparison_view(const log_comparison& comparison, const std::string& ba
 document comparisons_view(const std::vector<log_comparison>& comparisons,
                           const std::string& baseline_name,
                           const std::vector<std::string>& log_names);
+
+// ---- how the speedup scales with the CPUs ----------------------------------
+
+// Each log named with its CPU count; a table with one row per size and
+// count (runs, the median speedup over std::sort and its interval, the
+// relative speedup of the parallel sort against one CPU and its interval,
+// the efficiency, Karp-Flatt's fraction); a table of each size's fit of
+// Amdahl's serial fraction, its interval and the limit it sets; then how
+// the intervals were drawn, and the sizes where Karp-Flatt's fraction rises
+// with the CPUs. log_names in the order of result.cpus.
+document scaling_view(const scaling_result& result, const std::vector<std::string>& log_names);

@@ -129,8 +129,9 @@ TEST(parse_options, help_and_version_win_over_what_follows_them) {
 
 TEST(usage_text, is_made_from_the_declarations_the_parser_takes) {
     const std::string help = usage_text();
-    EXPECT_EQ(help.substr(0, help.find('\n')),
-              "Usage: sortrun [--runs N] [--out DIR] [--until PCT [--max-runs N]] [PROGRAM ...]");
+    EXPECT_EQ(help.substr(0, help.find("\n\n")),
+              "Usage: sortrun [--runs N] [--out DIR] [--until PCT [--max-runs N]] [--cpus LIST]\n"
+              "               [PROGRAM ...]");
     const std::vector<listed_option> entries = listed_options(help);
     for (const listed_option& entry : entries) {
         SCOPED_TRACE(entry.entry);

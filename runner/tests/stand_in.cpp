@@ -3,6 +3,9 @@
 // case under several names (the tests copy it):
 //
 //   steady   18 records of the series, the same speedup every run; exit 0
+//   affine   as steady, but its speedup is Amdahl's with a serial fraction
+//            of 0.2 at the CPUs of its affinity mask, and it prints that
+//            mask's line of /proc/self/status ("Cpus_allowed_list:\t0-1")
 //   sleepy   as steady, after a second's sleep that takes no CPU time
 //   noisy    18 records whose speedups scatter from run to run; exit 0
 //   fail     18 records, then exit 3 (velmora's status for an unusable log)
@@ -24,10 +27,15 @@
 // a newline.
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -40,7 +48,7 @@ namespace {
 
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-void write_records(std::FILE* log, int count, double spread) {
+void write_records(std::FILE* log, int count, double spread, double speedup = 2.0) {
     std::random_device seed;
     std::mt19937 draw(seed());
     std::uniform_real_distribution<double> scatter(1.0 - spread, 1.0 + spread);
@@ -48,7 +56,7 @@ void write_records(std::FILE* log, int count, double spread) {
     for (const int n : series_sizes()) {
         if (written++ == count) break;
         const double sequential = 1e-6 * n;
-        const double parallel = sequential / (2.0 * scatter(draw));
+        const double parallel = sequential / (speedup * scatter(draw));
         lock_file(log);
         std::fprintf(log, result_form, n, sequential, parallel, sequential / parallel);
         std::fflush(log);
@@ -64,6 +72,23 @@ void write_own_pid(const std::string& file_name) {
         std::fclose(file);
         std::rename(part.c_str(), file_name.c_str());
     }
+}
+
+// Amdahl's speedup with a serial fraction of 0.2 at the CPUs this process
+// may use, and its mask's line printed for the tests to check.
+double affine_speedup() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (starts_with(line, "Cpus_allowed_list:")) std::printf("%s\n", line.c_str());
+    }
+    double cpus = 1.0;
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = CPU_COUNT(&set);
+#endif
+    return 1.0 / (0.2 + 0.8 / cpus);
 }
 
 [[noreturn]] void wait_to_be_ended() {
@@ -85,6 +110,7 @@ int main(int, char** argv) {
     std::FILE* log = std::fopen(log_file_name, "a");
     if (log == nullptr) return 3;
     if (starts_with(name, "steady")) write_records(log, 18, 0.0);
+    if (starts_with(name, "affine")) write_records(log, 18, 0.0, affine_speedup());
     if (starts_with(name, "sleepy")) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         write_records(log, 18, 0.0);

@@ -346,7 +346,15 @@ TEST(sortlog_options, help_gives_one_usage_line_for_each_form_of_output) {
               "               [--threads N[,N...]] [--exclude-suspect] [LOG]\n"
               "       sortlog --compare BASELINE --markdown [--svg CHART] [--html FILE]\n"
               "               [--threads N[,N...]] [--baseline-threads N] [--noise PCT]\n"
-              "               [--exclude-suspect] [LOG...]\n");
+              "               [--exclude-suspect] [LOG...]\n"
+              "       sortlog --scaling [--svg CHART] [--html FILE] [--threads N[,N...]]\n"
+              "               [--exclude-suspect] [LOG...]\n"
+              "       sortlog --scaling --csv [--svg CHART] [--html FILE] [--threads N[,N...]]\n"
+              "               [--exclude-suspect] [LOG...]\n"
+              "       sortlog --scaling --json [--svg CHART] [--html FILE] [--threads N[,N...]]\n"
+              "               [--exclude-suspect] [LOG...]\n"
+              "       sortlog --scaling --markdown [--svg CHART] [--html FILE]\n"
+              "               [--threads N[,N...]] [--exclude-suspect] [LOG...]\n");
 }
 
 TEST(sortlog_options, help_keeps_to_80_columns) {

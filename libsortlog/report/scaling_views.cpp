@@ -1,0 +1,108 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "libsortlog/format/fixed_text.h"
+#include "libsortlog/format/labels.h"
+#include "libsortlog/format/quoted_name.h"
+#include "libsortlog/report/views.h"
+
+namespace {
+
+std::string number_text(double value, int precision) {
+    return std::isfinite(value) ? fixed_text(value, precision) : "-";
+}
+
+std::string interval_text(const std::optional<interval>& range, int precision) {
+    return range ? '[' + fixed_text(range->low, precision) + ", " +
+                       fixed_text(range->high, precision) + ']'
+                 : "-";
+}
+
+std::string cpus_text(unsigned cpus) { return count_text(cpus, "CPU", "CPUs"); }
+
+}  // namespace
+
+document scaling_view(const scaling_result& result, const std::vector<std::string>& log_names) {
+    document view;
+    const std::string level = percent_label(confidence_level) + " interval";
+
+    document_part names;
+    names.blocks.push_back(lines_block(
+        {"How tbb::parallel_sort scales with the CPUs, in " +
+         count_text(log_names.size(), "log", "logs") + ": the speedup over std::sort, and its own "
+         "time at 1 CPU over its time at each count"},
+        look::title));
+    for (std::size_t i = 0; i < log_names.size() && i < result.cpus.size(); ++i) {
+        names.blocks.push_back(
+            lines_block({cpus_text(result.cpus[i]) + ": " + name_span(log_names[i])}, look::note));
+    }
+    view.parts.push_back(std::move(names));
+
+    table_block counts;
+    counts.caption = "Each size at each CPU count";
+    counts.columns = {
+        {"size", "size", "", 8, true, false},
+        {"cpus", "CPUs", "", 4, true, false},
+        {"runs", "runs", "", 5, true, false},
+        {"median", "median speedup", "speedup", 7, true, false},
+        {level, "speedup " + level, "speedup", 14, false, true},
+        {"T1/Tp", "relative speedup T1/Tp", "parallel sort", 6, true, false},
+        {level, "relative speedup " + level, "parallel sort", 14, false, true},
+        {"effic.", "efficiency", "parallel sort", 6, true, false},
+        {"Karp-Flatt", "Karp-Flatt fraction", "", 10, true, false},
+    };
+    for (const size_scaling& s : result.sizes) {
+        for (const count_scaling& c : s.counts) {
+            counts.rows.push_back({std::to_string(s.size), std::to_string(c.cpus),
+                                   std::to_string(c.runs), number_text(c.median_speedup, 2),
+                                   interval_text(c.speedup_interval, 2), number_text(c.relative, 2),
+                                   interval_text(c.relative_interval, 2),
+                                   number_text(c.efficiency, 2), number_text(c.karp_flatt, 3)});
+        }
+    }
+    view.parts.push_back({{table_of(std::move(counts))}});
+
+    table_block fits;
+    fits.caption = "Amdahl's serial fraction at each size";
+    fits.lead = "Amdahl's serial fraction f, fitted at each size";
+    fits.columns = {
+        {"size", "size", "", 8, true, false},
+        {"f", "serial fraction f", "", 7, true, false},
+        {level, "serial fraction " + level, "", 16, false, true},
+        {"limit 1/f", "speedup limit 1/f", "", 9, true, false},
+        {"Karp-Flatt", "Karp-Flatt fraction", "", 10, false, true},
+    };
+    std::vector<std::string> rising;
+    for (const size_scaling& s : result.sizes) {
+        if (s.karp_flatt_rises) rising.push_back(std::to_string(s.size));
+        fits.rows.push_back({std::to_string(s.size), number_text(s.serial_fraction, 3),
+                             interval_text(s.fraction_interval, 3), number_text(s.limit, 1),
+                             s.karp_flatt_rises ? "rises" : ""});
+    }
+    view.parts.push_back({{table_of(std::move(fits))}});
+
+    document_part notes;
+    notes.blocks.push_back(lines_block(
+        {"T1/Tp: the parallel sort's median time at 1 CPU over its median time at p CPUs; "
+         "efficiency: T1/Tp over p.",
+         "f: the least-squares fit of 1/(T1/Tp) = f + (1 - f)/p over the counts; its interval "
+         "and T1/Tp's are bootstrap percentiles of " +
+             std::to_string(result.resamples) +
+             " resamples, each count's runs drawn within that count, seed " +
+             std::to_string(result.seed) + ".",
+         "Karp-Flatt: (1/(T1/Tp) - 1/p) / (1 - 1/p), the serial fraction of one count alone."},
+        look::note));
+    if (!rising.empty()) {
+        std::string sizes;
+        for (std::size_t i = 0; i < rising.size(); ++i) sizes += (i == 0 ? "" : ", ") + rising[i];
+        notes.blocks.push_back(lines_block(
+            {"Warning: the Karp-Flatt fraction rises with the CPUs at " +
+             std::string(rising.size() == 1 ? "size " : "sizes ") + sizes +
+             ": the overhead grows with the CPUs (contention, memory bandwidth), which Amdahl's "
+             "law leaves out; its f does not fit there."},
+            look::warning));
+    }
+    view.parts.push_back(std::move(notes));
+    return view;
+}
