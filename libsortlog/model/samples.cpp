@@ -67,8 +67,9 @@ void reserve_for_log_bytes(log_samples& samples, std::uintmax_t bytes) {
         const int length = std::snprintf(text, sizeof text, result_form, at.size, 0.0, 0.0, 0.0);
         // The reader takes a number of one digit where printf writes
         // "0.000000": a record of this size takes at least this much text.
-        const std::uintmax_t shortest = static_cast<std::uintmax_t>(length) - 3 * 7;
-        if (length <= 3 * 7) continue;
+        constexpr int fewer_characters = 3 * 7;
+        if (length <= fewer_characters) continue;
+        const auto shortest = static_cast<std::uintmax_t>(length - fewer_characters);
         // Room for every record the text could hold at this size, so that
         // no size grows entry by entry, whichever sizes the runs reached.
         // Memory reserved and never written is not taken from the machine.

@@ -23,7 +23,8 @@ double whole_microseconds(double seconds) { return std::round(seconds * 1e6); }
 // The median of the other values, for any one of them: with one value left
 // out, the others' t-th is the sorted t-th below it and the next above it,
 // so only the ranks around the middle are read, selected rather than sorted.
-// Equal values leave the same others, whichever of them is left out.
+// Equal values leave the same others, whichever of them is left out. Takes
+// two values or more.
 class median_of_others {
 public:
     explicit median_of_others(std::vector<double> values) : values_(std::move(values)) {
@@ -113,6 +114,8 @@ std::vector<time_ratios> time_ratios_at(const size_samples& at) {
     }
     const median_of_others sequential_others(sequential);
     const median_of_others parallel_others(parallel);
+    // A quotient of whole numbers (or halves) is exactly the bound only when
+    // it equals it, so comparing it with the bound is exact.
     const auto ratio = [](double value, const median_of_others& others) {
         const double median = others.without(value);
         return median > 0 ? value / median : std::numeric_limits<double>::quiet_NaN();
