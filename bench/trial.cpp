@@ -5,6 +5,16 @@
 #include "bench/console_report.h"
 #include "bench/log_report.h"
 
+void fill_trial_arrays(std::size_t n, std::vector<point>& serial, std::vector<point>& parallel) {
+    serial.reserve(n);
+    parallel.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const point p{static_cast<double>(std::rand())};
+        serial.push_back(p);
+        parallel.push_back(p);
+    }
+}
+
 int first_out_of_order(const std::vector<point>& samples) {
     return static_cast<int>(std::is_sorted_until(samples.begin(), samples.end()) - samples.begin());
 }

@@ -32,17 +32,19 @@ int check_and_report(program p, const std::vector<point>& serial,
                      const std::vector<point>& parallel, double sequential_seconds,
                      double parallel_seconds);
 
+// The trial's two arrays of n points: the same rand() values in the same
+// order, one draw a point. Grown from reserved room, not made of default
+// points and then overwritten: writing each element once is all it costs.
+void fill_trial_arrays(std::size_t n, std::vector<point>& serial, std::vector<point>& parallel);
+
 // run_trial with the sorts given: the real ones in the programs, faulty ones in
 // tests of the failure paths. Each timed region holds the sort call alone.
 template <typename serial_sort_fn, typename parallel_sort_fn>
 int run_trial_with(program p, int n, serial_sort_fn serial_sort, parallel_sort_fn parallel_sort) {
     const auto size = static_cast<std::size_t>(n);
-    std::vector<point> serial(size);
-    std::vector<point> parallel(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        serial[i].value = static_cast<double>(std::rand());
-        parallel[i] = serial[i];
-    }
+    std::vector<point> serial;
+    std::vector<point> parallel;
+    fill_trial_arrays(size, serial, parallel);
 
     const tbb::tick_count t0 = tbb::tick_count::now();
     serial_sort(serial);

@@ -93,12 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const size_samples& at : samples.sizes) {
         gathered += at.passing.size() + at.failures.size() + at.damaged.size();
         for (const log_entry& e : at.passing) {
-            for (const double v :
-                 {e.record.sequential_seconds, e.record.parallel_seconds, e.record.speedup}) {
+            for (const double v : {e.sequential_seconds, e.parallel_seconds, e.speedup}) {
                 check(v >= 0 && v <= 1e9);
             }
         }
-        for (const log_entry& e : at.damaged) check(!damage_of(e.record).empty());
+        for (const log_entry& e : at.damaged) check(!damage_of(e).empty());
     }
     check(gathered + placed.unplaced.size() == contents.records.size());
 

@@ -65,16 +65,15 @@ log_samples samples_of(const made_up_log& log) {
     const std::vector<int> sizes = series_sizes();
     log_samples samples;
     samples.run_count = log.size();
-    for (const int size : sizes) samples.sizes.push_back({size, {}, {}, {}, {}});
+    for (const int size : sizes) samples.sizes.push_back({size, {}, {}, {}, {}, {}, {}});
     for (std::size_t run = 0; run < log.size(); ++run) {
         for (std::size_t i = 0; i < sizes.size(); ++i) {
             log_entry e;
             e.run = static_cast<std::uint32_t>(run);
-            e.position = static_cast<std::uint32_t>(i);
-            e.record.size = sizes[i];
-            e.record.speedup = std::exp(log[run][i]);
-            e.record.sequential_seconds = 1.0;
-            e.record.parallel_seconds = 1.0 / e.record.speedup;
+            e.position = static_cast<std::uint16_t>(i);
+            e.speedup = std::exp(log[run][i]);
+            e.sequential_seconds = 1.0;
+            e.parallel_seconds = 1.0 / e.speedup;
             samples.sizes[i].passing.push_back(e);
         }
     }

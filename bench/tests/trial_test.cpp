@@ -162,6 +162,33 @@ TEST(trial, both_arrays_hold_the_next_stretch_of_rand_draws) {
     }
 }
 
+// The arrays are filled from reserved room; the data must be what the
+// arrays of n default points, overwritten one draw at a time, held.
+TEST(fill_trial_arrays, gives_the_values_of_default_points_overwritten_in_order) {
+    constexpr std::size_t n = 1000;
+    std::srand(11);
+    std::vector<point> serial(n);
+    std::vector<point> parallel(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        serial[i].value = static_cast<double>(std::rand());
+        parallel[i] = serial[i];
+    }
+    const int next_draw = std::rand();
+
+    std::srand(11);
+    std::vector<point> filled_serial;
+    std::vector<point> filled_parallel;
+    fill_trial_arrays(n, filled_serial, filled_parallel);
+    const auto values = [](const std::vector<point>& points) {
+        std::vector<double> v;
+        for (const point& p : points) v.push_back(p.value);
+        return v;
+    };
+    EXPECT_EQ(values(filled_serial), values(serial));
+    EXPECT_EQ(values(filled_parallel), values(parallel));
+    EXPECT_EQ(std::rand(), next_draw);
+}
+
 TEST(trial, an_unwritable_log_ends_the_trial_with_its_own_code) {
     struct outcome {
         int (*run)();

@@ -83,7 +83,7 @@ std::vector<std::vector<double>> speedups_by_run(const log_samples& samples) {
     std::vector<std::vector<double>> runs(samples.run_count,
                                           std::vector<double>(samples.sizes.size(), std::nan("")));
     for (std::size_t i = 0; i < samples.sizes.size(); ++i) {
-        for (const log_entry& e : samples.sizes[i].passing) runs[e.run][i] = e.record.speedup;
+        for (const log_entry& e : samples.sizes[i].passing) runs[e.run][i] = e.speedup;
     }
     return runs;
 }
@@ -154,7 +154,7 @@ std::size_t write_suspects(svg_writer& svg, const plot_scale& scale, const log_s
     for (const size_samples& at : samples.sizes) {
         std::vector<double> drawn_at;  // the rings' y at this size
         for (const log_entry& e : at.passing) {
-            const double s = e.record.speedup;
+            const double s = e.speedup;
             if (!is_suspect(e.suspect) || scale.beyond(s)) continue;
             const double y = scale.y(s);
             const auto covers = [y](double other) { return std::abs(other - y) < 3; };
@@ -176,8 +176,8 @@ std::size_t write_beyond_axis(svg_writer& svg, const plot_scale& scale, const lo
     for (const size_samples& at : samples.sizes) {
         std::vector<clipped_value> beyond;
         for (const log_entry& e : at.passing) {
-            if (!scale.beyond(e.record.speedup)) continue;
-            beyond.push_back({e.record.speedup,
+            if (!scale.beyond(e.speedup)) continue;
+            beyond.push_back({e.speedup,
                               one_by_one ? run_looks[e.run].colour : band_edge_colour,
                               is_suspect(e.suspect)});
         }

@@ -73,7 +73,7 @@ void write_log(svg_writer& svg, const plot_scale& scale, const charted_log& log,
 bool suspect_at(const charted_log& log, std::size_t i, double speedup) {
     return std::any_of(log.summary.suspects.begin(), log.summary.suspects.end(),
                        [i, speedup](const log_entry& e) {
-                           return e.position == i && e.record.speedup == speedup;
+                           return e.position == i && e.speedup == speedup;
                        });
 }
 
@@ -88,7 +88,7 @@ std::size_t write_suspects(svg_writer& svg, const plot_scale& scale, const chart
     for (const auto& [l, look] : both(baseline, log)) {
         if (l->summary.rules.exclude_suspect) continue;
         for (const log_entry& e : l->summary.suspects) {
-            const double s = e.record.speedup;
+            const double s = e.speedup;
             if (e.position >= l->summary.sizes.size() || scale.beyond(s)) continue;
             svg.element(dot(scale.x(l->summary.sizes[e.position].size), scale.y(s),
                             suspect_ring_radius)

@@ -18,10 +18,10 @@ constexpr double none = std::numeric_limits<double>::quiet_NaN();
 // The logarithms of one value of the size's samples: changes of speedups and
 // times are ratios, which logarithms turn into differences. A sample, sorted
 // once for every statistic taken of it.
-sample logarithms_of(const size_samples& at, double log_record::*value) {
+sample logarithms_of(const size_samples& at, double log_entry::*value) {
     std::vector<double> logs;
     logs.reserve(at.passing.size());
-    for (const log_entry& e : at.passing) logs.push_back(std::log(e.record.*value));
+    for (const log_entry& e : at.passing) logs.push_back(std::log(e.*value));
     return sample(std::move(logs));
 }
 
@@ -61,31 +61,27 @@ double winsorized_deviation(const sample& logs) {
     return std::sqrt(trimmed_mean_of(logs).winsorized_variance / normal_winsorized_variance());
 }
 
-// Per run, the logarithms of its speedup and times at each size (NaN where
-// it has no sample).
-struct run_values {
-    std::vector<double> speedup;
-    std::vector<double> sequential;
-    std::vector<double> parallel;
+// Which sizes each run told apart passed: all a choice of the headline's
+// sizes needs of the runs. Runs that overlapped cannot be told apart: they
+// have no means of their own.
+struct runs_passed {
+    std::size_t runs = 0;
+    std::size_t sizes = 0;
+    std::vector<bool> passed;  // run by run, size by size
+
+    bool at(std::size_t run, std::size_t size) const { return passed[run * sizes + size]; }
 };
 
-std::vector<run_values> values_by_run(const log_samples& samples) {
-    const std::size_t sizes = samples.sizes.size();
-    // Runs that overlapped cannot be told apart: they have no means of their own.
-    std::vector<run_values> runs(runs_told_apart(samples), {std::vector<double>(sizes, none),
-                                                            std::vector<double>(sizes, none),
-                                                            std::vector<double>(sizes, none)});
-    for (std::size_t s = 0; s < sizes; ++s) {
+runs_passed sizes_passed_by_run(const log_samples& samples) {
+    runs_passed r{runs_told_apart(samples), samples.sizes.size(), {}};
+    r.passed.assign(r.runs * r.sizes, false);
+    for (std::size_t s = 0; s < r.sizes; ++s) {
         for (const log_entry& e : samples.sizes[s].passing) {
             const std::optional<std::size_t> told_apart = told_apart_index(samples.overlaps, e.run);
-            if (!told_apart) continue;
-            run_values& r = runs[*told_apart];
-            r.speedup[s] = std::log(e.record.speedup);
-            r.sequential[s] = std::log(e.record.sequential_seconds);
-            r.parallel[s] = std::log(e.record.parallel_seconds);
+            if (told_apart) r.passed[*told_apart * r.sizes + s] = true;
         }
     }
-    return runs;
+    return r;
 }
 
 // The sizes of the headline, chosen for this pair of logs: a run's
@@ -98,13 +94,13 @@ std::vector<run_values> values_by_run(const log_samples& samples) {
 // A log of one run whose first sizes failed still keeps the sizes it
 // passed. None where no run of one log passed any size that a run of the
 // other passed.
-std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseline,
-                                           const std::vector<run_values>& log, std::size_t sizes) {
-    const auto passed_by = [sizes](const std::vector<run_values>& runs) {
+std::vector<std::size_t> headline_sizes_of(const runs_passed& baseline, const runs_passed& log,
+                                           std::size_t sizes) {
+    const auto passed_by = [sizes](const runs_passed& runs) {
         std::vector<std::size_t> passed(sizes, 0);
-        for (const run_values& r : runs) {
+        for (std::size_t r = 0; r < runs.runs; ++r) {
             for (std::size_t s = 0; s < sizes; ++s) {
-                if (!std::isnan(r.speedup[s])) ++passed[s];
+                if (runs.at(r, s)) ++passed[s];
             }
         }
         return passed;
@@ -117,8 +113,8 @@ std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseli
         return a.first * b.second < b.first * a.second;
     };
     const auto least_share = [&](std::size_t s) {
-        const std::pair<std::size_t, std::size_t> b{baseline_passed[s], baseline.size()};
-        const std::pair<std::size_t, std::size_t> l{log_passed[s], log.size()};
+        const std::pair<std::size_t, std::size_t> b{baseline_passed[s], baseline.runs};
+        const std::pair<std::size_t, std::size_t> l{log_passed[s], log.runs};
         return share_less(l, b) ? l : b;
     };
     std::vector<std::size_t> order(sizes);
@@ -132,11 +128,11 @@ std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseli
     });
 
     // complete[j]: the runs that passed the first j sizes of the order.
-    const auto complete_runs = [&order, sizes](const std::vector<run_values>& runs) {
+    const auto complete_runs = [&order, sizes](const runs_passed& runs) {
         std::vector<std::size_t> complete(sizes + 1, 0);
-        for (const run_values& r : runs) {
+        for (std::size_t r = 0; r < runs.runs; ++r) {
             std::size_t reach = 0;
-            while (reach < sizes && !std::isnan(r.speedup[order[reach]])) ++reach;
+            while (reach < sizes && runs.at(r, order[reach])) ++reach;
             for (std::size_t j = 0; j <= reach; ++j) ++complete[j];
         }
         return complete;
@@ -158,22 +154,44 @@ std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseli
     return chosen;
 }
 
-// Per run that passed every chosen size, the mean of one of its logarithms
-// over them: the logarithm of its geometric mean.
-std::vector<double> geometric_means(const std::vector<run_values>& runs,
-                                    const std::vector<std::size_t>& sizes,
-                                    std::vector<double> run_values::*value) {
-    std::vector<double> means;
-    for (const run_values& r : runs) {
-        double sum = 0.0;
-        for (const std::size_t s : sizes) sum += (r.*value)[s];
-        if (!std::isnan(sum)) means.push_back(sum / static_cast<double>(sizes.size()));
+// Per run told apart that passed every chosen size, the means of the
+// logarithms of its speedups and times over them: the logarithms of its
+// geometric means, each taken once from the entries, the sizes in order.
+struct run_means {
+    std::vector<double> speedup;
+    std::vector<double> sequential;
+    std::vector<double> parallel;
+};
+
+run_means geometric_means(const log_samples& samples, const runs_passed& passed,
+                          const std::vector<std::size_t>& sizes) {
+    std::vector<double> speedup(passed.runs, 0.0);
+    std::vector<double> sequential(passed.runs, 0.0);
+    std::vector<double> parallel(passed.runs, 0.0);
+    for (const std::size_t s : sizes) {
+        for (const log_entry& e : samples.sizes[s].passing) {
+            const std::optional<std::size_t> r = told_apart_index(samples.overlaps, e.run);
+            if (!r) continue;
+            speedup[*r] += std::log(e.speedup);
+            sequential[*r] += std::log(e.sequential_seconds);
+            parallel[*r] += std::log(e.parallel_seconds);
+        }
+    }
+    run_means means;
+    const double count = static_cast<double>(sizes.size());
+    for (std::size_t r = 0; r < passed.runs; ++r) {
+        const bool complete = std::all_of(sizes.begin(), sizes.end(),
+                                          [&](std::size_t s) { return passed.at(r, s); });
+        if (!complete) continue;
+        means.speedup.push_back(speedup[r] / count);
+        means.sequential.push_back(sequential[r] / count);
+        means.parallel.push_back(parallel[r] / count);
     }
     return means;
 }
 
-size_comparison compare_headline(const std::vector<run_values>& before,
-                                 const std::vector<run_values>& after,
+size_comparison compare_headline(const log_samples& baseline, const runs_passed& baseline_passed,
+                                 const log_samples& log, const runs_passed& log_passed,
                                  const std::vector<std::size_t>& sizes, double confidence) {
     size_comparison c;
     if (sizes.empty()) {
@@ -186,21 +204,18 @@ size_comparison compare_headline(const std::vector<run_values>& before,
         }
         return c;
     }
-    const std::vector<double> before_speedups =
-        geometric_means(before, sizes, &run_values::speedup);
-    const std::vector<double> after_speedups = geometric_means(after, sizes, &run_values::speedup);
-    c.baseline_runs = static_cast<int>(before_speedups.size());
-    c.runs = static_cast<int>(after_speedups.size());
-    c.baseline_median_speedup = std::exp(median(before_speedups));
-    c.median_speedup = std::exp(median(after_speedups));
-    test_change(before_speedups, after_speedups, confidence, c);
+    const run_means before = geometric_means(baseline, baseline_passed, sizes);
+    const run_means after = geometric_means(log, log_passed, sizes);
+    c.baseline_runs = static_cast<int>(before.speedup.size());
+    c.runs = static_cast<int>(after.speedup.size());
+    c.baseline_median_speedup = std::exp(median(before.speedup));
+    c.median_speedup = std::exp(median(after.speedup));
+    test_change(before.speedup, after.speedup, confidence, c);
     c.p_holm = none;
-    test_time_change(geometric_means(before, sizes, &run_values::sequential),
-                     geometric_means(after, sizes, &run_values::sequential), confidence,
-                     c.sequential_change, c.sequential_change_interval);
-    test_time_change(geometric_means(before, sizes, &run_values::parallel),
-                     geometric_means(after, sizes, &run_values::parallel), confidence,
-                     c.parallel_change, c.parallel_change_interval);
+    test_time_change(before.sequential, after.sequential, confidence, c.sequential_change,
+                     c.sequential_change_interval);
+    test_time_change(before.parallel, after.parallel, confidence, c.parallel_change,
+                     c.parallel_change_interval);
     return c;
 }
 
@@ -298,15 +313,15 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
         c.failures = at.failures;
         c.median_speedup = at.median_speedup;
         c.noisy = noisy;
-        const sample before_speedups = logarithms_of(before, &log_record::speedup);
-        const sample after_speedups = logarithms_of(after, &log_record::speedup);
+        const sample before_speedups = logarithms_of(before, &log_entry::speedup);
+        const sample after_speedups = logarithms_of(after, &log_entry::speedup);
         test_change(before_speedups, after_speedups, result.size_confidence, c);
-        test_time_change(logarithms_of(before, &log_record::sequential_seconds),
-                         logarithms_of(after, &log_record::sequential_seconds),
+        test_time_change(logarithms_of(before, &log_entry::sequential_seconds),
+                         logarithms_of(after, &log_entry::sequential_seconds),
                          result.size_confidence, c.sequential_change,
                          c.sequential_change_interval);
-        test_time_change(logarithms_of(before, &log_record::parallel_seconds),
-                         logarithms_of(after, &log_record::parallel_seconds),
+        test_time_change(logarithms_of(before, &log_entry::parallel_seconds),
+                         logarithms_of(after, &log_entry::parallel_seconds),
                          result.size_confidence, c.parallel_change, c.parallel_change_interval);
         const double m = static_cast<double>(before_speedups.size());
         const double n = static_cast<double>(after_speedups.size());
@@ -347,11 +362,12 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     }
     result.seen_spread = median(seen);
 
-    const std::vector<run_values> before = values_by_run(baseline.samples);
-    const std::vector<run_values> after = values_by_run(log.samples);
+    const runs_passed before = sizes_passed_by_run(baseline.samples);
+    const runs_passed after = sizes_passed_by_run(log.samples);
     const std::vector<std::size_t> chosen = headline_sizes_of(before, after, sizes);
     for (const std::size_t s : chosen) result.headline_sizes.push_back(log.samples.sizes[s].size);
-    result.headline = compare_headline(before, after, chosen, result.headline_confidence);
+    result.headline = compare_headline(baseline.samples, before, log.samples, after, chosen,
+                                       result.headline_confidence);
     result.headline.outcome = judge_change(result.headline.change_interval, noise);
     result.headline.noisy = noisy;
     for (const size_comparison& c : result.sizes) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -161,13 +162,13 @@ public:
     void read() {
         std::size_t at = 0;
         form_fields fields;
-        while (at < base_ + window_.size() || (!ended_ && more_from(at))) {
+        while (at < base_ + size_ || (!ended_ && more_from(at))) {
             std::size_t end = no_match;
             record_kind kind = record_kind::passed;
             bool retry = false;
             for (const compiled_form& f : forms_) {
                 bool ran_out = false;
-                end = match_pieces(f.pieces, window_, at - base_, fields, ran_out);
+                end = match_pieces(f.pieces, window(), at - base_, fields, ran_out);
                 // More text could make this form match, or stop it matching
                 // (a number that goes on): decide only once it is here, or
                 // known not to come.
@@ -184,9 +185,9 @@ public:
             }
             if (retry) continue;
             if (end == no_match) {
-                const std::size_t next = window_.find_first_of(first_characters_, at - base_ + 1);
+                const std::size_t next = window().find_first_of(first_characters_, at - base_ + 1);
                 const std::size_t skipped_to =
-                    next == std::string::npos ? base_ + window_.size() : base_ + next;
+                    next == std::string_view::npos ? base_ + size_ : base_ + next;
                 skip(at, skipped_to);
                 at = skipped_to;
                 continue;
@@ -201,22 +202,34 @@ public:
 private:
     static constexpr std::size_t piece = 1 << 16;
 
+    std::string_view window() const { return {buffer_.get(), size_}; }
+
     // Reads the next piece, letting go of the text before at; false at the end.
+    // The buffer is allocated without being filled, and grows only when a
+    // record outgrows it: the source writes every byte that is read.
     bool more_from(std::size_t at) {
         line_of(at);
-        window_.erase(0, at - base_);
+        const std::size_t dropped = at - base_;
+        size_ -= dropped;
+        // Null before the first piece, which the C library's calls may not take.
+        if (size_ > 0) std::memmove(buffer_.get(), buffer_.get() + dropped, size_);
         base_ = at;
-        const std::size_t kept = window_.size();
-        window_.resize(kept + piece);
-        const std::size_t count = source_(&window_[kept], piece);
-        window_.resize(kept + count);
+        if (capacity_ - size_ < piece) {
+            const std::size_t grown = std::max(2 * capacity_, size_ + piece);
+            std::unique_ptr<char[]> larger(new char[grown]);
+            if (size_ > 0) std::memcpy(larger.get(), buffer_.get(), size_);
+            buffer_ = std::move(larger);
+            capacity_ = grown;
+        }
+        const std::size_t count = source_(buffer_.get() + size_, piece);
+        size_ += count;
         ended_ = count == 0;
         return !ended_;
     }
 
     long long line_of(std::size_t position) {
-        const char* from = window_.data() + (counted_ - base_);
-        const char* const to = window_.data() + (position - base_);
+        const char* from = buffer_.get() + (counted_ - base_);
+        const char* const to = buffer_.get() + (position - base_);
         // memchr leaps over the long stretches between newlines.
         while (from < to) {
             from = static_cast<const char*>(
@@ -232,12 +245,12 @@ private:
     // Text from first to end (in the window) that is no record.
     void skip(std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
-            if (is_blank(window_[i - base_])) continue;
+            if (is_blank(buffer_[i - base_])) continue;
             if (!unreadable_) unreadable_ = unreadable_text{line_of(i), 0, false};
             break;
         }
         for (std::size_t i = end; i > first; --i) {
-            if (is_blank(window_[i - 1 - base_])) continue;
+            if (is_blank(buffer_[i - 1 - base_])) continue;
             if (unreadable_) unreadable_->last_line = line_of(i - 1);
             break;
         }
@@ -250,12 +263,12 @@ private:
 
     void take(std::size_t at, std::size_t end, record_kind kind, const form_fields& fields) {
         std::size_t text_start = at;
-        while (text_start < end && is_blank(window_[text_start - base_])) ++text_start;
+        while (text_start < end && is_blank(buffer_[text_start - base_])) ++text_start;
         const long long line = line_of(text_start);
-        const bool at_the_end = ended_ && end == base_ + window_.size();
+        const bool at_the_end = ended_ && end == base_ + size_;
         if (kind == record_kind::passed && at_the_end &&
-            decimals_before(window_, end - base_) >= 0 &&
-            decimals_before(window_, end - base_) < written_decimals) {
+            decimals_before(window(), end - base_) >= 0 &&
+            decimals_before(window(), end - base_) < written_decimals) {
             sink_.unreadable({line, line_of(end - 1), true});
             return;
         }
@@ -284,7 +297,9 @@ private:
     // Where a record can start: after damaged text the reader looks for the
     // next record only at these characters.
     std::string first_characters_;
-    std::string window_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;  // of the window, from the buffer's start
     std::size_t base_ = 0;
     bool ended_ = false;
     std::size_t counted_ = 0;

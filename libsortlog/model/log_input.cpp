@@ -353,8 +353,8 @@ log_reading load_log(const std::string& path, const std::vector<int>& sizes, std
         }
     }
     for (const log_entry& e : damaged_entries(samples)) {
-        notes.push_back({e.record.line, e.record.line,
-                         "not a measurement (" + damage_of(e.record) + "); skipped"});
+        notes.push_back({e.line, e.line,
+                         "not a measurement (" + damage_of(e) + "); skipped"});
     }
     std::stable_sort(notes.begin(), notes.end(),
                      [](const note& a, const note& b) { return a.first_line < b.first_line; });

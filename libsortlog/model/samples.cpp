@@ -13,33 +13,40 @@ namespace {
 // plausibly be.
 struct measured_value {
     const char* name;
-    double log_record::*value;
+    double value;
     double largest;
-};
-
-constexpr measured_value measured_values[] = {
-    {"sequential time", &log_record::sequential_seconds, largest_plausible_seconds},
-    {"parallel time", &log_record::parallel_seconds, largest_plausible_seconds},
-    {"speedup", &log_record::speedup, largest_plausible_speedup},
 };
 
 // False for NaN too, which compares false with everything.
 bool plausible(double value, double largest) { return value >= 0 && value <= largest; }
 
-}  // namespace
-
-std::string damage_of(const log_record& record) {
+std::string damage_of(record_kind kind, double sequential, double parallel, double speedup) {
     std::string damage;
-    if (record.kind != record_kind::passed) return damage;
-    for (const measured_value& m : measured_values) {
-        const double value = record.*m.value;
-        if (plausible(value, m.largest)) continue;
+    if (kind != record_kind::passed) return damage;
+    const measured_value measured[] = {
+        {"sequential time", sequential, largest_plausible_seconds},
+        {"parallel time", parallel, largest_plausible_seconds},
+        {"speedup", speedup, largest_plausible_speedup},
+    };
+    for (const measured_value& m : measured) {
+        if (plausible(m.value, m.largest)) continue;
         // %g: short for any magnitude, and "inf" or "nan" as the log has them.
         char text[32];
-        std::snprintf(text, sizeof text, "%g", value);
+        std::snprintf(text, sizeof text, "%g", m.value);
         damage += (damage.empty() ? "" : ", ") + std::string(m.name) + ' ' + text;
     }
     return damage;
+}
+
+}  // namespace
+
+std::string damage_of(const log_record& record) {
+    return damage_of(record.kind, record.sequential_seconds, record.parallel_seconds,
+                     record.speedup);
+}
+
+std::string damage_of(const log_entry& entry) {
+    return damage_of(entry.kind, entry.sequential_seconds, entry.parallel_seconds, entry.speedup);
 }
 
 std::size_t runs_told_apart(const log_samples& samples) {
@@ -55,18 +62,21 @@ log_samples empty_samples(const std::vector<int>& sizes, const sample_rules& rul
 }
 
 void reserve_for_log_bytes(log_samples& samples, std::uintmax_t bytes) {
-    std::uintmax_t run_bytes = 0;
-    for (const size_samples& at : samples.sizes) {
+    for (size_samples& at : samples.sizes) {
         char text[128];
         const int length = std::snprintf(text, sizeof text, result_form, at.size, 0.0, 0.0, 0.0);
-        if (length > 0) run_bytes += static_cast<std::uintmax_t>(length);
+        // The reader takes a number of one digit where printf writes
+        // "0.000000": a record of this size takes at least this much text.
+        constexpr int fewer_characters = 3 * 7;
+        if (length <= fewer_characters) continue;
+        const auto shortest = static_cast<std::uintmax_t>(length - fewer_characters);
+        // Room for every record the text could hold at this size, so that
+        // no size grows entry by entry, whichever sizes the runs reached.
+        // Memory reserved and never written is not taken from the machine.
+        const std::uintmax_t most = bytes / shortest + 1;
+        if (most > std::numeric_limits<std::uint32_t>::max()) continue;
+        at.passing.reserve(static_cast<std::size_t>(most));
     }
-    if (run_bytes == 0) return;
-    // Memory reserved and never written is not taken from the machine, so
-    // reserving for whole runs costs nothing where runs stop early.
-    const std::uintmax_t runs = bytes / run_bytes + 1;
-    if (runs > std::numeric_limits<std::uint32_t>::max()) return;
-    for (size_samples& at : samples.sizes) at.passing.reserve(static_cast<std::size_t>(runs));
 }
 
 void add_entry(log_samples& samples, std::size_t run, std::size_t position,
@@ -75,15 +85,21 @@ void add_entry(log_samples& samples, std::size_t run, std::size_t position,
     // No log that fits in memory comes near; refused as too large rather
     // than counted wrong.
     if (run >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("runs");
+    if (position > std::numeric_limits<std::uint16_t>::max()) throw std::length_error("sizes");
     size_samples& at = samples.sizes[position];
-    const log_entry e{
-        static_cast<std::uint32_t>(run), static_cast<std::uint32_t>(position), record, {}};
+    log_entry e;
+    e.line = record.line;
+    e.run = static_cast<std::uint32_t>(run);
+    e.position = static_cast<std::uint16_t>(position);
+    e.kind = record.kind;
     if (record.kind != record_kind::passed) {
         at.failures.push_back(e);
-    } else if (damage_of(record).empty()) {
-        at.passing.push_back(e);
+        at.failure_locations.push_back(record.location);
     } else {
-        at.damaged.push_back(e);
+        e.sequential_seconds = record.sequential_seconds;
+        e.parallel_seconds = record.parallel_seconds;
+        e.speedup = record.speedup;
+        (damage_of(record).empty() ? at.passing : at.damaged).push_back(e);
     }
     samples.run_count = std::max(samples.run_count, run + 1);
 }
@@ -97,6 +113,19 @@ log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<i
             add_entry(samples, r, entry.position, entry.record);
     }
     return samples;
+}
+
+int location_of(const log_samples& samples, const log_entry& entry) {
+    if (entry.position >= samples.sizes.size()) return 0;
+    const size_samples& at = samples.sizes[entry.position];
+    // A run fails at a size once at most, and the failures come in run order.
+    const auto found = std::lower_bound(
+        at.failures.begin(), at.failures.end(), entry.run,
+        [](const log_entry& e, std::uint32_t run) { return e.run < run; });
+    if (found == at.failures.end() || found->run != entry.run || entry.kind == record_kind::passed) {
+        return 0;
+    }
+    return at.failure_locations[static_cast<std::size_t>(found - at.failures.begin())];
 }
 
 std::vector<std::vector<log_entry>> entries_by_run(const log_samples& samples) {

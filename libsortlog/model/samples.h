@@ -32,9 +32,13 @@ struct size_samples {
     int size = 0;
     std::vector<log_entry> passing;   // the samples, in log order
     std::vector<log_entry> failures;  // the runs that failed here, in log order
+    std::vector<int> failure_locations;  // each failure's, in the same order
     std::vector<log_entry> damaged;   // in log order
     // Suspect entries that sample_rules::exclude_suspect left out, in log order.
     std::vector<log_entry> set_aside;
+    // The ratios of the entries (passing or set aside) whose times made them
+    // suspect, by run: a few, where every entry would hold two numbers.
+    std::vector<slow_times> slow;
 };
 
 // How the samples are judged.
@@ -72,6 +76,7 @@ std::size_t runs_told_apart(const log_samples& samples);
 // ("speedup inf", "sequential time -0.5, parallel time nan"); empty for a
 // measurement. Failure records carry no values and are never damaged.
 std::string damage_of(const log_record& record);
+std::string damage_of(const log_entry& entry);
 
 // sizes is the series the runs were placed in. The entries are not judged
 // yet: judge_samples (suspects.h) does that, and gather_judged_samples does
@@ -82,15 +87,20 @@ log_samples gather_samples(const std::vector<log_run>& runs, const std::vector<i
 // A log's samples before any entry: one size_samples per size of the series.
 log_samples empty_samples(const std::vector<int>& sizes, const sample_rules& rules = {});
 
-// Room in each size for the entries a log of this many bytes holds when its
-// runs are whole, so that reading a large log does not grow them record by
-// record: a record holds at least its text with the shortest numbers.
+// Room in each size for as many entries as a log of this many bytes could
+// hold there, so that reading a large log never grows them record by record,
+// whether its runs are whole or stop early: a record holds at least its text
+// with the shortest numbers the reader takes.
 void reserve_for_log_bytes(log_samples& samples, std::uintmax_t bytes);
 
 // Adds the record, placed in the run at the position of the series, to the
 // samples: gather_samples does this for every entry of the runs.
 void add_entry(log_samples& samples, std::size_t run, std::size_t position,
                const log_record& record);
+
+// The location a failure entry of the samples was reported at; 0 for an
+// entry that is no failure of theirs.
+int location_of(const log_samples& samples, const log_entry& entry);
 
 // The entries each run keeps, passing and failed, in log order: the runs as
 // the outputs show them. One list per run, empty for a run of damaged or

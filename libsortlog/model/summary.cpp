@@ -4,7 +4,8 @@
 #include <utility>
 
 #include "libsortlog/stats/descriptive.h"
-#include "libsortlog/stats/sample.h"
+#include "libsortlog/stats/intervals.h"
+#include "libsortlog/stats/selection.h"
 
 bool noisy(const size_summary& s) { return s.speedup_spread > noisy_variation || s.suspects > 0; }
 
@@ -12,6 +13,10 @@ log_summary summarise(const log_samples& samples) {
     log_summary summary;
     summary.rules = samples.rules;
     summary.suspects = suspect_entries(samples);
+    summary.suspect_ratios.reserve(summary.suspects.size());
+    for (const log_entry& e : summary.suspects) {
+        summary.suspect_ratios.push_back(ratios_of(samples.sizes[e.position], e));
+    }
     summary.suspects_share = share_of_suspects(samples);
     summary.runs.resize(runs_told_apart(samples));
     summary.overlaps = samples.overlaps;
@@ -20,17 +25,20 @@ log_summary summarise(const log_samples& samples) {
         std::vector<double> sequential;
         std::vector<double> parallel;
         std::vector<double> speedups;
+        sequential.reserve(at.passing.size());
+        parallel.reserve(at.passing.size());
+        speedups.reserve(at.passing.size());
         for (const log_entry& e : at.passing) {
-            sequential.push_back(e.record.sequential_seconds);
-            parallel.push_back(e.record.parallel_seconds);
-            speedups.push_back(e.record.speedup);
+            sequential.push_back(e.sequential_seconds);
+            parallel.push_back(e.parallel_seconds);
+            speedups.push_back(e.speedup);
             const std::optional<std::size_t> told_apart = told_apart_index(samples.overlaps, e.run);
             if (!told_apart) continue;
             // Sizes come in increasing order, so the last one passed wins.
             run_summary& run = summary.runs[*told_apart];
             ++run.entries;
             run.largest_size = at.size;
-            run.speedup_at_largest = e.record.speedup;
+            run.speedup_at_largest = e.speedup;
         }
         for (const log_entry& e : at.failures) {
             const std::optional<std::size_t> told_apart = told_apart_index(samples.overlaps, e.run);
@@ -43,19 +51,25 @@ log_summary summarise(const log_samples& samples) {
         s.size = at.size;
         s.runs = static_cast<int>(at.passing.size() + at.failures.size());
         s.failures = static_cast<int>(at.failures.size());
-        s.median_sequential_seconds = median(sequential);
-        s.median_parallel_seconds = median(parallel);
-        // Sorted once for the quartiles, the interval and the variation alike.
-        const sample sorted_speedups(std::move(speedups));
-        const quartiles q = quartiles_of(sorted_speedups);
+        // Each statistic reads a few ranks: selected, not sorted, and the
+        // speedups' ranks all in one selection.
+        s.median_sequential_seconds = median_by_selection(std::move(sequential));
+        s.median_parallel_seconds = median_by_selection(std::move(parallel));
+        // Summed in log order, as the moments take values.
+        s.speedup_variation = coefficient_of_variation(speedups);
+        const std::size_t n = speedups.size();
+        const std::size_t interval_rank = median_interval_rank(n);
+        std::vector<std::size_t> ranks = quartile_ranks(n);
+        for (const std::size_t r : median_interval_ranks(n, interval_rank)) ranks.push_back(r);
+        select_ranks(speedups, ranks);
+        const quartiles q = quartiles_of_selected(speedups);
         s.min_speedup = q.min;
         s.lower_quartile_speedup = q.lower;
         s.median_speedup = q.median;
         s.upper_quartile_speedup = q.upper;
         s.max_speedup = q.max;
-        s.speedup_variation = coefficient_of_variation(sorted_speedups.sorted());
         s.speedup_spread = spread_of(q);
-        s.median_interval = median_interval(sorted_speedups);
+        s.median_interval = median_interval_of_selected(speedups, interval_rank);
         s.suspects = static_cast<int>(suspects_at(at));
         summary.sizes.push_back(s);
     }

@@ -53,6 +53,7 @@ struct log_summary {
     // Every suspect entry, kept or set aside, in file order, and the rules
     // that judged them.
     std::vector<log_entry> suspects;
+    std::vector<time_ratios> suspect_ratios;  // of each of suspects (ratios_of)
     suspect_share suspects_share;
     sample_rules rules;
     std::vector<std::string> run_records_notes;  // as log_samples has them

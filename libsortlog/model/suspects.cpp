@@ -4,49 +4,60 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/format/labels.h"
 #include "libsortlog/stats/descriptive.h"
+#include "libsortlog/stats/selection.h"
 
 namespace {
-
-// The median of the sorted values with the one at index left out.
-double median_without(const std::vector<double>& sorted, std::size_t index) {
-    const std::size_t others = sorted.size() - 1;
-    // The others' t-th value is the sorted t-th below index, the next above.
-    const auto other = [&sorted, index](std::size_t t) { return sorted[t < index ? t : t + 1]; };
-    if (others % 2 == 1) return other(others / 2);
-    return other(others / 2 - 1) / 2 + other(others / 2) / 2;
-}
 
 // A time in the log's own unit, whole microseconds: the log writes six
 // decimals of a second, and rounding undoes the binary fraction it was read
 // into, so the ratios below are of whole numbers and exactly 1.5 x is 1.5.
 double whole_microseconds(double seconds) { return std::round(seconds * 1e6); }
 
-// Each entry's time over the median of the other entries' same time, both in
-// whole microseconds; NaN where the others' median is 0 (a time under the
-// log's resolution), which makes no ratio. A quotient of whole numbers (or
-// halves) is exactly the bound only when it equals it, and differs from it by
-// far more than a rounding otherwise, so comparing it with the bound is exact.
-void judge_times(size_samples& at, double log_record::*time, double suspicion::*ratio) {
-    std::vector<double> values;
-    values.reserve(at.passing.size());
-    for (const log_entry& e : at.passing) values.push_back(whole_microseconds(e.record.*time));
-    std::vector<std::size_t> order(at.passing.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&values](std::size_t a, std::size_t b) { return values[a] < values[b]; });
-    std::vector<double> sorted;
-    sorted.reserve(order.size());
-    for (const std::size_t i : order) sorted.push_back(values[i]);
-    for (std::size_t rank = 0; rank < order.size(); ++rank) {
-        log_entry& e = at.passing[order[rank]];
-        const double others = median_without(sorted, rank);
-        if (others > 0) e.suspect.*ratio = values[order[rank]] / others;
+// The median of the other values, for any one of them: with one value left
+// out, the others' t-th is the sorted t-th below it and the next above it,
+// so only the ranks around the middle are read, selected rather than sorted.
+// Equal values leave the same others, whichever of them is left out. Takes
+// two values or more.
+class median_of_others {
+public:
+    explicit median_of_others(std::vector<double> values) : values_(std::move(values)) {
+        const std::size_t others = values_.size() - 1;
+        const std::size_t first = others % 2 == 1 ? others / 2 : others / 2 - 1;
+        select_ranks(values_, {first, first + 1, others / 2 + 1});
+    }
+
+    double without(double value) const {
+        const std::size_t others = values_.size() - 1;
+        if (others % 2 == 1) return other(others / 2, value);
+        return other(others / 2 - 1, value) / 2 + other(others / 2, value) / 2;
+    }
+
+private:
+    std::vector<double> values_;
+
+    // The others' t-th: below the value left out, the t-th of all.
+    double other(std::size_t t, double value) const {
+        return values_[t] < value ? values_[t] : values_[t + 1];
+    }
+};
+
+// Sets the slow flags, and keeps the ratios of the entries they flag.
+void judge_times(size_samples& at) {
+    const std::vector<time_ratios> ratios = time_ratios_at(at);
+    for (std::size_t i = 0; i < at.passing.size(); ++i) {
+        log_entry& e = at.passing[i];
+        const time_ratios& r = ratios[i];
+        // NaN compares false: no ratio, no suspicion.
+        e.suspect.slow_sequential = r.sequential > slow_time_ratio;
+        e.suspect.slow_parallel = r.parallel > slow_time_ratio;
+        if (e.suspect.slow_sequential || e.suspect.slow_parallel) at.slow.push_back({e.run, r});
     }
 }
 
@@ -71,7 +82,7 @@ std::vector<double> log_speedups(const size_samples& at) {
     std::vector<double> logs;
     logs.reserve(at.passing.size());
     for (const log_entry& e : at.passing) {
-        const double value = std::log(e.record.speedup);
+        const double value = std::log(e.speedup);
         if (std::isfinite(value)) logs.push_back(value);
     }
     return logs;
@@ -79,16 +90,41 @@ std::vector<double> log_speedups(const size_samples& at) {
 
 // Each value's distance from their median, added to distances.
 void add_distances(const std::vector<double>& logs, std::vector<double>& distances) {
-    const double middle = median(logs);
+    const double middle = median_by_selection(logs);
     for (const double value : logs) distances.push_back(std::fabs(value - middle));
 }
 
 double deviation_of(const std::vector<double>& distances) {
     if (distances.empty()) return std::numeric_limits<double>::quiet_NaN();
-    return normal_deviation_scale * median(distances);
+    return normal_deviation_scale * median_by_selection(distances);
 }
 
 }  // namespace
+
+std::vector<time_ratios> time_ratios_at(const size_samples& at) {
+    std::vector<time_ratios> ratios(at.passing.size());
+    if (at.passing.size() < fewest_runs_to_judge_times) return ratios;
+    std::vector<double> sequential;
+    std::vector<double> parallel;
+    sequential.reserve(at.passing.size());
+    parallel.reserve(at.passing.size());
+    for (const log_entry& e : at.passing) {
+        sequential.push_back(whole_microseconds(e.sequential_seconds));
+        parallel.push_back(whole_microseconds(e.parallel_seconds));
+    }
+    const median_of_others sequential_others(sequential);
+    const median_of_others parallel_others(parallel);
+    // A quotient of whole numbers (or halves) is exactly the bound only when
+    // it equals it, so comparing it with the bound is exact.
+    const auto ratio = [](double value, const median_of_others& others) {
+        const double median = others.without(value);
+        return median > 0 ? value / median : std::numeric_limits<double>::quiet_NaN();
+    };
+    for (std::size_t i = 0; i < ratios.size(); ++i) {
+        ratios[i] = {ratio(sequential[i], sequential_others), ratio(parallel[i], parallel_others)};
+    }
+    return ratios;
+}
 
 double log_speedup_noise(const log_samples& samples) {
     std::vector<double> distances;
@@ -108,13 +144,12 @@ double above_ideal_bound(unsigned ideal_threads, double log_noise) {
 
 void judge_entries(size_samples& at, unsigned ideal_threads, double log_noise) {
     const double bound = above_ideal_bound(ideal_threads, log_noise);
+    at.slow.clear();
     for (log_entry& e : at.passing) {
         e.suspect = suspicion{};
-        e.suspect.above_ideal = e.record.speedup > bound;
+        e.suspect.above_ideal = e.speedup > bound;
     }
-    if (at.passing.size() < fewest_runs_to_judge_times) return;
-    judge_times(at, &log_record::sequential_seconds, &suspicion::sequential_ratio);
-    judge_times(at, &log_record::parallel_seconds, &suspicion::parallel_ratio);
+    judge_times(at);
 }
 
 void judge_samples(log_samples& samples) {
@@ -142,7 +177,7 @@ bool most_above_ideal(const log_samples& samples, unsigned ideal_threads) {
         for (const auto* entries_of : {&at.passing, &at.set_aside}) {
             for (const log_entry& e : *entries_of) {
                 ++entries;
-                if (e.record.speedup > ideal_threads) ++above;
+                if (e.speedup > ideal_threads) ++above;
             }
         }
     }
@@ -181,25 +216,33 @@ std::vector<log_entry> suspect_entries(const log_samples& samples) {
 }
 
 bool is_suspect(const suspicion& s) {
-    // NaN compares false: no ratio, no suspicion.
-    return s.sequential_ratio > slow_time_ratio || s.parallel_ratio > slow_time_ratio ||
-           s.above_ideal || s.contended;
+    return s.slow_sequential || s.slow_parallel || s.above_ideal || s.contended;
 }
 
-std::string suspicion_text(const log_entry& entry, unsigned ideal_threads) {
+time_ratios ratios_of(const size_samples& at, const log_entry& entry) {
+    const auto found =
+        std::lower_bound(at.slow.begin(), at.slow.end(), entry.run,
+                         [](const slow_times& s, std::uint32_t run) { return s.run < run; });
+    if (found == at.slow.end() || found->run != entry.run) return {};
+    return found->ratios;
+}
+
+std::string suspicion_text(const log_entry& entry, const time_ratios& ratios,
+                           unsigned ideal_threads) {
     std::string text;
     const auto add = [&text](const std::string& reason) {
         text += (text.empty() ? "" : "; ") + reason;
     };
-    for (const auto& [name, ratio] : {std::pair{"sequential", entry.suspect.sequential_ratio},
-                                      std::pair{"parallel", entry.suspect.parallel_ratio}}) {
-        if (ratio > slow_time_ratio) {
+    for (const auto& [name, slow, ratio] :
+         {std::tuple{"sequential", entry.suspect.slow_sequential, ratios.sequential},
+          std::tuple{"parallel", entry.suspect.slow_parallel, ratios.parallel}}) {
+        if (slow) {
             add(std::string(name) + " time " + text_above(ratio, slow_time_ratio) +
                 " \u00D7 the others' median");
         }
     }
     if (entry.suspect.above_ideal) {
-        add("speedup " + text_above(entry.record.speedup, ideal_threads) + " above the ideal " +
+        add("speedup " + text_above(entry.speedup, ideal_threads) + " above the ideal " +
             std::to_string(ideal_threads));
     }
     if (entry.suspect.contended) add("contended");

@@ -44,6 +44,12 @@ constexpr double ideal_margin_noises = 2.5;
 // quiet machine, for a log of one run, or of runs that agree to the digit.
 constexpr double least_speedup_noise = 0.01;
 
+// Each passing entry's times over the median of the other entries' same
+// time, both in whole microseconds (the log's resolution, so that exactly
+// 1.5 x is 1.5); NaN where the others' median is 0, and for every entry
+// where the size has fewer than fewest_runs_to_judge_times.
+std::vector<time_ratios> time_ratios_at(const size_samples& at);
+
 // The speedups' noise over the whole log, as above, over the sizes with two
 // passing entries or more; NaN where no size has two.
 double log_speedup_noise(const log_samples& samples);
@@ -55,8 +61,9 @@ double above_ideal_bound(unsigned ideal_threads, double log_noise);
 // More than this share of suspect entries makes a warning under the table.
 constexpr double suspect_share_warning = 0.10;
 
-// Judges every passing entry of the size, filling its suspicion, against the
-// log's noise (log_speedup_noise; NaN: the least).
+// Judges every passing entry of the size, filling its suspicion (and the
+// size's slow ratios), against the log's noise (log_speedup_noise; NaN: the
+// least).
 // ideal_threads 0: unknown, nothing is above it.
 void judge_entries(size_samples& at, unsigned ideal_threads,
                    double log_noise = std::numeric_limits<double>::quiet_NaN());
@@ -83,10 +90,16 @@ log_samples gather_judged_samples(const std::vector<log_run>& runs, const std::v
 // Every suspect entry, kept or set aside, in file order.
 std::vector<log_entry> suspect_entries(const log_samples& samples);
 
+// The time ratios of an entry of the size, passing or set aside, that its
+// times made suspect; NaN for any other.
+time_ratios ratios_of(const size_samples& at, const log_entry& entry);
+
 // What makes the entry suspect, as the runs section names it: "sequential
 // time 3.25 × the others' median", "speedup 2.82 above the ideal 2", joined
-// by "; ". Empty for an entry that is not suspect.
-std::string suspicion_text(const log_entry& entry, unsigned ideal_threads);
+// by "; ". Empty for an entry that is not suspect. ratios as ratios_of gives
+// them.
+std::string suspicion_text(const log_entry& entry, const time_ratios& ratios,
+                           unsigned ideal_threads);
 
 // The suspect entries at the size, set-aside ones included.
 std::size_t suspects_at(const size_samples& at);

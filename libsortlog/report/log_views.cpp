@@ -58,7 +58,7 @@ std::string suspect_place(const log_summary& summary, std::size_t i) {
     const log_entry& e = summary.suspects[i];
     const std::string size = "size " + std::to_string(summary.sizes[e.position].size);
     if (!told_apart_index(summary.overlaps, e.run)) {
-        return "line " + std::to_string(e.record.line) + ", " + size;
+        return "line " + std::to_string(e.line) + ", " + size;
     }
     return "run " + suspect_run(summary, e) + ", " + size;
 }
@@ -103,7 +103,7 @@ void add_suspects(document_part& part, const log_summary& summary, std::size_t c
                      {"size", "size", "", 0, true, false},
                      {"suspect because", "suspect because", "", 0, false, true}};
     for (std::size_t i = 0; i < std::min(count, suspects.size()); ++i) {
-        const std::string reason = suspicion_text(suspects[i], summary.rules.ideal_threads);
+        const std::string reason = suspicion_text(suspects[i], summary.suspect_ratios[i], summary.rules.ideal_threads);
         table.rows.push_back({suspect_run(summary, suspects[i]),
                               std::to_string(summary.sizes[suspects[i].position].size), reason});
         table.row_sentences.push_back(suspect_place(summary, i) + ": " + reason);

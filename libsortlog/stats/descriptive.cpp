@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "libsortlog/stats/selection.h"
+
 namespace {
 
 constexpr double none = std::numeric_limits<double>::quiet_NaN();
@@ -19,16 +21,23 @@ double plain_standard_deviation(const std::vector<double>& values) {
 
 }  // namespace
 
-double median(const sample& values) {
-    if (values.empty()) return none;
+namespace {
+
+// The statistics of the order, written once over anything with size() and
+// [] in the sorted order's ranks: a sample, values whose ranks read are put
+// in place (selection.h), or a list of the ranks they read (read_ranks).
+template <typename sorted_values>
+double median_in(const sorted_values& values) {
+    if (values.size() == 0) return none;
     const std::size_t middle = values.size() / 2;
     if (values.size() % 2 == 1) return values[middle];
     // Halved first: the sum of two huge values would overflow.
     return values[middle - 1] / 2 + values[middle] / 2;
 }
 
-quartiles quartiles_of(const sample& values) {
-    if (values.empty()) return {none, none, none, none, none};
+template <typename sorted_values>
+quartiles quartiles_in(const sorted_values& values) {
+    if (values.size() == 0) return {none, none, none, none, none};
     const auto at = [&values](double fraction) {
         const double place = fraction * static_cast<double>(values.size() - 1);
         const auto below = static_cast<std::size_t>(std::floor(place));
@@ -40,6 +49,51 @@ quartiles quartiles_of(const sample& values) {
     };
     // at(0.5) is the median: the middle value, or half of each middle one.
     return {values[0], at(0.25), at(0.5), at(0.75), values[values.size() - 1]};
+}
+
+// Stands for n sorted values, noting each rank a statistic reads.
+class read_ranks {
+public:
+    explicit read_ranks(std::size_t n) : n_(n) {}
+    std::size_t size() const { return n_; }
+    double operator[](std::size_t rank) const {
+        ranks_.push_back(rank);
+        return 0.0;
+    }
+    std::vector<std::size_t> ranks() const { return ranks_; }
+
+private:
+    std::size_t n_;
+    mutable std::vector<std::size_t> ranks_;
+};
+
+}  // namespace
+
+double median(const sample& values) { return median_in(values); }
+
+quartiles quartiles_of(const sample& values) { return quartiles_in(values); }
+
+std::vector<std::size_t> median_ranks(std::size_t n) {
+    const read_ranks reader(n);
+    median_in(reader);
+    return reader.ranks();
+}
+
+std::vector<std::size_t> quartile_ranks(std::size_t n) {
+    const read_ranks reader(n);
+    quartiles_in(reader);
+    return reader.ranks();
+}
+
+double median_of_selected(const std::vector<double>& values) { return median_in(values); }
+
+quartiles quartiles_of_selected(const std::vector<double>& values) {
+    return quartiles_in(values);
+}
+
+double median_by_selection(std::vector<double> values) {
+    select_ranks(values, median_ranks(values.size()));
+    return median_of_selected(values);
 }
 
 double mean(const std::vector<double>& values) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "libsortlog/stats/sample.h"
@@ -21,6 +22,17 @@ struct quartiles {
     double max = 0.0;
 };
 quartiles quartiles_of(const sample& values);
+
+// The same statistics by selection (selection.h), for values that need no
+// sort for anything else: the ranks each reads, and each of values in which
+// select_ranks put at least those ranks in place. Equal to the above to the
+// bit, as they read the same values in the same way.
+std::vector<std::size_t> median_ranks(std::size_t n);
+std::vector<std::size_t> quartile_ranks(std::size_t n);
+double median_of_selected(const std::vector<double>& values);
+quartiles quartiles_of_selected(const std::vector<double>& values);
+// The median of values in any order; throws std::invalid_argument on NaN.
+double median_by_selection(std::vector<double> values);
 
 // Moments of finite values, as the samples are. None overflows where its
 // result is in range, however large the values.

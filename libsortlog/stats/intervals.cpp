@@ -37,8 +37,26 @@ std::size_t fewest_for_a_median_interval(double confidence) {
     return n;
 }
 
-std::optional<interval> median_interval(const sample& values) {
-    const std::size_t k = median_interval_rank(values.size());
+namespace {
+
+template <typename sorted_values>
+std::optional<interval> median_interval_in(const sorted_values& values, std::size_t k) {
     if (k == 0) return std::nullopt;
     return interval{values[k - 1], values[values.size() - k]};
+}
+
+}  // namespace
+
+std::optional<interval> median_interval(const sample& values) {
+    return median_interval_in(values, median_interval_rank(values.size()));
+}
+
+std::vector<std::size_t> median_interval_ranks(std::size_t n, std::size_t rank) {
+    if (rank == 0 || rank > n) return {};
+    return {rank - 1, n - rank};
+}
+
+std::optional<interval> median_interval_of_selected(const std::vector<double>& values,
+                                                    std::size_t rank) {
+    return median_interval_in(values, rank);
 }

@@ -31,3 +31,10 @@ std::size_t fewest_for_a_median_interval(double confidence = confidence_level);
 
 // That interval of the values' median; none where the rank is 0.
 std::optional<interval> median_interval(const sample& values);
+
+// The same of values in which select_ranks (selection.h) put at least
+// median_interval_ranks(values.size(), rank) in place, rank as
+// median_interval_rank gives it for their count.
+std::vector<std::size_t> median_interval_ranks(std::size_t n, std::size_t rank);
+std::optional<interval> median_interval_of_selected(const std::vector<double>& values,
+                                                    std::size_t rank);

@@ -64,21 +64,20 @@ void write_csv(std::ostream& out, const log_samples& samples) {
     const std::vector<std::vector<log_entry>> runs = entries_by_run(samples);
     for (const std::vector<log_entry>& run : runs) {
         for (const log_entry& entry : run) {
-            const log_record& r = entry.record;
             // Where runs overlapped, which entries make one run is not known:
             // no number.
             if (const auto told_apart = told_apart_index(samples.overlaps, entry.run)) {
                 out << *told_apart + 1;
             }
             out << ',' << entry.position + 1 << ',' << samples.sizes[entry.position].size << ','
-                << status_name(r.kind) << ',';
-            if (r.kind == record_kind::passed) {
+                << status_name(entry.kind) << ',';
+            if (entry.kind == record_kind::passed) {
                 // The log's own precision: the values come back as they were written.
-                out << fixed_text(r.sequential_seconds, 6) << ','
-                    << fixed_text(r.parallel_seconds, 6) << ',' << fixed_text(r.speedup, 6)
+                out << fixed_text(entry.sequential_seconds, 6) << ','
+                    << fixed_text(entry.parallel_seconds, 6) << ',' << fixed_text(entry.speedup, 6)
                     << ",\n";
             } else {
-                out << ",,," << r.location << '\n';
+                out << ",,," << location_of(samples, entry) << '\n';
             }
         }
     }

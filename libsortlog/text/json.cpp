@@ -95,10 +95,9 @@ void write_json(std::ostream& out, const log_samples& samples, const json_contex
             const size_samples& at = samples.sizes[position];
             std::vector<timing> timings;
             for (const log_entry& e : at.passing) {
-                const log_record& r = e.record;
                 timings.push_back(
-                    {microseconds(f.parallel ? r.parallel_seconds : r.sequential_seconds),
-                     r.speedup, told_apart_index(samples.overlaps, e.run).has_value()});
+                    {microseconds(f.parallel ? e.parallel_seconds : e.sequential_seconds),
+                     e.speedup, told_apart_index(samples.overlaps, e.run).has_value()});
             }
             if (timings.empty()) continue;
             const std::string run_name = std::string(f.name) + '/' + std::to_string(at.size);

@@ -60,15 +60,15 @@ TEST(gather_samples, sorts_each_size_into_samples_failures_and_damage_keeping_id
     ASSERT_EQ(second.passing.size(), 1u);
     EXPECT_EQ(second.passing[0].run, 1u);
     EXPECT_EQ(second.passing[0].position, 1u);
-    EXPECT_EQ(second.passing[0].record.line, 6);
-    EXPECT_DOUBLE_EQ(second.passing[0].record.speedup, 1.5);
+    EXPECT_EQ(second.passing[0].line, 6);
+    EXPECT_DOUBLE_EQ(second.passing[0].speedup, 1.5);
     ASSERT_EQ(second.damaged.size(), 1u);
     EXPECT_EQ(second.damaged[0].run, 0u);
-    EXPECT_EQ(second.damaged[0].record.line, 2);
+    EXPECT_EQ(second.damaged[0].line, 2);
 
     // The damaged entry still holds its place: the failure after it is at 22500.
     ASSERT_EQ(samples.sizes[2].failures.size(), 1u);
-    EXPECT_EQ(samples.sizes[2].failures[0].record.line, 3);
+    EXPECT_EQ(samples.sizes[2].failures[0].line, 3);
     EXPECT_TRUE(samples.sizes[2].passing.empty());
     ASSERT_EQ(samples.sizes[4].passing.size(), 1u);
     EXPECT_EQ(samples.sizes[4].passing[0].run, 0u);
@@ -80,17 +80,22 @@ TEST(gather_samples, sorts_each_size_into_samples_failures_and_damage_keeping_id
 TEST(entries_by_run, lists_what_each_run_keeps_in_log_order) {
     // Run 1: 10000, a failure, 22500; run 2: damaged at 10000 only; run 3: 10000, 15000.
     std::vector<log_record> records = records_of("10000 p 22500  10000  10000 15000");
+    records[1].location = 17;
     records[3].sequential_seconds = -1;
-    const std::vector<std::vector<log_entry>> runs = entries_by_run(samples_of(records));
+    const log_samples samples = samples_of(records);
+    const std::vector<std::vector<log_entry>> runs = entries_by_run(samples);
     ASSERT_EQ(runs.size(), 3u);
     std::vector<std::vector<long long>> lines;
     for (const std::vector<log_entry>& run : runs) {
         lines.emplace_back();
-        for (const log_entry& e : run) lines.back().push_back(e.record.line);
+        for (const log_entry& e : run) lines.back().push_back(e.line);
     }
     EXPECT_EQ(lines, (std::vector<std::vector<long long>>{{1, 2, 3}, {}, {5, 6}}));
-    EXPECT_EQ(runs[0][1].record.kind, record_kind::parallel_failure);
+    EXPECT_EQ(runs[0][1].kind, record_kind::parallel_failure);
     EXPECT_EQ(runs[0][1].position, 1u);
+    // The location is kept beside the failures, not in every entry.
+    EXPECT_EQ(location_of(samples, runs[0][1]), 17);
+    EXPECT_EQ(location_of(samples, runs[0][0]), 0);
 }
 
 TEST(damaged_entries, come_in_file_order_across_sizes) {
@@ -100,8 +105,25 @@ TEST(damaged_entries, come_in_file_order_across_sizes) {
     records[2].speedup = inf;
     const std::vector<log_entry> damaged = damaged_entries(samples_of(records));
     ASSERT_EQ(damaged.size(), 2u);
-    EXPECT_EQ(damaged[0].record.line, 2);
-    EXPECT_EQ(damaged[1].record.line, 3);
+    EXPECT_EQ(damaged[0].line, 2);
+    EXPECT_EQ(damaged[1].line, 3);
 }
 
 }  // namespace
+
+// Runs that stop after their first size put every record there; the reserve
+// must hold them all, also when the numbers are as short as the reader takes.
+TEST(reserve_for_log_bytes, leaves_room_for_every_record_at_any_size) {
+    const std::vector<int> sizes = series_sizes();
+    for (const char* number : {"0.000000", "0"}) {
+        std::string text;
+        const std::string n(number);
+        for (int run = 0; run < 50; ++run) {
+            text += "\nSize = " + std::to_string(sizes[0]) + " \nSequential time = " + n +
+                    " \nParallel time = " + n + " \nSpeedup of parallelism is " + n;
+        }
+        log_samples samples = empty_samples(sizes);
+        reserve_for_log_bytes(samples, text.size());
+        EXPECT_GE(samples.sizes[0].passing.capacity(), 50u) << number;
+    }
+}

@@ -113,18 +113,25 @@ TEST(judge_entries, finds_a_slow_sort_against_the_others_and_a_speedup_above_the
         SCOPED_TRACE(c.name);
         size_samples at = size_with_times(c.times);
         judge_entries(at, c.ideal);
-        const suspicion& s = at.passing[0].suspect;
+        const suspicion& judged = at.passing[0].suspect;
+        const time_ratios s = time_ratios_at(at)[0];
+        // The ratios of an entry they make suspect are kept for the listing.
+        const time_ratios kept = ratios_of(at, at.passing[0]);
+        const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        const bool slow = judged.slow_sequential || judged.slow_parallel;
+        EXPECT_TRUE(same(kept.sequential, slow ? s.sequential : no_ratio));
+        EXPECT_TRUE(same(kept.parallel, slow ? s.parallel : no_ratio));
         if (std::isnan(c.sequential_ratio)) {
-            EXPECT_TRUE(std::isnan(s.sequential_ratio)) << s.sequential_ratio;
+            EXPECT_TRUE(std::isnan(s.sequential)) << s.sequential;
         } else {
-            EXPECT_DOUBLE_EQ(s.sequential_ratio, c.sequential_ratio);
+            EXPECT_DOUBLE_EQ(s.sequential, c.sequential_ratio);
         }
         if (std::isnan(c.parallel_ratio)) {
-            EXPECT_TRUE(std::isnan(s.parallel_ratio)) << s.parallel_ratio;
+            EXPECT_TRUE(std::isnan(s.parallel)) << s.parallel;
         } else {
-            EXPECT_DOUBLE_EQ(s.parallel_ratio, c.parallel_ratio);
+            EXPECT_DOUBLE_EQ(s.parallel, c.parallel_ratio);
         }
-        EXPECT_EQ(is_suspect(s), c.suspect);
+        EXPECT_EQ(is_suspect(judged), c.suspect);
         // The others are steady: none of them is suspect.
         for (std::size_t i = 1; i < at.passing.size(); ++i) {
             EXPECT_FALSE(is_suspect(at.passing[i].suspect)) << i;
@@ -214,9 +221,9 @@ TEST(suspicion_text, says_which_sort_was_slow_and_by_how_much) {
     size_samples at =
         size_with_times({{3.25, 0.5}, {1.0, 0.5}, {1.0, 0.5}, {1.0, 0.5}, {1.0, 0.5}});
     judge_entries(at, 2);
-    EXPECT_EQ(suspicion_text(at.passing[0], 2),
+    EXPECT_EQ(suspicion_text(at.passing[0], ratios_of(at, at.passing[0]), 2),
               "sequential time 3.25 \u00D7 the others' median; speedup 6.50 above the ideal 2");
-    EXPECT_EQ(suspicion_text(at.passing[1], 2), "");
+    EXPECT_EQ(suspicion_text(at.passing[1], ratios_of(at, at.passing[1]), 2), "");
     EXPECT_EQ(suspect_share_text({4, 180}), "4 of 180 entries (2.2 %) are suspect");
     EXPECT_EQ(suspect_share_text({19, 180}),
               "19 of 180 entries (10.6 %) are suspect, over 10 %: a busy machine");
