@@ -41,7 +41,7 @@ scaling_result scaling_of_logs(const std::vector<scaling_log>& logs) {
         for (const scaling_log& log : logs) {
             std::vector<double> parallel;
             for (const log_entry& e : log.samples.sizes[i].passing) {
-                parallel.push_back(e.record.parallel_seconds);
+                parallel.push_back(e.parallel_seconds);
             }
             times.push_back(std::move(parallel));
         }
