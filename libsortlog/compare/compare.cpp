@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "libsortlog/stats/descriptive.h"
+#include "libsortlog/stats/one_sample_t.h"
 #include "libsortlog/stats/sample.h"
 #include "libsortlog/stats/yuen_welch.h"
 
@@ -32,25 +33,35 @@ std::optional<interval> relative(const std::optional<interval>& logs) {
     return interval{relative(logs->low), relative(logs->high)};
 }
 
+// A change of logarithms, its interval and p-value.
+struct change_test {
+    double difference = none;
+    double p_value = none;
+    std::optional<interval> range;
+};
+
 // The change from before to after, both logarithms: the difference of their
-// means and its Welch interval at this confidence, relative.
-yuen_welch_test changed(const sample& before, const sample& after, double confidence) {
-    return yuen_welch(before, after, confidence);
+// means and its Welch interval at this confidence.
+change_test changed(const sample& before, const sample& after, double confidence) {
+    const yuen_welch_test test = yuen_welch(before, after, confidence);
+    return {test.difference, test.p_value, test.range};
 }
 
-// The change of the speedups with its interval and p-value, and those of
-// the two times, all at this confidence.
-void test_change(const sample& before, const sample& after, double confidence,
-                 size_comparison& c) {
-    const yuen_welch_test test = changed(before, after, confidence);
+// The change within rounds: the mean of each round's difference of the
+// logarithms and its t interval.
+change_test changed_within_rounds(const sample& differences, double confidence) {
+    const one_sample_t_test test = one_sample_t(differences, confidence);
+    return {test.mean, test.p_value, test.range};
+}
+
+// The change of the speedups with its interval and p-value, relative.
+void record_change(const change_test& test, size_comparison& c) {
     c.change = relative(test.difference);
     c.change_interval = relative(test.range);
     c.p_value = test.range ? test.p_value : none;
 }
 
-void test_time_change(const sample& before, const sample& after, double confidence,
-                      double& change, std::optional<interval>& range) {
-    const yuen_welch_test test = changed(before, after, confidence);
+void record_time_change(const change_test& test, double& change, std::optional<interval>& range) {
     change = relative(test.difference);
     range = relative(test.range);
 }
@@ -158,23 +169,65 @@ std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseli
     return chosen;
 }
 
-// Per run that passed every chosen size, the mean of one of its logarithms
-// over them: the logarithm of its geometric mean.
+// The mean of one of a run's logarithms over the chosen sizes: the
+// logarithm of its geometric mean; NaN where it missed one of them.
+double geometric_mean_of(const run_values& run, const std::vector<std::size_t>& sizes,
+                         std::vector<double> run_values::*value) {
+    double sum = 0.0;
+    for (const std::size_t s : sizes) sum += (run.*value)[s];
+    return sum / static_cast<double>(sizes.size());
+}
+
+// Per run that passed every chosen size, its geometric mean's logarithm.
 std::vector<double> geometric_means(const std::vector<run_values>& runs,
                                     const std::vector<std::size_t>& sizes,
                                     std::vector<double> run_values::*value) {
     std::vector<double> means;
     for (const run_values& r : runs) {
-        double sum = 0.0;
-        for (const std::size_t s : sizes) sum += (r.*value)[s];
-        if (!std::isnan(sum)) means.push_back(sum / static_cast<double>(sizes.size()));
+        const double m = geometric_mean_of(r, sizes, value);
+        if (!std::isnan(m)) means.push_back(m);
     }
     return means;
 }
 
+// The runs of one round in both logs: the baseline's, the log's.
+using round_pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Per round of the pairs, the log's value less the baseline's, where both
+// have one: a value per size (at) or, at no size, each run's geometric mean
+// over the sizes.
+std::vector<double> differences_within_rounds(const std::vector<run_values>& before,
+                                              const std::vector<run_values>& after,
+                                              const round_pairs& pairs,
+                                              std::vector<double> run_values::*value,
+                                              const std::vector<std::size_t>& sizes) {
+    std::vector<double> differences;
+    for (const auto& [b, a] : pairs) {
+        differences.push_back(geometric_mean_of(after[a], sizes, value) -
+                              geometric_mean_of(before[b], sizes, value));
+    }
+    return differences;
+}
+
+// The change of a value from before to after: paired by round where pairs
+// are given, else each log's runs as they are.
+change_test change_of(const std::vector<run_values>& before, const std::vector<run_values>& after,
+                      const round_pairs* pairs, const std::vector<std::size_t>& sizes,
+                      std::vector<double> run_values::*value, double confidence) {
+    if (pairs) {
+        // A round in which either run missed a size has no difference.
+        return changed_within_rounds(
+            sample::numbers_among(differences_within_rounds(before, after, *pairs, value, sizes)),
+            confidence);
+    }
+    return changed(geometric_means(before, sizes, value), geometric_means(after, sizes, value),
+                   confidence);
+}
+
 size_comparison compare_headline(const std::vector<run_values>& before,
                                  const std::vector<run_values>& after,
-                                 const std::vector<std::size_t>& sizes, double confidence) {
+                                 const std::vector<std::size_t>& sizes, const round_pairs* pairs,
+                                 double confidence) {
     size_comparison c;
     if (sizes.empty()) {
         // Nothing comparable: no mean over no sizes.
@@ -193,14 +246,12 @@ size_comparison compare_headline(const std::vector<run_values>& before,
     c.runs = static_cast<int>(after_speedups.size());
     c.baseline_median_speedup = std::exp(median(before_speedups));
     c.median_speedup = std::exp(median(after_speedups));
-    test_change(before_speedups, after_speedups, confidence, c);
+    record_change(change_of(before, after, pairs, sizes, &run_values::speedup, confidence), c);
     c.p_holm = none;
-    test_time_change(geometric_means(before, sizes, &run_values::sequential),
-                     geometric_means(after, sizes, &run_values::sequential), confidence,
-                     c.sequential_change, c.sequential_change_interval);
-    test_time_change(geometric_means(before, sizes, &run_values::parallel),
-                     geometric_means(after, sizes, &run_values::parallel), confidence,
-                     c.parallel_change, c.parallel_change_interval);
+    record_time_change(change_of(before, after, pairs, sizes, &run_values::sequential, confidence),
+                       c.sequential_change, c.sequential_change_interval);
+    record_time_change(change_of(before, after, pairs, sizes, &run_values::parallel, confidence),
+                       c.parallel_change, c.parallel_change_interval);
     return c;
 }
 
@@ -244,6 +295,26 @@ verdict judge_change(const std::optional<interval>& change, double noise) {
 
 namespace {
 
+// Each round's runs, when both logs come from one sortrun session and each
+// round has exactly one run in each (run_conditions.h); else none.
+std::optional<round_pairs> pairs_by_round(const log_samples& baseline, const log_samples& log) {
+    if (baseline.session.empty() || baseline.session != log.session) return std::nullopt;
+    if (!baseline.overlaps.empty() || !log.overlaps.empty()) return std::nullopt;
+    const std::vector<unsigned>& b = baseline.run_rounds;
+    const std::vector<unsigned>& a = log.run_rounds;
+    if (b.size() != baseline.run_count || a.size() != log.run_count || a.size() != b.size() ||
+        a.empty()) {
+        return std::nullopt;
+    }
+    round_pairs pairs;
+    for (std::size_t j = 0; j < a.size(); ++j) {
+        const auto found = std::find(b.begin(), b.end(), a[j]);
+        if (found == b.end()) return std::nullopt;
+        pairs.emplace_back(static_cast<std::size_t>(found - b.begin()), j);
+    }
+    return pairs;
+}
+
 // The sizes with runs in both logs.
 std::size_t sizes_in_both(const compared_log& baseline, const compared_log& log) {
     std::size_t both = 0;
@@ -282,32 +353,52 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     result.headline_family = std::max<std::size_t>(headline_family, 1);
     result.headline_confidence = simultaneous_confidence(result.headline_family);
 
+    const std::vector<run_values> before = values_by_run(baseline.samples);
+    const std::vector<run_values> after = values_by_run(log.samples);
+    const std::optional<round_pairs> pairs = pairs_by_round(baseline.samples, log.samples);
+    result.paired_by_round = pairs.has_value();
+    if (pairs) result.rounds_paired = pairs->size();
+    const round_pairs* paired = pairs ? &*pairs : nullptr;
+
     std::vector<double> p_values;
     std::vector<double> spreads;  // per size, the pooled winsorized deviation of the logarithms
     for (std::size_t i = 0; i < sizes; ++i) {
-        const size_samples& before = baseline.samples.sizes[i];
-        const size_samples& after = log.samples.sizes[i];
+        const size_samples& before_at = baseline.samples.sizes[i];
+        const size_samples& after_at = log.samples.sizes[i];
         const size_summary& baseline_at = baseline.summary.sizes[i];
         const size_summary& at = log.summary.sizes[i];
         size_comparison c;
         c.size = at.size;
-        c.baseline_runs = static_cast<int>(before.passing.size());
+        c.baseline_runs = static_cast<int>(before_at.passing.size());
         c.baseline_failures = baseline_at.failures;
         c.baseline_median_speedup = baseline_at.median_speedup;
-        c.runs = static_cast<int>(after.passing.size());
+        c.runs = static_cast<int>(after_at.passing.size());
         c.failures = at.failures;
         c.median_speedup = at.median_speedup;
         c.noisy = noisy;
-        const sample before_speedups = logarithms_of(before, &log_record::speedup);
-        const sample after_speedups = logarithms_of(after, &log_record::speedup);
-        test_change(before_speedups, after_speedups, result.size_confidence, c);
-        test_time_change(logarithms_of(before, &log_record::sequential_seconds),
-                         logarithms_of(after, &log_record::sequential_seconds),
-                         result.size_confidence, c.sequential_change,
-                         c.sequential_change_interval);
-        test_time_change(logarithms_of(before, &log_record::parallel_seconds),
-                         logarithms_of(after, &log_record::parallel_seconds),
-                         result.size_confidence, c.parallel_change, c.parallel_change_interval);
+        const sample before_speedups = logarithms_of(before_at, &log_record::speedup);
+        const sample after_speedups = logarithms_of(after_at, &log_record::speedup);
+        if (paired) {
+            const std::vector<std::size_t> at_size{i};
+            const auto within_rounds = [&](std::vector<double> run_values::*value) {
+                return change_of(before, after, paired, at_size, value, result.size_confidence);
+            };
+            record_change(within_rounds(&run_values::speedup), c);
+            record_time_change(within_rounds(&run_values::sequential), c.sequential_change,
+                               c.sequential_change_interval);
+            record_time_change(within_rounds(&run_values::parallel), c.parallel_change,
+                               c.parallel_change_interval);
+        } else {
+            record_change(changed(before_speedups, after_speedups, result.size_confidence), c);
+            record_time_change(changed(logarithms_of(before_at, &log_record::sequential_seconds),
+                                       logarithms_of(after_at, &log_record::sequential_seconds),
+                                       result.size_confidence),
+                               c.sequential_change, c.sequential_change_interval);
+            record_time_change(changed(logarithms_of(before_at, &log_record::parallel_seconds),
+                                       logarithms_of(after_at, &log_record::parallel_seconds),
+                                       result.size_confidence),
+                               c.parallel_change, c.parallel_change_interval);
+        }
         const double m = static_cast<double>(before_speedups.size());
         const double n = static_cast<double>(after_speedups.size());
         spreads.push_back(std::sqrt(((m - 1) * std::pow(winsorized_deviation(before_speedups), 2) +
@@ -347,11 +438,9 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     }
     result.seen_spread = median(seen);
 
-    const std::vector<run_values> before = values_by_run(baseline.samples);
-    const std::vector<run_values> after = values_by_run(log.samples);
     const std::vector<std::size_t> chosen = headline_sizes_of(before, after, sizes);
     for (const std::size_t s : chosen) result.headline_sizes.push_back(log.samples.sizes[s].size);
-    result.headline = compare_headline(before, after, chosen, result.headline_confidence);
+    result.headline = compare_headline(before, after, chosen, paired, result.headline_confidence);
     result.headline.outcome = judge_change(result.headline.change_interval, noise);
     result.headline.noisy = noisy;
     for (const size_comparison& c : result.sizes) {

@@ -30,6 +30,12 @@
 // (tools/compare_simulation.cpp, docs/comparison.md). Trimming a fifth
 // (Yuen's) kept too few of 6 runs to hold its level.
 //
+// Paired by round: when both logs come from one sortrun session, a run of
+// each in every round, the change is the mean of each round's difference of
+// the logarithms, with its one-sample t interval at the same level: the
+// machine's drift from round to round, which both runs of a round share,
+// leaves the comparison.
+//
 // Why the interval decides and not Holm's p: Holm protects only against no
 // change at all. With a true change just inside the band at every size,
 // "Holm's p < 0.05 and the 95 % interval beyond the band" calls one size
@@ -141,6 +147,12 @@ struct log_comparison {
     // those logs (1: at confidence_level).
     std::size_t headline_family = 1;
     double headline_confidence = confidence_level;
+    // Both logs come from one sortrun session, a run of each in every round
+    // (runs.jsonl beside them): the changes are then the means of the
+    // differences within each round, their intervals one-sample t intervals
+    // at the same levels, so that what drifts from round to round falls out.
+    bool paired_by_round = false;
+    std::size_t rounds_paired = 0;
     // Suspect entries were left out (--exclude-suspect) of both logs.
     bool suspects_left_out = false;
     // Each log's ideal, as compared_log gave it.

@@ -64,6 +64,20 @@ run_conditions match_run_records(const run_records_reading& reading, const log_s
         if (busy) ++contended;
         if (r->cpus.size() != conditions.cpus) conditions.cpus = 0;
     }
+    conditions.session = matched.front()->session;
+    std::vector<unsigned> rounds;
+    for (const run_conditions_record* r : matched) {
+        if (r->session.empty() || r->session != conditions.session || r->round == 0) break;
+        rounds.push_back(r->round);
+    }
+    std::vector<unsigned> sorted = rounds;
+    std::sort(sorted.begin(), sorted.end());
+    if (rounds.size() == matched.size() &&
+        std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) {
+        conditions.rounds = std::move(rounds);
+    } else {
+        conditions.session.clear();
+    }
     const std::string during = "other processes used " + fixed_text(contended_others_cpu, 1) +
                                " CPUs or more during ";
     if (contended == matched.size()) {
@@ -88,6 +102,8 @@ void apply_run_records(const std::string& log_path, log_samples& samples, ideal_
     if (!in) return;
     const run_conditions conditions = match_run_records(read_run_records(in), samples);
     samples.run_records_notes = conditions.notes;
+    samples.session = conditions.session;
+    samples.run_rounds = conditions.rounds;
     if (conditions.contended.empty()) return;
     if (!ideal.from_option && conditions.cpus > 0) {
         ideal.threads = conditions.cpus;

@@ -61,6 +61,10 @@ struct log_samples {
     std::vector<bool> contended_runs;
     // What the log's notes say of runs.jsonl beside it.
     std::vector<std::string> run_records_notes;
+    // The sortrun session that made every run and each run's round in it,
+    // in log order (run_conditions.h); "" and empty when not known.
+    std::string session;
+    std::vector<unsigned> run_rounds;
 };
 
 // How many runs can be told apart: those outside the stretches set apart

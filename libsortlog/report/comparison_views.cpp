@@ -30,13 +30,13 @@ std::vector<std::string> comparison_preamble(const log_comparison& comparison,
     std::vector<std::string> lines{
         "Speedup in " + name_span(log_name) + " against the baseline " +
             name_span(baseline_name),
-        "change: of the runs' speedups, means of the logarithms, Welch interval,\n  " + level +
+        "change: of the runs' speedups, " + change_method_text({comparison}) + ",\n  " + level +
             " at a size, so that the " + std::to_string(comparison.family) +
             (comparison.family == 1 ? " holds" : " hold together") + " at " + headline_level +
             " (Bonferroni); all: " + headline_level,
         "verdict: from that interval against the noise band \u00B1" +
             fixed_text(comparison.noise * 100, 1) + "%",
-        "p: two-sided Welch test, Holm-adjusted over the " +
+        "p: two-sided " + p_test_text({comparison}) + ", Holm-adjusted over the " +
             std::to_string(comparison.sizes_compared) + " sizes (information)",
         "baseline: " + ideal_statement(comparison.baseline_ideal),
         "log: " + ideal_statement(comparison.log_ideal)};
@@ -101,7 +101,8 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
     std::vector<std::string> notes;
     const size_comparison& h = comparison.headline;
     const std::size_t sizes = comparison.headline_sizes.size();
-    std::string all = "all: each run's geometric mean over ";
+    std::string all = comparison.paired_by_round ? "all: each round's ratio of its runs' geometric means over "
+                                                 : "all: each run's geometric mean over ";
     if (sizes == 0) {
         all += "the sizes both logs' runs passed: none";
     } else {
@@ -187,7 +188,7 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
     const std::string all = percent_label(confidence_level);
     std::vector<std::string> lines{
         "Speedup in " + logs + " against the baseline " + name_span(baseline_name),
-        "change: of the runs' speedups, means of the logarithms, Welch interval,\n  " +
+        "change: of the runs' speedups, " + change_method_text(comparisons) + ",\n  " +
             percent_label(first.size_confidence) + " at a size, so that the " +
             std::to_string(first.family) + " sizes of the " +
             std::to_string(comparisons.size()) + " logs hold together at " + all + " (Bonferroni);\n  all: " +
@@ -195,7 +196,7 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
             std::to_string(first.headline_family) + " hold together at " + all + " (Bonferroni)",
         "verdict: from that interval against the noise band \u00B1" +
             fixed_text(first.noise * 100, 1) + "%",
-        "p: two-sided Welch test, Holm-adjusted over the " +
+        "p: two-sided " + p_test_text(comparisons) + ", Holm-adjusted over the " +
             std::to_string(first.family) + " sizes of the " + std::to_string(comparisons.size()) +
             " logs (information)",
         "baseline: " + ideal_statement(first.baseline_ideal)};
@@ -207,10 +208,14 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
 }
 
 // Over each log's table: its name, its ideal and where it came from.
-std::vector<std::string> compared_log_heading(const log_comparison& comparison,
+std::vector<std::string> compared_log_heading(const std::vector<log_comparison>& comparisons,
+                                              const log_comparison& comparison,
                                               const std::string& log_name) {
     std::vector<std::string> lines{"log " + name_span(log_name) + ": " +
                                    ideal_statement(comparison.log_ideal)};
+    if (std::string pairing = pairing_of_one_text(comparisons, comparison); !pairing.empty()) {
+        lines.push_back(std::move(pairing));
+    }
     if (std::string note = ideal_misfit_note(comparison.log_ideal, "the log"); !note.empty()) {
         lines.push_back(std::move(note));
     }
@@ -266,7 +271,7 @@ document comparisons_view(const std::vector<log_comparison>& comparisons,
     }
     view.parts.push_back(std::move(over));
     for (std::size_t i = 0; i < comparisons.size(); ++i) {
-        const std::vector<std::string> heading = compared_log_heading(comparisons[i], log_names[i]);
+        const std::vector<std::string> heading = compared_log_heading(comparisons, comparisons[i], log_names[i]);
         document_part named;
         named.blocks.push_back(lines_block({heading.front()}, look::title));
         for (std::size_t line = 1; line < heading.size(); ++line) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "libsortlog/compare/compare.h"
 
@@ -29,6 +30,17 @@ std::string windows_note(const log_comparison& comparison, const std::string& ba
 // The headline's level as the notes say it: "95% interval, not adjusted";
 // against several logs, also the family it holds together with.
 std::string headline_level_text(const log_comparison& comparison);
+
+// How the comparisons' changes were estimated, for the line that says so:
+// "means of the logarithms, Welch interval", "paired by round: ..." or,
+// where only some logs were paired, both.
+std::string change_method_text(const std::vector<log_comparison>& comparisons);
+// The test behind p: "Welch test", "paired t test (paired by round)".
+std::string p_test_text(const std::vector<log_comparison>& comparisons);
+// What each log's heading says of its pairing when the logs differ in it:
+// "paired by round", "not paired"; "" where all agree.
+std::string pairing_of_one_text(const std::vector<log_comparison>& comparisons,
+                                const log_comparison& comparison);
 
 // "<0.0001", "0.0536"; "-" for NaN.
 std::string p_text(double p);
