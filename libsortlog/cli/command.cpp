@@ -363,8 +363,8 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, const shown
             break;
         case output_format::json:
             write_json(out, first.samples,
-                       {json_date_now(), first.name, first.ideal.threads, json_build_type(),
-                        project_version()});
+                       {json_date_now(), first.name, first.ideal.threads, first.samples.machine,
+                        json_build_type(), project_version()});
             break;
     }
     return sortlog_done;

@@ -182,8 +182,18 @@ std::optional<run_conditions_record> parse_run_record(std::string_view line) {
                 // the run's CPUs, and only pairing by round needs it.
                 if (!json.number(value)) return std::nullopt;
                 if (!count_of(value, record.round)) record.round = 0;
+            } else if (name == "logical_cpus" && json.next_is_number()) {
+                if (!json.number(value)) return std::nullopt;
+                if (!count_of(value, record.logical_cpus)) record.logical_cpus = 0;
+            } else if (name == "load_before" && json.next_is_number()) {
+                if (!json.number(value)) return std::nullopt;
+                if (value >= 0) record.load_before = value;
             } else if (name == "session" && json.next_is('"')) {
                 if (!json.string(record.session)) return std::nullopt;
+            } else if (name == "host" && json.next_is('"')) {
+                if (!json.string(record.host)) return std::nullopt;
+            } else if (name == "cpu_model" && json.next_is('"')) {
+                if (!json.string(record.cpu_model)) return std::nullopt;
             } else if (name == "cpus") {
                 record.cpus.clear();
                 if (!json.take('[')) return std::nullopt;

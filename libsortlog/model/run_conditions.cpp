@@ -7,6 +7,7 @@
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/format/labels.h"
 #include "libsortlog/model/suspects.h"
+#include "libsortlog/stats/descriptive.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +79,17 @@ run_conditions match_run_records(const run_records_reading& reading, const log_s
     } else {
         conditions.session.clear();
     }
+    conditions.machine.host = matched.front()->host;
+    conditions.machine.cpu_model = matched.front()->cpu_model;
+    conditions.machine.logical_cpus = matched.front()->logical_cpus;
+    std::vector<double> loads;
+    for (const run_conditions_record* r : matched) {
+        if (r->host != conditions.machine.host) conditions.machine.host.clear();
+        if (r->cpu_model != conditions.machine.cpu_model) conditions.machine.cpu_model.clear();
+        if (r->logical_cpus != conditions.machine.logical_cpus) conditions.machine.logical_cpus = 0;
+        if (r->load_before) loads.push_back(*r->load_before);
+    }
+    if (!loads.empty()) conditions.machine.load_average = median(loads);
     const std::string during = "other processes used " + fixed_text(contended_others_cpu, 1) +
                                " CPUs or more during ";
     if (contended == matched.size()) {
@@ -104,6 +116,7 @@ void apply_run_records(const std::string& log_path, log_samples& samples, ideal_
     samples.run_records_notes = conditions.notes;
     samples.session = conditions.session;
     samples.run_rounds = conditions.rounds;
+    samples.machine = conditions.machine;
     if (conditions.contended.empty()) return;
     if (!ideal.from_option && conditions.cpus > 0) {
         ideal.threads = conditions.cpus;

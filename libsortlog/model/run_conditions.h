@@ -36,6 +36,8 @@ struct run_conditions {
     // round, and no round twice. Else "" and empty.
     std::string session;
     std::vector<unsigned> rounds;
+    // The machine the matched records tell.
+    recorded_machine machine;
     // What the log's notes say of the records: lines skipped, records not
     // used and why, runs contended.
     std::vector<std::string> notes;
