@@ -360,6 +360,9 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     if (pairs) result.rounds_paired = pairs->size();
     const round_pairs* paired = pairs ? &*pairs : nullptr;
 
+    // Paired: per size, the rounds with a difference and its deviation.
+    std::vector<std::size_t> pair_counts(sizes, 0);
+    std::vector<double> pair_spreads(sizes, none);
     std::vector<double> p_values;
     std::vector<double> spreads;  // per size, the pooled winsorized deviation of the logarithms
     for (std::size_t i = 0; i < sizes; ++i) {
@@ -380,6 +383,10 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
         const sample after_speedups = logarithms_of(after_at, &log_record::speedup);
         if (paired) {
             const std::vector<std::size_t> at_size{i};
+            const sample differences = sample::numbers_among(differences_within_rounds(
+                before, after, *paired, &run_values::speedup, at_size));
+            pair_counts[i] = differences.size();
+            pair_spreads[i] = winsorized_deviation(differences);
             const auto within_rounds = [&](std::vector<double> run_values::*value) {
                 return change_of(before, after, paired, at_size, value, result.size_confidence);
             };
@@ -409,26 +416,34 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     }
 
     const std::vector<double> adjusted = holm_adjusted(p_values);
-    result.largest_detectable_change = none;
-    std::vector<double> detectable;
+    result.largest_detectable_drop = result.largest_detectable_rise = none;
+    std::vector<double> drops;
+    std::vector<double> rises;
     for (std::size_t i = 0; i < result.sizes.size(); ++i) {
         size_comparison& c = result.sizes[i];
         c.p_holm = adjusted[i];
         c.outcome = judge_change(c.change_interval, noise);
         if (!c.change_interval) continue;
-        const double x =
-            detectable_change(static_cast<std::size_t>(c.baseline_runs),
-                              static_cast<std::size_t>(c.runs), spreads[i], result.family, noise);
-        detectable.push_back(x);
-        if (!(x <= result.largest_detectable_change)) {
-            result.largest_detectable_change = x;
+        const detectable_changes x =
+            paired ? detectable_paired_changes(pair_counts[i], pair_spreads[i], result.family, noise)
+                   : detectable_changes_of(static_cast<std::size_t>(c.baseline_runs),
+                                           static_cast<std::size_t>(c.runs), spreads[i],
+                                           result.family, noise);
+        drops.push_back(x.drop);
+        rises.push_back(x.rise);
+        // Both grow with the same reach on the logarithms: one size is the
+        // least sensitive either way.
+        if (!(x.drop <= result.largest_detectable_drop)) {
+            result.largest_detectable_drop = x.drop;
+            result.largest_detectable_rise = x.rise;
             result.least_sensitive_size = c.size;
         }
     }
 
     // A size whose runs' spread is no number (an infinite value among them)
     // has no such change; the others' median still stands.
-    result.detectable_change = median(sample::numbers_among(detectable));
+    result.detectable_drop = median(sample::numbers_among(drops));
+    result.detectable_rise = median(sample::numbers_among(rises));
     // The spread seen also where the runs are still too few for an interval,
     // for the runs a log would need (stats/power.h).
     std::vector<double> seen;

@@ -119,13 +119,17 @@ struct log_comparison {
     size_comparison headline;
     std::vector<int> headline_sizes;
     double noise = default_noise_band;
-    // The change at a size that the verdict would find 80 % of the time
-    // (detectable_change): the median over the sizes with an interval, and the
-    // largest with its size; NaN and 0 where no size has an interval. The
-    // median, not the smallest: each size's spread comes from a few runs, and
-    // the smallest of 18 such estimates is far below the truth.
-    double detectable_change = 0.0;
-    double largest_detectable_change = 0.0;
+    // The drop and the rise at a size that the verdict would find 80 % of
+    // the time (detectable_changes_of; paired by round, from the spread of
+    // the differences within rounds), as positive fractions: the median over
+    // the sizes with an interval, and the largest with its size; NaN and 0
+    // where no size has an interval. The median, not the smallest: each
+    // size's spread comes from a few runs, and the smallest of 18 such
+    // estimates is far below the truth.
+    double detectable_drop = 0.0;
+    double detectable_rise = 0.0;
+    double largest_detectable_drop = 0.0;
+    double largest_detectable_rise = 0.0;
     int least_sensitive_size = 0;
     // The median, over the sizes with two runs or more in each log, of the
     // speedups' spread there (a deviation of their logarithms from their

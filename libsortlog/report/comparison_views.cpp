@@ -53,13 +53,13 @@ std::vector<std::string> comparison_preamble(const log_comparison& comparison,
 // a size, the test's own for the headline. The fails column only where a
 // log has a failed trial; every column but the verdict holds numbers.
 std::vector<std::string> comparison_row(bool with_failures, const std::string& size,
-                                        const size_comparison& c, double p) {
+                                        const size_comparison& c, const std::string& p) {
     std::vector<std::string> cells{size, std::to_string(c.baseline_runs), std::to_string(c.runs)};
     if (with_failures) {
         cells.push_back(std::to_string(c.baseline_failures) + '/' + std::to_string(c.failures));
     }
     for (const std::string& cell :
-         {change_text(c.change), change_interval_text(c.change_interval), p_text(p),
+         {change_text(c.change), change_interval_text(c.change_interval), p,
           change_text(c.sequential_change), change_text(c.parallel_change),
           verdict_name(c.outcome) + std::string(c.noisy ? noisy_mark : "")}) {
         cells.push_back(cell);
@@ -87,10 +87,13 @@ block comparison_table(const log_comparison& comparison) {
         {"verdict", "verdict", "", 0, false, true}};
     table.columns.insert(table.columns.end(), rest.begin(), rest.end());
     for (const size_comparison& c : comparison.sizes) {
-        table.rows.push_back(comparison_row(with_failures, std::to_string(c.size), c, c.p_holm));
+        table.rows.push_back(
+            comparison_row(with_failures, std::to_string(c.size), c, p_text(c.p_holm)));
     }
     const size_comparison& h = comparison.headline;
-    table.rows.push_back(comparison_row(with_failures, "all", h, h.p_value));
+    // Under "p Holm", the headline's p is its own test's: marked so.
+    table.rows.push_back(comparison_row(
+        with_failures, "all", h, p_text(h.p_value) + (std::isnan(h.p_value) ? "" : unadjusted_mark)));
     return table_of(std::move(table));
 }
 
@@ -112,6 +115,9 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
                ")";
     }
     notes.push_back(all);
+    if (!std::isnan(h.p_value)) {
+        notes.push_back(std::string(unadjusted_mark) + ": all's p, its own test's, not adjusted");
+    }
     const comparison_totals t = total_comparison(comparison.sizes);
     std::string counts = std::to_string(comparison.sizes.size()) + " sizes:";
     const char* separator = " ";
@@ -126,17 +132,25 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
         separator = ", ";
     }
     notes.push_back(counts);
-    if (std::isinf(comparison.detectable_change)) {
+    if (std::isinf(comparison.detectable_drop)) {
         notes.push_back("higher or lower at a size needs this many passing runs: " +
                         fewest_runs_for_an_interval());
-    } else if (!std::isnan(comparison.detectable_change)) {
-        std::string found = "a change at a size is found 4 times in 5 from " +
-                            fixed_text(comparison.detectable_change * 100, 1) + '%';
-        if (std::isinf(comparison.largest_detectable_change)) {
-            found += " (never at size " + std::to_string(comparison.least_sensitive_size) + ')';
-        } else if (comparison.largest_detectable_change > comparison.detectable_change) {
-            found += " (" + fixed_text(comparison.largest_detectable_change * 100, 1) +
-                     "% at size " + std::to_string(comparison.least_sensitive_size) + ')';
+    } else if (!std::isnan(comparison.detectable_drop)) {
+        // A drop and a rise reach as far on the logarithms, not in percent.
+        const auto both = [](double drop, double rise) {
+            // No drop at all is no "-0.0%".
+            return "a drop from " + change_text(drop > 0 ? -drop : 0.0) + ", a rise from " +
+                   change_text(rise);
+        };
+        std::string found = "a change at a size is found 4 times in 5: " +
+                            both(comparison.detectable_drop, comparison.detectable_rise);
+        const std::string size = std::to_string(comparison.least_sensitive_size);
+        if (std::isinf(comparison.largest_detectable_drop)) {
+            found += "\n(never at size " + size + ')';
+        } else if (comparison.largest_detectable_drop > comparison.detectable_drop) {
+            found += "\n(at size " + size + ": " +
+                     both(comparison.largest_detectable_drop, comparison.largest_detectable_rise) +
+                     ')';
         }
         notes.push_back(found);
     }

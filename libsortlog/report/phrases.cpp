@@ -93,7 +93,7 @@ std::string runs_needed_text(const log_comparison& comparison) {
     if (std::isnan(comparison.seen_spread)) return "";
     const std::string change = fixed_text(comparison.noise * 200, 1) + "%";
     const std::optional<std::size_t> needed =
-        runs_needed(comparison.seen_spread, comparison.sizes_compared, comparison.noise);
+        runs_needed(comparison.seen_spread, comparison.family, comparison.noise);
     const std::string runs =
         needed ? "about " + std::to_string(*needed) : "over " + std::to_string(most_runs_estimated);
     return "a " + change + " change at a size needs " + runs + " runs in each log at the spread seen\n";
