@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_markdown(out, one_log_view({"log", summary, {2, false}}, true));
     write_csv(out, samples);
     write_chart(out, samples, summary, "log", {2, false});
-    write_json(out, samples, {"date", "log", 2, "release", project_version()});
+    write_json(out, samples, {"date", "log", 2, {}, "release", project_version()});
 
     // The log against its first half as the baseline.
     const std::vector<log_run> first_half(

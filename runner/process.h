@@ -89,3 +89,7 @@ std::string find_on_search_path(const std::string& name);
 
 // The directory of the running executable, or "" where it cannot be found.
 std::string own_directory();
+
+// This process's id, which names one sortrun invocation among others that
+// started in the same millisecond.
+long long own_process_id();

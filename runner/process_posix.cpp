@@ -321,3 +321,5 @@ std::string own_directory() {
     const std::string whole(path.data(), static_cast<std::size_t>(length));
     return whole.substr(0, whole.find_last_of('/'));
 }
+
+long long own_process_id() { return static_cast<long long>(getpid()); }

@@ -239,3 +239,5 @@ std::string find_on_search_path(const std::string& name) {
         path.resize(length + 1);
     }
 }
+
+long long own_process_id() { return static_cast<long long>(GetCurrentProcessId()); }

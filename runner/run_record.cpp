@@ -74,6 +74,10 @@ std::string utc_timestamp(std::chrono::system_clock::time_point time) {
     return text;
 }
 
+std::string session_name(std::chrono::system_clock::time_point start, long long process_id) {
+    return utc_timestamp(start) + '/' + std::to_string(process_id);
+}
+
 std::optional<double> others_cpu_of(double busy_seconds, double own_cpu_seconds,
                                     double wall_seconds) {
     if (!(wall_seconds > 0.0) || !std::isfinite(busy_seconds) || !std::isfinite(own_cpu_seconds)) {
@@ -85,6 +89,7 @@ std::optional<double> others_cpu_of(double busy_seconds, double own_cpu_seconds,
 
 std::string format_run_record(const run_record& record) {
     std::string line = "{\"round\":" + std::to_string(record.round);
+    add_text(line, "session", record.session);
     line += ",\"start\":\"" + utc_timestamp(record.start) + '"';
     line += ",\"end\":\"" + utc_timestamp(record.end) + '"';
     add_number(line, "wall_seconds", record.wall_seconds, 3);

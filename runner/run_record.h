@@ -16,6 +16,10 @@
 constexpr const char* run_records_file_name = "runs.jsonl";
 
 struct run_record {
+    // The sortrun invocation that made the run, the same in every record it
+    // writes (session_name): runs of one session and one round were made
+    // side by side, which lets a comparison pair them.
+    std::string session;
     int round = 0;  // from 1
     std::chrono::system_clock::time_point start;
     std::chrono::system_clock::time_point end;
@@ -41,6 +45,10 @@ std::string format_run_record(const run_record& record);
 
 // A moment as UTC ISO 8601 with milliseconds: "2026-12-13T19:30:01.123Z".
 std::string utc_timestamp(std::chrono::system_clock::time_point time);
+
+// A session's name: the moment sortrun started, in UTC, and its process id,
+// "2026-12-13T19:30:01.123Z/4711".
+std::string session_name(std::chrono::system_clock::time_point start, long long process_id);
 
 // Other processes' average CPU use during a run, in CPUs: the busy time of
 // its CPUs over the run less the run's own, over its wall time, at least 0.

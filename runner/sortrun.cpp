@@ -1,5 +1,6 @@
 #include "runner/sortrun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "libsortlog/cli/command.h"
 #include "libsortlog/format/fixed_text.h"
 #include "runner/cpu_sets.h"
+#include "libsortlog/format/quoted_name.h"
 #include "runner/exit_status.h"
 #include "runner/log_growth.h"
 #include "runner/machine.h"
@@ -31,6 +33,7 @@ constexpr const char* console_file_name = "console.txt";
 
 struct planned_program {
     std::string command;  // a path, or a name for the search path
+    std::string given;    // as the command line gave it: what the comparison names it by
     std::string name;     // its directory's name under --out
     fs::path directory;
     // With --cpus: the program of the command line it runs (its index), and
@@ -320,7 +323,10 @@ void announce(std::ostream& err, const sortrun_options& options,
 // sortlog's table of the one log, or its comparison of every later log
 // against the first, all in one family as `sortlog --compare BASE A B`
 // holds them; through sortlog's own library, so that no other sortlog on
-// the search path answers. False when sortlog could not show one.
+// the search path answers. False when sortlog could not show one. The
+// comparison names each log by its program as the command line gave it
+// (two builds' directories, 1-velmora and 2-velmora, tell them apart only
+// by the order); the same program given twice keeps its directory's name.
 bool show_result(std::ostream& out, std::ostream& err, const std::vector<planned_program>& programs,
                  bool scaling, std::size_t program_count) {
     if (scaling) {
@@ -348,19 +354,26 @@ bool show_result(std::ostream& out, std::ostream& err, const std::vector<planned
         }
         return shown;
     }
+    const auto label = [&programs](const planned_program& p) {
+        const auto same = std::count_if(programs.begin(), programs.end(),
+                                        [&p](const planned_program& o) { return o.given == p.given; });
+        return same > 1 ? p.name : p.given;
+    };
     std::vector<std::string> arguments;
+    shown_log_names names;
     if (programs.size() > 1) {
         out << "== ";
         for (std::size_t i = 1; i < programs.size(); ++i) {
-            out << (i > 1 ? ", " : "") << programs[i].name;
+            out << (i > 1 ? ", " : "") << quoted_name(label(programs[i]));
         }
-        out << " against " << programs[0].name << ", the baseline\n";
+        out << " against " << quoted_name(label(programs[0])) << ", the baseline\n";
         arguments = {"--compare", log_path(programs[0])};
         for (std::size_t i = 1; i < programs.size(); ++i) arguments.push_back(log_path(programs[i]));
+        for (const planned_program& p : programs) names[log_path(p)] = label(p);
     } else {
         arguments = {log_path(programs[0])};
     }
-    return run_sortlog(arguments, out, err) == sortlog_done;
+    return run_sortlog(arguments, names, out, err) == sortlog_done;
 }
 
 }  // namespace
@@ -395,10 +408,12 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
             err << "sortrun: " << error << '\n';
             return sortrun_usage_error;
         }
+        p.given = p.command;
         programs.push_back(p);
     }
     for (const std::string& given : options.programs) {
         planned_program p;
+        p.given = given;
         if (!resolve(given, p.command, error)) {
             err << "sortrun: " << error << '\n';
             return sortrun_usage_error;
@@ -434,6 +449,9 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
     };
 
     const machine_facts machine = this_machine();
+    // Every record of this invocation names it, so that sortlog can pair the
+    // programs' runs of one round.
+    const std::string session = session_name(std::chrono::system_clock::now(), own_process_id());
     std::vector<failed_run> failures;
     std::string ending;
     int rounds = 0;
@@ -465,9 +483,10 @@ int run_sortrun(const std::vector<std::string>& args, std::ostream& out, std::os
             end_last_line(p.directory / console_file_name);
             const log_growth growth = growth_of(log_path(p), before);
             const fs::path records_path = p.directory / run_records_file_name;
-            if (const std::string why = append_run_record(
-                    records_path.string(),
-                    finish_meter(meter, outcome, growth.records, round + 1, p.command, machine));
+            run_record record =
+                finish_meter(meter, outcome, growth.records, round + 1, p.command, machine);
+            record.session = session;
+            if (const std::string why = append_run_record(records_path.string(), record);
                 !why.empty()) {
                 display.say("sortrun: cannot append to " + records_path.string() + ": " + why);
             }

@@ -27,6 +27,10 @@ cd "$scratch"
 mkdir a b
 (cd a && "$build_dir/synthetic_log" 12 0.03)
 (cd b && "$build_dir/synthetic_log" 9 0.03 1.1)
+# b's runs as sortrun records them, which fill the JSON's context.
+for round in 1 2 3 4 5 6 7 8 9; do
+  printf '{"round":%s,"cpus":[0,1],"others_cpu":0.01,"load_before":0.%s0,"status":0,"records":18,"host":"box","cpu_model":"Test CPU","logical_cpus":2}\n' "$round" "$round"
+done >b/runs.jsonl
 "$build_dir/sortlog" --json "a/test log.txt" >A.json
 "$build_dir/sortlog" --json "b/test log.txt" >B.json
 
@@ -49,6 +53,13 @@ for name in sys.argv[1:]:
     with open(name) as f:
         json.load(f, parse_constant=refuse)
 ' A.json B.json || fail "sortlog --json wrote no strict JSON"
+
+"$python" - B.json <<'PYTHON' || fail "the context of b's JSON does not tell its machine"
+import json, sys
+context = json.load(open(sys.argv[1]))["context"]
+assert (context["host_name"], context["num_cpus"], context["cpu_model"], context["load_avg"]) == \
+    ("box", 2, "Test CPU", [0.5]), context
+PYTHON
 
 # The sizes of the series, as sortlog knows them (not from the JSON under test).
 sizes=$("$build_dir/sortlog" --compare "a/test log.txt" --csv "a/test log.txt" | tail -n +2 | grep -v "^all," | cut -d, -f1)

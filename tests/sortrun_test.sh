@@ -119,21 +119,35 @@ grep -q "alternately in balanced rounds: A B, B A, ..." err || fail "the order i
 for program in steady-a steady-b; do
   [ "$(records "D/$program/test log.txt")" = 54 ] || fail "$program's log holds not 3 runs of 18"
 done
-grep -q "^== steady-b against steady-a, the baseline" out || fail "no comparison heading: $(cat out)"
+# The comparison names each log by its program as given, not its directory.
+grep -q "^== 'bin/steady-b' against 'bin/steady-a', the baseline" out || fail "no comparison heading: $(cat out)"
 # The line is wrapped to 80 columns: joined again here.
-sed -e ':a' -e 'N' -e '$!ba' -e 's/\n  / /g' out |
-  grep -qF "Speedup in 'D/steady-b/test log.txt' against the baseline 'D/steady-a/test log.txt'" ||
+sed -e ':a' -e 'N' -e '$!ba' -e 's/\n  / /g' out >joined
+grep -qF "Speedup in 'bin/steady-b' against the baseline 'bin/steady-a'" joined ||
   fail "no comparison from sortlog: $(cat out)"
+# One session: the runs of a round pair.
+grep -qF "change: of the runs' speedups, paired by round:" joined || fail "not paired by round: $(cat out)"
+/usr/bin/python3 - D/steady-a/runs.jsonl D/steady-b/runs.jsonl <<'PYTHON' || fail "no one session in the records"
+import json, re, sys
+sessions = {json.loads(line)["session"] for path in sys.argv[1:] for line in open(path)}
+assert len(sessions) == 1 and re.match(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z/\d+$", sessions.pop())
+PYTHON
 
 # Three programs: one comparison of the family, as `sortlog --compare BASE B C`
 # gives it, from sortrun's own sortlog library, not another sortlog on the PATH.
 mkdir -p decoy && printf '#!/bin/sh\necho a sortlog from the PATH\n' >decoy/sortlog && chmod +x decoy/sortlog
 PATH=$scratch/decoy:$PATH expect 0 "$sortrun" --runs 2 --out T bin/steady-a bin/steady-b bin/noisy
-grep -q "^== steady-b, noisy against steady-a, the baseline$" out || fail "no family heading: $(cat out)"
+grep -q "^== 'bin/steady-b', 'bin/noisy' against 'bin/steady-a', the baseline$" out ||
+  fail "no family heading: $(cat out)"
 "$build/sortlog" --compare "T/steady-a/test log.txt" "T/steady-b/test log.txt" \
   "T/noisy/test log.txt" >family.out || fail "sortlog cannot compare the three logs"
-tail -n +2 out | cmp -s - family.out ||
-  fail "sortrun's result is not sortlog's comparison of the family: $(diff <(tail -n +2 out) family.out | head -n 20)"
+# sortrun names the logs by their programs, which wraps lines elsewhere:
+# both joined again, sortlog's with those names.
+join_lines() { sed -e ':a' -e 'N' -e '$!ba' -e 's/\n  */ /g' "$@"; }
+tail -n +2 out | join_lines >family.sortrun
+join_lines family.out | sed -e "s|T/\([a-z-]*\)/test log.txt|bin/\1|g" >family.sortlog
+cmp -s family.sortrun family.sortlog ||
+  fail "sortrun's result is not sortlog's comparison of the family: $(diff family.sortrun family.sortlog | head -n 20)"
 
 # Run again into the same directory: the logs grow, nothing is overwritten.
 expect 0 "$sortrun" --runs 1 --out D bin/steady-a
@@ -292,7 +306,7 @@ grep -q "^sortrun: hang run 1 of 3 interrupted (ended by signal 2 " err ||
 grep -q "^sortrun: interrupted by Ctrl-C" err || fail "Ctrl-C is not said: $(cat err)"
 [ "$(records "C/hang/test log.txt")" = 3 ] || fail "Ctrl-C: the hanging run's whole records are not kept"
 [ "$(records "C/steady-a/test log.txt")" = 18 ] || fail "Ctrl-C: a run after it was started"
-grep -q "^== hang against steady-a" out || fail "Ctrl-C: no result so far: $(cat out)"
+grep -q "^== 'bin/hang' against 'bin/steady-a'" out || fail "Ctrl-C: no result so far: $(cat out)"
 gone C/hang/hanging "Ctrl-C"
 
 # ---- the other signals, a wrapper script, one sortrun a log -------------------------

@@ -69,11 +69,13 @@ struct read_log {
     std::string name;
 };
 
-// The ideal fitted to the read log, then its summary and shown name.
-void settle(read_log& log) {
+// The ideal fitted to the read log, then its summary and shown name: the
+// one given for its path, else its path's.
+void settle(read_log& log, const shown_log_names& names) {
     fit_ideal(log.samples, log.ideal);
     log.summary = summarise(log.samples);
-    log.name = shown_name(log.path);
+    const auto given = names.find(log.path);
+    log.name = given != names.end() ? given->second : shown_name(log.path);
 }
 
 // The format of each output mode; the view follows from the logs named.
@@ -146,8 +148,8 @@ html_page page_of(const sortlog_options& options, const document& view, const re
     return page;
 }
 
-int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostream& out,
-                          std::ostream& err) {
+int run_sortlog_unguarded(const std::vector<std::string>& arguments, const shown_log_names& names,
+                          std::ostream& out, std::ostream& err) {
     sortlog_options options;
     if (const std::string problem = parse_sortlog_options(arguments, options); !problem.empty()) {
         err << "sortlog: " << problem << "\nTry 'sortlog --help'.\n";
@@ -262,8 +264,8 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
     for (read_log& log : logs) {
         if (log.samples.run_count == 0) return holds_no_record(err, "", log.path, log.reading);
     }
-    if (compares(options.mode)) settle(baseline);
-    for (read_log& log : logs) settle(log);
+    if (compares(options.mode)) settle(baseline, names);
+    for (read_log& log : logs) settle(log, names);
 
     // The logs in ascending order of their CPU counts, which their run
     // records or --threads tell.
@@ -433,8 +435,8 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
                 break;
             }
             write_json(out, first.samples,
-                       {json_date_now(), first.name, first.ideal.threads, json_build_type(),
-                        project_version()});
+                       {json_date_now(), first.name, first.ideal.threads, first.samples.machine,
+                        json_build_type(), project_version()});
             break;
     }
     return sortlog_done;
@@ -443,11 +445,16 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, std::ostrea
 }  // namespace
 
 int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    return run_sortlog(arguments, {}, out, err);
+}
+
+int run_sortlog(const std::vector<std::string>& arguments, const shown_log_names& names,
+                std::ostream& out, std::ostream& err) {
     // Cleared so that a failed write's reason is not mistaken for an older one.
     errno = 0;
     int status = sortlog_done;
     try {
-        status = run_sortlog_unguarded(arguments, out, err);
+        status = run_sortlog_unguarded(arguments, names, out, err);
     } catch (const std::bad_alloc&) {
         // A large log under an address-space limit; what was printed stays.
         err << "sortlog: not enough memory to summarise the log\n";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,3 +12,10 @@
 // failed write to out and running out of memory are reported on err, never
 // thrown.
 int run_sortlog(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+// The same, with the logs at these paths named in every output by the text
+// given for each (sortrun names each log by the program that wrote it);
+// messages on err about a file still name the file.
+using shown_log_names = std::map<std::string, std::string>;
+int run_sortlog(const std::vector<std::string>& arguments, const shown_log_names& names,
+                std::ostream& out, std::ostream& err);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "libsortlog/stats/descriptive.h"
+#include "libsortlog/stats/one_sample_t.h"
 #include "libsortlog/stats/sample.h"
 #include "libsortlog/stats/yuen_welch.h"
 
@@ -18,10 +19,10 @@ constexpr double none = std::numeric_limits<double>::quiet_NaN();
 // The logarithms of one value of the size's samples: changes of speedups and
 // times are ratios, which logarithms turn into differences. A sample, sorted
 // once for every statistic taken of it.
-sample logarithms_of(const size_samples& at, double log_entry::*value) {
+sample logarithms_of(const size_samples& at, double log_record::*value) {
     std::vector<double> logs;
     logs.reserve(at.passing.size());
-    for (const log_entry& e : at.passing) logs.push_back(std::log(e.*value));
+    for (const log_entry& e : at.passing) logs.push_back(std::log(e.record.*value));
     return sample(std::move(logs));
 }
 
@@ -32,25 +33,35 @@ std::optional<interval> relative(const std::optional<interval>& logs) {
     return interval{relative(logs->low), relative(logs->high)};
 }
 
+// A change of logarithms, its interval and p-value.
+struct change_test {
+    double difference = none;
+    double p_value = none;
+    std::optional<interval> range;
+};
+
 // The change from before to after, both logarithms: the difference of their
-// means and its Welch interval at this confidence, relative.
-yuen_welch_test changed(const sample& before, const sample& after, double confidence) {
-    return yuen_welch(before, after, confidence);
+// means and its Welch interval at this confidence.
+change_test changed(const sample& before, const sample& after, double confidence) {
+    const yuen_welch_test test = yuen_welch(before, after, confidence);
+    return {test.difference, test.p_value, test.range};
 }
 
-// The change of the speedups with its interval and p-value, and those of
-// the two times, all at this confidence.
-void test_change(const sample& before, const sample& after, double confidence,
-                 size_comparison& c) {
-    const yuen_welch_test test = changed(before, after, confidence);
+// The change within rounds: the mean of each round's difference of the
+// logarithms and its t interval.
+change_test changed_within_rounds(const sample& differences, double confidence) {
+    const one_sample_t_test test = one_sample_t(differences, confidence);
+    return {test.mean, test.p_value, test.range};
+}
+
+// The change of the speedups with its interval and p-value, relative.
+void record_change(const change_test& test, size_comparison& c) {
     c.change = relative(test.difference);
     c.change_interval = relative(test.range);
     c.p_value = test.range ? test.p_value : none;
 }
 
-void test_time_change(const sample& before, const sample& after, double confidence,
-                      double& change, std::optional<interval>& range) {
-    const yuen_welch_test test = changed(before, after, confidence);
+void record_time_change(const change_test& test, double& change, std::optional<interval>& range) {
     change = relative(test.difference);
     range = relative(test.range);
 }
@@ -61,27 +72,31 @@ double winsorized_deviation(const sample& logs) {
     return std::sqrt(trimmed_mean_of(logs).winsorized_variance / normal_winsorized_variance());
 }
 
-// Which sizes each run told apart passed: all a choice of the headline's
-// sizes needs of the runs. Runs that overlapped cannot be told apart: they
-// have no means of their own.
-struct runs_passed {
-    std::size_t runs = 0;
-    std::size_t sizes = 0;
-    std::vector<bool> passed;  // run by run, size by size
-
-    bool at(std::size_t run, std::size_t size) const { return passed[run * sizes + size]; }
+// Per run, the logarithms of its speedup and times at each size (NaN where
+// it has no sample).
+struct run_values {
+    std::vector<double> speedup;
+    std::vector<double> sequential;
+    std::vector<double> parallel;
 };
 
-runs_passed sizes_passed_by_run(const log_samples& samples) {
-    runs_passed r{runs_told_apart(samples), samples.sizes.size(), {}};
-    r.passed.assign(r.runs * r.sizes, false);
-    for (std::size_t s = 0; s < r.sizes; ++s) {
+std::vector<run_values> values_by_run(const log_samples& samples) {
+    const std::size_t sizes = samples.sizes.size();
+    // Runs that overlapped cannot be told apart: they have no means of their own.
+    std::vector<run_values> runs(runs_told_apart(samples), {std::vector<double>(sizes, none),
+                                                            std::vector<double>(sizes, none),
+                                                            std::vector<double>(sizes, none)});
+    for (std::size_t s = 0; s < sizes; ++s) {
         for (const log_entry& e : samples.sizes[s].passing) {
             const std::optional<std::size_t> told_apart = told_apart_index(samples.overlaps, e.run);
-            if (told_apart) r.passed[*told_apart * r.sizes + s] = true;
+            if (!told_apart) continue;
+            run_values& r = runs[*told_apart];
+            r.speedup[s] = std::log(e.record.speedup);
+            r.sequential[s] = std::log(e.record.sequential_seconds);
+            r.parallel[s] = std::log(e.record.parallel_seconds);
         }
     }
-    return r;
+    return runs;
 }
 
 // The sizes of the headline, chosen for this pair of logs: a run's
@@ -94,13 +109,13 @@ runs_passed sizes_passed_by_run(const log_samples& samples) {
 // A log of one run whose first sizes failed still keeps the sizes it
 // passed. None where no run of one log passed any size that a run of the
 // other passed.
-std::vector<std::size_t> headline_sizes_of(const runs_passed& baseline, const runs_passed& log,
-                                           std::size_t sizes) {
-    const auto passed_by = [sizes](const runs_passed& runs) {
+std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseline,
+                                           const std::vector<run_values>& log, std::size_t sizes) {
+    const auto passed_by = [sizes](const std::vector<run_values>& runs) {
         std::vector<std::size_t> passed(sizes, 0);
-        for (std::size_t r = 0; r < runs.runs; ++r) {
+        for (const run_values& r : runs) {
             for (std::size_t s = 0; s < sizes; ++s) {
-                if (runs.at(r, s)) ++passed[s];
+                if (!std::isnan(r.speedup[s])) ++passed[s];
             }
         }
         return passed;
@@ -113,8 +128,8 @@ std::vector<std::size_t> headline_sizes_of(const runs_passed& baseline, const ru
         return a.first * b.second < b.first * a.second;
     };
     const auto least_share = [&](std::size_t s) {
-        const std::pair<std::size_t, std::size_t> b{baseline_passed[s], baseline.runs};
-        const std::pair<std::size_t, std::size_t> l{log_passed[s], log.runs};
+        const std::pair<std::size_t, std::size_t> b{baseline_passed[s], baseline.size()};
+        const std::pair<std::size_t, std::size_t> l{log_passed[s], log.size()};
         return share_less(l, b) ? l : b;
     };
     std::vector<std::size_t> order(sizes);
@@ -128,11 +143,11 @@ std::vector<std::size_t> headline_sizes_of(const runs_passed& baseline, const ru
     });
 
     // complete[j]: the runs that passed the first j sizes of the order.
-    const auto complete_runs = [&order, sizes](const runs_passed& runs) {
+    const auto complete_runs = [&order, sizes](const std::vector<run_values>& runs) {
         std::vector<std::size_t> complete(sizes + 1, 0);
-        for (std::size_t r = 0; r < runs.runs; ++r) {
+        for (const run_values& r : runs) {
             std::size_t reach = 0;
-            while (reach < sizes && runs.at(r, order[reach])) ++reach;
+            while (reach < sizes && !std::isnan(r.speedup[order[reach]])) ++reach;
             for (std::size_t j = 0; j <= reach; ++j) ++complete[j];
         }
         return complete;
@@ -154,45 +169,65 @@ std::vector<std::size_t> headline_sizes_of(const runs_passed& baseline, const ru
     return chosen;
 }
 
-// Per run told apart that passed every chosen size, the means of the
-// logarithms of its speedups and times over them: the logarithms of its
-// geometric means, each taken once from the entries, the sizes in order.
-struct run_means {
-    std::vector<double> speedup;
-    std::vector<double> sequential;
-    std::vector<double> parallel;
-};
+// The mean of one of a run's logarithms over the chosen sizes: the
+// logarithm of its geometric mean; NaN where it missed one of them.
+double geometric_mean_of(const run_values& run, const std::vector<std::size_t>& sizes,
+                         std::vector<double> run_values::*value) {
+    double sum = 0.0;
+    for (const std::size_t s : sizes) sum += (run.*value)[s];
+    return sum / static_cast<double>(sizes.size());
+}
 
-run_means geometric_means(const log_samples& samples, const runs_passed& passed,
-                          const std::vector<std::size_t>& sizes) {
-    std::vector<double> speedup(passed.runs, 0.0);
-    std::vector<double> sequential(passed.runs, 0.0);
-    std::vector<double> parallel(passed.runs, 0.0);
-    for (const std::size_t s : sizes) {
-        for (const log_entry& e : samples.sizes[s].passing) {
-            const std::optional<std::size_t> r = told_apart_index(samples.overlaps, e.run);
-            if (!r) continue;
-            speedup[*r] += std::log(e.speedup);
-            sequential[*r] += std::log(e.sequential_seconds);
-            parallel[*r] += std::log(e.parallel_seconds);
-        }
-    }
-    run_means means;
-    const double count = static_cast<double>(sizes.size());
-    for (std::size_t r = 0; r < passed.runs; ++r) {
-        const bool complete = std::all_of(sizes.begin(), sizes.end(),
-                                          [&](std::size_t s) { return passed.at(r, s); });
-        if (!complete) continue;
-        means.speedup.push_back(speedup[r] / count);
-        means.sequential.push_back(sequential[r] / count);
-        means.parallel.push_back(parallel[r] / count);
+// Per run that passed every chosen size, its geometric mean's logarithm.
+std::vector<double> geometric_means(const std::vector<run_values>& runs,
+                                    const std::vector<std::size_t>& sizes,
+                                    std::vector<double> run_values::*value) {
+    std::vector<double> means;
+    for (const run_values& r : runs) {
+        const double m = geometric_mean_of(r, sizes, value);
+        if (!std::isnan(m)) means.push_back(m);
     }
     return means;
 }
 
-size_comparison compare_headline(const log_samples& baseline, const runs_passed& baseline_passed,
-                                 const log_samples& log, const runs_passed& log_passed,
-                                 const std::vector<std::size_t>& sizes, double confidence) {
+// The runs of one round in both logs: the baseline's, the log's.
+using round_pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Per round of the pairs, the log's value less the baseline's, where both
+// have one: a value per size (at) or, at no size, each run's geometric mean
+// over the sizes.
+std::vector<double> differences_within_rounds(const std::vector<run_values>& before,
+                                              const std::vector<run_values>& after,
+                                              const round_pairs& pairs,
+                                              std::vector<double> run_values::*value,
+                                              const std::vector<std::size_t>& sizes) {
+    std::vector<double> differences;
+    for (const auto& [b, a] : pairs) {
+        differences.push_back(geometric_mean_of(after[a], sizes, value) -
+                              geometric_mean_of(before[b], sizes, value));
+    }
+    return differences;
+}
+
+// The change of a value from before to after: paired by round where pairs
+// are given, else each log's runs as they are.
+change_test change_of(const std::vector<run_values>& before, const std::vector<run_values>& after,
+                      const round_pairs* pairs, const std::vector<std::size_t>& sizes,
+                      std::vector<double> run_values::*value, double confidence) {
+    if (pairs) {
+        // A round in which either run missed a size has no difference.
+        return changed_within_rounds(
+            sample::numbers_among(differences_within_rounds(before, after, *pairs, value, sizes)),
+            confidence);
+    }
+    return changed(geometric_means(before, sizes, value), geometric_means(after, sizes, value),
+                   confidence);
+}
+
+size_comparison compare_headline(const std::vector<run_values>& before,
+                                 const std::vector<run_values>& after,
+                                 const std::vector<std::size_t>& sizes, const round_pairs* pairs,
+                                 double confidence) {
     size_comparison c;
     if (sizes.empty()) {
         // Nothing comparable: no mean over no sizes.
@@ -204,18 +239,19 @@ size_comparison compare_headline(const log_samples& baseline, const runs_passed&
         }
         return c;
     }
-    const run_means before = geometric_means(baseline, baseline_passed, sizes);
-    const run_means after = geometric_means(log, log_passed, sizes);
-    c.baseline_runs = static_cast<int>(before.speedup.size());
-    c.runs = static_cast<int>(after.speedup.size());
-    c.baseline_median_speedup = std::exp(median(before.speedup));
-    c.median_speedup = std::exp(median(after.speedup));
-    test_change(before.speedup, after.speedup, confidence, c);
+    const std::vector<double> before_speedups =
+        geometric_means(before, sizes, &run_values::speedup);
+    const std::vector<double> after_speedups = geometric_means(after, sizes, &run_values::speedup);
+    c.baseline_runs = static_cast<int>(before_speedups.size());
+    c.runs = static_cast<int>(after_speedups.size());
+    c.baseline_median_speedup = std::exp(median(before_speedups));
+    c.median_speedup = std::exp(median(after_speedups));
+    record_change(change_of(before, after, pairs, sizes, &run_values::speedup, confidence), c);
     c.p_holm = none;
-    test_time_change(before.sequential, after.sequential, confidence, c.sequential_change,
-                     c.sequential_change_interval);
-    test_time_change(before.parallel, after.parallel, confidence, c.parallel_change,
-                     c.parallel_change_interval);
+    record_time_change(change_of(before, after, pairs, sizes, &run_values::sequential, confidence),
+                       c.sequential_change, c.sequential_change_interval);
+    record_time_change(change_of(before, after, pairs, sizes, &run_values::parallel, confidence),
+                       c.parallel_change, c.parallel_change_interval);
     return c;
 }
 
@@ -259,6 +295,26 @@ verdict judge_change(const std::optional<interval>& change, double noise) {
 
 namespace {
 
+// Each round's runs, when both logs come from one sortrun session and each
+// round has exactly one run in each (run_conditions.h); else none.
+std::optional<round_pairs> pairs_by_round(const log_samples& baseline, const log_samples& log) {
+    if (baseline.session.empty() || baseline.session != log.session) return std::nullopt;
+    if (!baseline.overlaps.empty() || !log.overlaps.empty()) return std::nullopt;
+    const std::vector<unsigned>& b = baseline.run_rounds;
+    const std::vector<unsigned>& a = log.run_rounds;
+    if (b.size() != baseline.run_count || a.size() != log.run_count || a.size() != b.size() ||
+        a.empty()) {
+        return std::nullopt;
+    }
+    round_pairs pairs;
+    for (std::size_t j = 0; j < a.size(); ++j) {
+        const auto found = std::find(b.begin(), b.end(), a[j]);
+        if (found == b.end()) return std::nullopt;
+        pairs.emplace_back(static_cast<std::size_t>(found - b.begin()), j);
+    }
+    return pairs;
+}
+
 // The sizes with runs in both logs.
 std::size_t sizes_in_both(const compared_log& baseline, const compared_log& log) {
     std::size_t both = 0;
@@ -297,32 +353,59 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     result.headline_family = std::max<std::size_t>(headline_family, 1);
     result.headline_confidence = simultaneous_confidence(result.headline_family);
 
+    const std::vector<run_values> before = values_by_run(baseline.samples);
+    const std::vector<run_values> after = values_by_run(log.samples);
+    const std::optional<round_pairs> pairs = pairs_by_round(baseline.samples, log.samples);
+    result.paired_by_round = pairs.has_value();
+    if (pairs) result.rounds_paired = pairs->size();
+    const round_pairs* paired = pairs ? &*pairs : nullptr;
+
+    // Paired: per size, the rounds with a difference and its deviation.
+    std::vector<std::size_t> pair_counts(sizes, 0);
+    std::vector<double> pair_spreads(sizes, none);
     std::vector<double> p_values;
     std::vector<double> spreads;  // per size, the pooled winsorized deviation of the logarithms
     for (std::size_t i = 0; i < sizes; ++i) {
-        const size_samples& before = baseline.samples.sizes[i];
-        const size_samples& after = log.samples.sizes[i];
+        const size_samples& before_at = baseline.samples.sizes[i];
+        const size_samples& after_at = log.samples.sizes[i];
         const size_summary& baseline_at = baseline.summary.sizes[i];
         const size_summary& at = log.summary.sizes[i];
         size_comparison c;
         c.size = at.size;
-        c.baseline_runs = static_cast<int>(before.passing.size());
+        c.baseline_runs = static_cast<int>(before_at.passing.size());
         c.baseline_failures = baseline_at.failures;
         c.baseline_median_speedup = baseline_at.median_speedup;
-        c.runs = static_cast<int>(after.passing.size());
+        c.runs = static_cast<int>(after_at.passing.size());
         c.failures = at.failures;
         c.median_speedup = at.median_speedup;
         c.noisy = noisy;
-        const sample before_speedups = logarithms_of(before, &log_entry::speedup);
-        const sample after_speedups = logarithms_of(after, &log_entry::speedup);
-        test_change(before_speedups, after_speedups, result.size_confidence, c);
-        test_time_change(logarithms_of(before, &log_entry::sequential_seconds),
-                         logarithms_of(after, &log_entry::sequential_seconds),
-                         result.size_confidence, c.sequential_change,
-                         c.sequential_change_interval);
-        test_time_change(logarithms_of(before, &log_entry::parallel_seconds),
-                         logarithms_of(after, &log_entry::parallel_seconds),
-                         result.size_confidence, c.parallel_change, c.parallel_change_interval);
+        const sample before_speedups = logarithms_of(before_at, &log_record::speedup);
+        const sample after_speedups = logarithms_of(after_at, &log_record::speedup);
+        if (paired) {
+            const std::vector<std::size_t> at_size{i};
+            const sample differences = sample::numbers_among(differences_within_rounds(
+                before, after, *paired, &run_values::speedup, at_size));
+            pair_counts[i] = differences.size();
+            pair_spreads[i] = winsorized_deviation(differences);
+            const auto within_rounds = [&](std::vector<double> run_values::*value) {
+                return change_of(before, after, paired, at_size, value, result.size_confidence);
+            };
+            record_change(within_rounds(&run_values::speedup), c);
+            record_time_change(within_rounds(&run_values::sequential), c.sequential_change,
+                               c.sequential_change_interval);
+            record_time_change(within_rounds(&run_values::parallel), c.parallel_change,
+                               c.parallel_change_interval);
+        } else {
+            record_change(changed(before_speedups, after_speedups, result.size_confidence), c);
+            record_time_change(changed(logarithms_of(before_at, &log_record::sequential_seconds),
+                                       logarithms_of(after_at, &log_record::sequential_seconds),
+                                       result.size_confidence),
+                               c.sequential_change, c.sequential_change_interval);
+            record_time_change(changed(logarithms_of(before_at, &log_record::parallel_seconds),
+                                       logarithms_of(after_at, &log_record::parallel_seconds),
+                                       result.size_confidence),
+                               c.parallel_change, c.parallel_change_interval);
+        }
         const double m = static_cast<double>(before_speedups.size());
         const double n = static_cast<double>(after_speedups.size());
         spreads.push_back(std::sqrt(((m - 1) * std::pow(winsorized_deviation(before_speedups), 2) +
@@ -333,26 +416,34 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     }
 
     const std::vector<double> adjusted = holm_adjusted(p_values);
-    result.largest_detectable_change = none;
-    std::vector<double> detectable;
+    result.largest_detectable_drop = result.largest_detectable_rise = none;
+    std::vector<double> drops;
+    std::vector<double> rises;
     for (std::size_t i = 0; i < result.sizes.size(); ++i) {
         size_comparison& c = result.sizes[i];
         c.p_holm = adjusted[i];
         c.outcome = judge_change(c.change_interval, noise);
         if (!c.change_interval) continue;
-        const double x =
-            detectable_change(static_cast<std::size_t>(c.baseline_runs),
-                              static_cast<std::size_t>(c.runs), spreads[i], result.family, noise);
-        detectable.push_back(x);
-        if (!(x <= result.largest_detectable_change)) {
-            result.largest_detectable_change = x;
+        const detectable_changes x =
+            paired ? detectable_paired_changes(pair_counts[i], pair_spreads[i], result.family, noise)
+                   : detectable_changes_of(static_cast<std::size_t>(c.baseline_runs),
+                                           static_cast<std::size_t>(c.runs), spreads[i],
+                                           result.family, noise);
+        drops.push_back(x.drop);
+        rises.push_back(x.rise);
+        // Both grow with the same reach on the logarithms: one size is the
+        // least sensitive either way.
+        if (!(x.drop <= result.largest_detectable_drop)) {
+            result.largest_detectable_drop = x.drop;
+            result.largest_detectable_rise = x.rise;
             result.least_sensitive_size = c.size;
         }
     }
 
     // A size whose runs' spread is no number (an infinite value among them)
     // has no such change; the others' median still stands.
-    result.detectable_change = median(sample::numbers_among(detectable));
+    result.detectable_drop = median(sample::numbers_among(drops));
+    result.detectable_rise = median(sample::numbers_among(rises));
     // The spread seen also where the runs are still too few for an interval,
     // for the runs a log would need (stats/power.h).
     std::vector<double> seen;
@@ -362,12 +453,9 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     }
     result.seen_spread = median(seen);
 
-    const runs_passed before = sizes_passed_by_run(baseline.samples);
-    const runs_passed after = sizes_passed_by_run(log.samples);
     const std::vector<std::size_t> chosen = headline_sizes_of(before, after, sizes);
     for (const std::size_t s : chosen) result.headline_sizes.push_back(log.samples.sizes[s].size);
-    result.headline = compare_headline(baseline.samples, before, log.samples, after, chosen,
-                                       result.headline_confidence);
+    result.headline = compare_headline(before, after, chosen, paired, result.headline_confidence);
     result.headline.outcome = judge_change(result.headline.change_interval, noise);
     result.headline.noisy = noisy;
     for (const size_comparison& c : result.sizes) {

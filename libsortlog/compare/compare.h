@@ -30,6 +30,12 @@
 // (tools/compare_simulation.cpp, docs/comparison.md). Trimming a fifth
 // (Yuen's) kept too few of 6 runs to hold its level.
 //
+// Paired by round: when both logs come from one sortrun session, a run of
+// each in every round, the change is the mean of each round's difference of
+// the logarithms, with its one-sample t interval at the same level: the
+// machine's drift from round to round, which both runs of a round share,
+// leaves the comparison.
+//
 // Why the interval decides and not Holm's p: Holm protects only against no
 // change at all. With a true change just inside the band at every size,
 // "Holm's p < 0.05 and the 95 % interval beyond the band" calls one size
@@ -113,13 +119,17 @@ struct log_comparison {
     size_comparison headline;
     std::vector<int> headline_sizes;
     double noise = default_noise_band;
-    // The change at a size that the verdict would find 80 % of the time
-    // (detectable_change): the median over the sizes with an interval, and the
-    // largest with its size; NaN and 0 where no size has an interval. The
-    // median, not the smallest: each size's spread comes from a few runs, and
-    // the smallest of 18 such estimates is far below the truth.
-    double detectable_change = 0.0;
-    double largest_detectable_change = 0.0;
+    // The drop and the rise at a size that the verdict would find 80 % of
+    // the time (detectable_changes_of; paired by round, from the spread of
+    // the differences within rounds), as positive fractions: the median over
+    // the sizes with an interval, and the largest with its size; NaN and 0
+    // where no size has an interval. The median, not the smallest: each
+    // size's spread comes from a few runs, and the smallest of 18 such
+    // estimates is far below the truth.
+    double detectable_drop = 0.0;
+    double detectable_rise = 0.0;
+    double largest_detectable_drop = 0.0;
+    double largest_detectable_rise = 0.0;
     int least_sensitive_size = 0;
     // The median, over the sizes with two runs or more in each log, of the
     // speedups' spread there (a deviation of their logarithms from their
@@ -141,6 +151,12 @@ struct log_comparison {
     // those logs (1: at confidence_level).
     std::size_t headline_family = 1;
     double headline_confidence = confidence_level;
+    // Both logs come from one sortrun session, a run of each in every round
+    // (runs.jsonl beside them): the changes are then the means of the
+    // differences within each round, their intervals one-sample t intervals
+    // at the same levels, so that what drifts from round to round falls out.
+    bool paired_by_round = false;
+    std::size_t rounds_paired = 0;
     // Suspect entries were left out (--exclude-suspect) of both logs.
     bool suspects_left_out = false;
     // Each log's ideal, as compared_log gave it.

@@ -38,6 +38,11 @@ public:
         return at_ < text_.size() && text_[at_] == c;
     }
 
+    bool next_is_number() {
+        skip_space();
+        return at_ < text_.size() && (text_[at_] == '-' || (text_[at_] >= '0' && text_[at_] <= '9'));
+    }
+
     // A string's contents, unescaped as far as the caller needs: field names
     // are ASCII, so an escape keeps only its validity.
     bool string(std::string& out) {
@@ -172,6 +177,23 @@ std::optional<run_conditions_record> parse_run_record(std::string_view line) {
             } else if (name == "others_cpu") {
                 if (!json.number(value) || !(value >= 0)) return std::nullopt;
                 record.others_cpu = value;
+            } else if (name == "round" && json.next_is_number()) {
+                // Any other round leaves it unknown: the record still tells
+                // the run's CPUs, and only pairing by round needs it.
+                if (!json.number(value)) return std::nullopt;
+                if (!count_of(value, record.round)) record.round = 0;
+            } else if (name == "logical_cpus" && json.next_is_number()) {
+                if (!json.number(value)) return std::nullopt;
+                if (!count_of(value, record.logical_cpus)) record.logical_cpus = 0;
+            } else if (name == "load_before" && json.next_is_number()) {
+                if (!json.number(value)) return std::nullopt;
+                if (value >= 0) record.load_before = value;
+            } else if (name == "session" && json.next_is('"')) {
+                if (!json.string(record.session)) return std::nullopt;
+            } else if (name == "host" && json.next_is('"')) {
+                if (!json.string(record.host)) return std::nullopt;
+            } else if (name == "cpu_model" && json.next_is('"')) {
+                if (!json.string(record.cpu_model)) return std::nullopt;
             } else if (name == "cpus") {
                 record.cpus.clear();
                 if (!json.take('[')) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "libsortlog/format/fixed_text.h"
 #include "libsortlog/format/labels.h"
 #include "libsortlog/model/suspects.h"
+#include "libsortlog/stats/descriptive.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +65,31 @@ run_conditions match_run_records(const run_records_reading& reading, const log_s
         if (busy) ++contended;
         if (r->cpus.size() != conditions.cpus) conditions.cpus = 0;
     }
+    conditions.session = matched.front()->session;
+    std::vector<unsigned> rounds;
+    for (const run_conditions_record* r : matched) {
+        if (r->session.empty() || r->session != conditions.session || r->round == 0) break;
+        rounds.push_back(r->round);
+    }
+    std::vector<unsigned> sorted = rounds;
+    std::sort(sorted.begin(), sorted.end());
+    if (rounds.size() == matched.size() &&
+        std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) {
+        conditions.rounds = std::move(rounds);
+    } else {
+        conditions.session.clear();
+    }
+    conditions.machine.host = matched.front()->host;
+    conditions.machine.cpu_model = matched.front()->cpu_model;
+    conditions.machine.logical_cpus = matched.front()->logical_cpus;
+    std::vector<double> loads;
+    for (const run_conditions_record* r : matched) {
+        if (r->host != conditions.machine.host) conditions.machine.host.clear();
+        if (r->cpu_model != conditions.machine.cpu_model) conditions.machine.cpu_model.clear();
+        if (r->logical_cpus != conditions.machine.logical_cpus) conditions.machine.logical_cpus = 0;
+        if (r->load_before) loads.push_back(*r->load_before);
+    }
+    if (!loads.empty()) conditions.machine.load_average = median(loads);
     const std::string during = "other processes used " + fixed_text(contended_others_cpu, 1) +
                                " CPUs or more during ";
     if (contended == matched.size()) {
@@ -88,6 +114,9 @@ void apply_run_records(const std::string& log_path, log_samples& samples, ideal_
     if (!in) return;
     const run_conditions conditions = match_run_records(read_run_records(in), samples);
     samples.run_records_notes = conditions.notes;
+    samples.session = conditions.session;
+    samples.run_rounds = conditions.rounds;
+    samples.machine = conditions.machine;
     if (conditions.contended.empty()) return;
     if (!ideal.from_option && conditions.cpus > 0) {
         ideal.threads = conditions.cpus;

@@ -31,6 +31,13 @@ struct run_conditions {
     std::vector<bool> contended;
     // The CPU count every run's mask had, when all agree; else 0.
     unsigned cpus = 0;
+    // The sortrun session that made every run, and each run's round in it,
+    // in log order: only when every record names the same session and a
+    // round, and no round twice. Else "" and empty.
+    std::string session;
+    std::vector<unsigned> rounds;
+    // The machine the matched records tell.
+    recorded_machine machine;
     // What the log's notes say of the records: lines skipped, records not
     // used and why, runs contended.
     std::vector<std::string> notes;

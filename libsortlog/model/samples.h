@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "libsortlog/input/run_placement.h"
+#include "libsortlog/input/run_records.h"
 #include "libsortlog/model/entry.h"
 
 // The entries of the log as every output counts them, gathered once from the
@@ -65,6 +66,12 @@ struct log_samples {
     std::vector<bool> contended_runs;
     // What the log's notes say of runs.jsonl beside it.
     std::vector<std::string> run_records_notes;
+    // The sortrun session that made every run and each run's round in it,
+    // in log order (run_conditions.h); "" and empty when not known.
+    std::string session;
+    std::vector<unsigned> run_rounds;
+    // The machine the runs ran on, as runs.jsonl beside the log tells it.
+    recorded_machine machine;
 };
 
 // How many runs can be told apart: those outside the stretches set apart

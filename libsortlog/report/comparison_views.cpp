@@ -30,13 +30,13 @@ std::vector<std::string> comparison_preamble(const log_comparison& comparison,
     std::vector<std::string> lines{
         "Speedup in " + name_span(log_name) + " against the baseline " +
             name_span(baseline_name),
-        "change: of the runs' speedups, means of the logarithms, Welch interval,\n  " + level +
+        "change: of the runs' speedups, " + change_method_text({comparison}) + ",\n  " + level +
             " at a size, so that the " + std::to_string(comparison.family) +
             (comparison.family == 1 ? " holds" : " hold together") + " at " + headline_level +
             " (Bonferroni); all: " + headline_level,
         "verdict: from that interval against the noise band \u00B1" +
             fixed_text(comparison.noise * 100, 1) + "%",
-        "p: two-sided Welch test, Holm-adjusted over the " +
+        "p: two-sided " + p_test_text({comparison}) + ", Holm-adjusted over the " +
             std::to_string(comparison.sizes_compared) + " sizes (information)",
         "baseline: " + ideal_statement(comparison.baseline_ideal),
         "log: " + ideal_statement(comparison.log_ideal)};
@@ -53,13 +53,13 @@ std::vector<std::string> comparison_preamble(const log_comparison& comparison,
 // a size, the test's own for the headline. The fails column only where a
 // log has a failed trial; every column but the verdict holds numbers.
 std::vector<std::string> comparison_row(bool with_failures, const std::string& size,
-                                        const size_comparison& c, double p) {
+                                        const size_comparison& c, const std::string& p) {
     std::vector<std::string> cells{size, std::to_string(c.baseline_runs), std::to_string(c.runs)};
     if (with_failures) {
         cells.push_back(std::to_string(c.baseline_failures) + '/' + std::to_string(c.failures));
     }
     for (const std::string& cell :
-         {change_text(c.change), change_interval_text(c.change_interval), p_text(p),
+         {change_text(c.change), change_interval_text(c.change_interval), p,
           change_text(c.sequential_change), change_text(c.parallel_change),
           verdict_name(c.outcome) + std::string(c.noisy ? noisy_mark : "")}) {
         cells.push_back(cell);
@@ -87,10 +87,13 @@ block comparison_table(const log_comparison& comparison) {
         {"verdict", "verdict", "", 0, false, true}};
     table.columns.insert(table.columns.end(), rest.begin(), rest.end());
     for (const size_comparison& c : comparison.sizes) {
-        table.rows.push_back(comparison_row(with_failures, std::to_string(c.size), c, c.p_holm));
+        table.rows.push_back(
+            comparison_row(with_failures, std::to_string(c.size), c, p_text(c.p_holm)));
     }
     const size_comparison& h = comparison.headline;
-    table.rows.push_back(comparison_row(with_failures, "all", h, h.p_value));
+    // Under "p Holm", the headline's p is its own test's: marked so.
+    table.rows.push_back(comparison_row(
+        with_failures, "all", h, p_text(h.p_value) + (std::isnan(h.p_value) ? "" : unadjusted_mark)));
     return table_of(std::move(table));
 }
 
@@ -101,7 +104,8 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
     std::vector<std::string> notes;
     const size_comparison& h = comparison.headline;
     const std::size_t sizes = comparison.headline_sizes.size();
-    std::string all = "all: each run's geometric mean over ";
+    std::string all = comparison.paired_by_round ? "all: each round's ratio of its runs' geometric means over "
+                                                 : "all: each run's geometric mean over ";
     if (sizes == 0) {
         all += "the sizes both logs' runs passed: none";
     } else {
@@ -111,6 +115,9 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
                ")";
     }
     notes.push_back(all);
+    if (!std::isnan(h.p_value)) {
+        notes.push_back(std::string(unadjusted_mark) + ": all's p, its own test's, not adjusted");
+    }
     const comparison_totals t = total_comparison(comparison.sizes);
     std::string counts = std::to_string(comparison.sizes.size()) + " sizes:";
     const char* separator = " ";
@@ -125,17 +132,25 @@ std::vector<std::string> comparison_notes(const log_comparison& comparison,
         separator = ", ";
     }
     notes.push_back(counts);
-    if (std::isinf(comparison.detectable_change)) {
+    if (std::isinf(comparison.detectable_drop)) {
         notes.push_back("higher or lower at a size needs this many passing runs: " +
                         fewest_runs_for_an_interval());
-    } else if (!std::isnan(comparison.detectable_change)) {
-        std::string found = "a change at a size is found 4 times in 5 from " +
-                            fixed_text(comparison.detectable_change * 100, 1) + '%';
-        if (std::isinf(comparison.largest_detectable_change)) {
-            found += " (never at size " + std::to_string(comparison.least_sensitive_size) + ')';
-        } else if (comparison.largest_detectable_change > comparison.detectable_change) {
-            found += " (" + fixed_text(comparison.largest_detectable_change * 100, 1) +
-                     "% at size " + std::to_string(comparison.least_sensitive_size) + ')';
+    } else if (!std::isnan(comparison.detectable_drop)) {
+        // A drop and a rise reach as far on the logarithms, not in percent.
+        const auto both = [](double drop, double rise) {
+            // No drop at all is no "-0.0%".
+            return "a drop from " + change_text(drop > 0 ? -drop : 0.0) + ", a rise from " +
+                   change_text(rise);
+        };
+        std::string found = "a change at a size is found 4 times in 5: " +
+                            both(comparison.detectable_drop, comparison.detectable_rise);
+        const std::string size = std::to_string(comparison.least_sensitive_size);
+        if (std::isinf(comparison.largest_detectable_drop)) {
+            found += "\n(never at size " + size + ')';
+        } else if (comparison.largest_detectable_drop > comparison.detectable_drop) {
+            found += "\n(at size " + size + ": " +
+                     both(comparison.largest_detectable_drop, comparison.largest_detectable_rise) +
+                     ')';
         }
         notes.push_back(found);
     }
@@ -187,7 +202,7 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
     const std::string all = percent_label(confidence_level);
     std::vector<std::string> lines{
         "Speedup in " + logs + " against the baseline " + name_span(baseline_name),
-        "change: of the runs' speedups, means of the logarithms, Welch interval,\n  " +
+        "change: of the runs' speedups, " + change_method_text(comparisons) + ",\n  " +
             percent_label(first.size_confidence) + " at a size, so that the " +
             std::to_string(first.family) + " sizes of the " +
             std::to_string(comparisons.size()) + " logs hold together at " + all + " (Bonferroni);\n  all: " +
@@ -195,7 +210,7 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
             std::to_string(first.headline_family) + " hold together at " + all + " (Bonferroni)",
         "verdict: from that interval against the noise band \u00B1" +
             fixed_text(first.noise * 100, 1) + "%",
-        "p: two-sided Welch test, Holm-adjusted over the " +
+        "p: two-sided " + p_test_text(comparisons) + ", Holm-adjusted over the " +
             std::to_string(first.family) + " sizes of the " + std::to_string(comparisons.size()) +
             " logs (information)",
         "baseline: " + ideal_statement(first.baseline_ideal)};
@@ -207,10 +222,14 @@ std::vector<std::string> comparisons_preamble(const std::vector<log_comparison>&
 }
 
 // Over each log's table: its name, its ideal and where it came from.
-std::vector<std::string> compared_log_heading(const log_comparison& comparison,
+std::vector<std::string> compared_log_heading(const std::vector<log_comparison>& comparisons,
+                                              const log_comparison& comparison,
                                               const std::string& log_name) {
     std::vector<std::string> lines{"log " + name_span(log_name) + ": " +
                                    ideal_statement(comparison.log_ideal)};
+    if (std::string pairing = pairing_of_one_text(comparisons, comparison); !pairing.empty()) {
+        lines.push_back(std::move(pairing));
+    }
     if (std::string note = ideal_misfit_note(comparison.log_ideal, "the log"); !note.empty()) {
         lines.push_back(std::move(note));
     }
@@ -266,7 +285,7 @@ document comparisons_view(const std::vector<log_comparison>& comparisons,
     }
     view.parts.push_back(std::move(over));
     for (std::size_t i = 0; i < comparisons.size(); ++i) {
-        const std::vector<std::string> heading = compared_log_heading(comparisons[i], log_names[i]);
+        const std::vector<std::string> heading = compared_log_heading(comparisons, comparisons[i], log_names[i]);
         document_part named;
         named.blocks.push_back(lines_block({heading.front()}, look::title));
         for (std::size_t line = 1; line < heading.size(); ++line) {

@@ -46,6 +46,40 @@ std::string headline_level_text(const log_comparison& comparison) {
            " logs' headlines hold together at " + percent_label(confidence_level);
 }
 
+namespace {
+
+std::size_t count_paired(const std::vector<log_comparison>& comparisons) {
+    std::size_t paired = 0;
+    for (const log_comparison& c : comparisons) paired += c.paired_by_round ? 1 : 0;
+    return paired;
+}
+
+}  // namespace
+
+std::string change_method_text(const std::vector<log_comparison>& comparisons) {
+    const std::size_t paired = count_paired(comparisons);
+    const std::string welch = "means of the logarithms, Welch interval";
+    const std::string by_round =
+        "paired by round: mean of each round's difference of the logarithms, t interval";
+    if (paired == 0) return welch;
+    if (paired == comparisons.size()) return by_round;
+    return by_round + " where the log says so,\n  else " + welch;
+}
+
+std::string p_test_text(const std::vector<log_comparison>& comparisons) {
+    const std::size_t paired = count_paired(comparisons);
+    if (paired == 0) return "Welch test";
+    if (paired == comparisons.size()) return "paired t test (paired by round)";
+    return "paired t test where paired by round, else Welch test";
+}
+
+std::string pairing_of_one_text(const std::vector<log_comparison>& comparisons,
+                                const log_comparison& comparison) {
+    const std::size_t paired = count_paired(comparisons);
+    if (paired == 0 || paired == comparisons.size()) return "";
+    return comparison.paired_by_round ? "paired by round" : "not paired: Welch interval";
+}
+
 std::string p_text(double p) {
     if (std::isnan(p)) return "-";
     return p < 0.0001 ? "<0.0001" : fixed_text(p, 4);
@@ -59,7 +93,7 @@ std::string runs_needed_text(const log_comparison& comparison) {
     if (std::isnan(comparison.seen_spread)) return "";
     const std::string change = fixed_text(comparison.noise * 200, 1) + "%";
     const std::optional<std::size_t> needed =
-        runs_needed(comparison.seen_spread, comparison.sizes_compared, comparison.noise);
+        runs_needed(comparison.seen_spread, comparison.family, comparison.noise);
     const std::string runs =
         needed ? "about " + std::to_string(*needed) : "over " + std::to_string(most_runs_estimated);
     return "a " + change + " change at a size needs " + runs + " runs in each log at the spread seen\n";

@@ -23,8 +23,40 @@ double squared_error(std::size_t n, double spread) {
 
 }  // namespace
 
+namespace {
+
+// The reach of an interval of this error and degrees of freedom beyond the
+// band, each way, relative (see detectable_changes_of).
+detectable_changes beyond_band_by(double se, double df, std::size_t family, double noise) {
+    constexpr double power = 0.8;
+    double beyond_band = 0.0;
+    if (se > 0) {
+        const double t = -student_t_quantile((1 - simultaneous_confidence(family)) / 2, df);
+        beyond_band = (t + normal_quantile(power) * std::sqrt(1 + t * t / (2 * df))) * se;
+    }
+    const double down = -std::log(1 - noise) + beyond_band;
+    const double up = std::log(1 + noise) + beyond_band;
+    return {1 - std::exp(-down), std::exp(up) - 1};
+}
+
+}  // namespace
+
 double detectable_change(std::size_t baseline_runs, std::size_t runs, double spread,
                          std::size_t family, double noise) {
+    const detectable_changes d = detectable_changes_of(baseline_runs, runs, spread, family, noise);
+    return std::min(d.drop, d.rise);
+}
+
+detectable_changes detectable_paired_changes(std::size_t pairs, double spread, std::size_t family,
+                                             double noise) {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    if (pairs < 2 || std::isnan(spread)) return {never, never};
+    const double n = static_cast<double>(pairs);
+    return beyond_band_by(spread / std::sqrt(n), n - 1, family, noise);
+}
+
+detectable_changes detectable_changes_of(std::size_t baseline_runs, std::size_t runs, double spread,
+                                         std::size_t family, double noise) {
     // A formula, not a simulation. A change is called higher or lower when
     // its Yuen-Welch interval at the simultaneous level, the difference d of
     // the trimmed means -+ t se, clears the band. With both logs' logarithms
@@ -35,25 +67,18 @@ double detectable_change(std::size_t baseline_runs, std::size_t runs, double spr
     // sqrt(1 + t^2 / 2f) (its deviation, the estimated se's spread included),
     // so 80 % of the time at
     //   |d| = T + (t + Phi^-1(0.8) sqrt(1 + t^2 / 2f)) se.
-    // Down and up differ by the band's logarithm; the smaller of the two
-    // relative changes is given. Infinite where no interval can be formed.
-    constexpr double power = 0.8;
+    // The same reach down and up on the logarithms; as relative changes, a
+    // drop's is the smaller. Infinite where no interval can be formed.
+    constexpr double never = std::numeric_limits<double>::infinity();
     const double a = squared_error(baseline_runs, spread);
     const double b = squared_error(runs, spread);
-    if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::infinity();
+    if (std::isnan(a) || std::isnan(b)) return {never, never};
     const double se = std::sqrt(a + b);
-    double beyond_band = 0.0;
-    if (se > 0) {
-        // Welch-Satterthwaite, each log's share by its h - 1.
-        const double ha = static_cast<double>(kept_after_trimming(baseline_runs)) - 1;
-        const double hb = static_cast<double>(kept_after_trimming(runs)) - 1;
-        const double df = (a + b) * (a + b) / (a * a / ha + b * b / hb);
-        const double t = -student_t_quantile((1 - simultaneous_confidence(family)) / 2, df);
-        beyond_band = (t + normal_quantile(power) * std::sqrt(1 + t * t / (2 * df))) * se;
-    }
-    const double down = -std::log(1 - noise) + beyond_band;
-    const double up = std::log(1 + noise) + beyond_band;
-    return std::min(1 - std::exp(-down), std::exp(up) - 1);
+    // Welch-Satterthwaite, each log's share by its h - 1.
+    const double ha = static_cast<double>(kept_after_trimming(baseline_runs)) - 1;
+    const double hb = static_cast<double>(kept_after_trimming(runs)) - 1;
+    const double df = se > 0 ? (a + b) * (a + b) / (a * a / ha + b * b / hb) : 1.0;
+    return beyond_band_by(se, df, family, noise);
 }
 
 namespace {

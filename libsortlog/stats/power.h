@@ -13,6 +13,22 @@
 double detectable_change(std::size_t baseline_runs, std::size_t runs, double spread,
                          std::size_t family, double noise);
 
+// The same change for a drop and for a rise, both as positive fractions
+// (0.107 for a drop to -10.7 %): on the logarithms' scale the verdict's
+// reach is the same either way, which makes a rise's relative change the
+// larger.
+struct detectable_changes {
+    double drop = 0.0;
+    double rise = 0.0;
+};
+detectable_changes detectable_changes_of(std::size_t baseline_runs, std::size_t runs, double spread,
+                                         std::size_t family, double noise);
+
+// The same for the one-sample t interval of the differences within pairs
+// (paired by round): this many pairs, spread the differences' deviation.
+detectable_changes detectable_paired_changes(std::size_t pairs, double spread, std::size_t family,
+                                             double noise);
+
 // The most runs of a log an estimate goes up to; beyond, none is given.
 constexpr std::size_t most_runs_estimated = 1000;
 

@@ -73,11 +73,22 @@ void write_identity(std::ostream& out, const family& f, std::size_t instance,
 }  // namespace
 
 void write_json(std::ostream& out, const log_samples& samples, const json_context& context) {
+    const recorded_machine& machine = context.machine;
     out << "{\n  \"context\": {\n"
-        << "    \"date\": " << json_string(context.date) << ",\n"
-        << "    \"executable\": " << json_string(context.executable) << ",\n";
-    if (context.num_cpus > 0) out << "    \"num_cpus\": " << context.num_cpus << ",\n";
-    out << "    \"caches\": [],\n"
+        << "    \"date\": " << json_string(context.date) << ",\n";
+    if (!machine.host.empty()) out << "    \"host_name\": " << json_string(machine.host) << ",\n";
+    out << "    \"executable\": " << json_string(context.executable) << ",\n";
+    if (machine.logical_cpus > 0) {
+        out << "    \"num_cpus\": " << machine.logical_cpus << ",\n";
+    } else if (context.num_cpus > 0) {
+        out << "    \"num_cpus\": " << context.num_cpus << ",\n";
+    }
+    if (!machine.cpu_model.empty()) {
+        out << "    \"cpu_model\": " << json_string(machine.cpu_model) << ",\n";
+    }
+    out << "    \"caches\": [],\n";
+    if (machine.load_average) out << "    \"load_avg\": [" << number(*machine.load_average) << "],\n";
+    out
         << "    \"library_build_type\": " << json_string(context.library_build_type) << ",\n"
         << "    \"sortlog_version\": " << json_string(context.sortlog_version) << ",\n"
         << "    \"json_schema_version\": 1\n"

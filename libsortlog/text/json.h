@@ -22,6 +22,11 @@ struct json_context {
     std::string date;                // the export's, ISO 8601 with the offset from UTC
     std::string executable;          // what ran: here, the log's name
     unsigned num_cpus = 0;           // the ideal thread count; 0 (unknown) leaves it out
+    // The machine as the runs' records tell it (runs.jsonl): its name, its
+    // processor, its CPUs (num_cpus, in place of the ideal's count) and its
+    // load (load_avg, the median 1-minute load as the runs started). What
+    // they do not tell is left out; so is mhz_per_cpu, which they never do.
+    recorded_machine machine;
     std::string library_build_type;  // "release" or "debug"
     std::string sortlog_version;     // the version of sortlog that wrote the export
 };

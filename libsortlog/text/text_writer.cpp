@@ -11,16 +11,6 @@
 namespace {
 
 
-// A cell at its column's width, with a blank before it: numbers to the
-// right; text to the left, after one blank.
-std::string aligned(const std::string& text, std::size_t width, bool left) {
-    const std::size_t blanks = width > text.size() ? width - text.size() : 1;
-    return left ? ' ' + text + std::string(blanks - 1, ' ') : std::string(blanks, ' ') + text;
-}
-
-// The columns of a terminal a line of text fits in.
-constexpr std::size_t terminal_columns = 80;
-
 // The columns text takes: one per character of its UTF-8.
 std::size_t columns_of(const std::string& text, std::size_t from, std::size_t to) {
     std::size_t count = 0;
@@ -29,6 +19,18 @@ std::size_t columns_of(const std::string& text, std::size_t from, std::size_t to
     }
     return count;
 }
+
+// A cell at its column's width, with a blank before it: numbers to the
+// right; text to the left, after one blank.
+std::string aligned(const std::string& text, std::size_t width, bool left) {
+    const std::size_t shown = columns_of(text, 0, text.size());
+    const std::size_t blanks = width > shown ? width - shown : 1;
+    return left ? ' ' + text + std::string(blanks - 1, ' ') : std::string(blanks, ' ') + text;
+}
+
+// The columns of a terminal a line of text fits in.
+constexpr std::size_t terminal_columns = 80;
+
 
 // Each line of text on a line of its own, broken at the last blank that
 // keeps it within the terminal's columns; what follows goes on, indented
@@ -76,7 +78,7 @@ void write_grid(std::ostream& out, const table_block& table) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
         widths[c] = std::max(columns[c].least, drawn ? 0 : columns[c].header.size() + 1);
         for (const std::vector<std::string>& row : table.rows) {
-            widths[c] = std::max(widths[c], row[c].size() + 1);
+            widths[c] = std::max(widths[c], columns_of(row[c], 0, row[c].size()) + 1);
         }
     }
     // Each group's title centred over its columns; one wider than they are

@@ -20,6 +20,7 @@ std::chrono::system_clock::time_point at_milliseconds(long long since_1970) {
 
 run_record full_record() {
     run_record record;
+    record.session = "2026-12-13T19:30:00.001Z/4711";
     record.round = 3;
     record.start = at_milliseconds(1797190201123);
     record.end = at_milliseconds(1797190204623);
@@ -53,9 +54,14 @@ TEST(utc_timestamp, is_utc_with_milliseconds_across_leap_days_and_before_1970) {
     }
 }
 
+TEST(session_name, is_the_start_in_utc_and_the_process_id) {
+    EXPECT_EQ(session_name(at_milliseconds(1797190201123), 4711), "2026-12-13T19:30:01.123Z/4711");
+}
+
 TEST(format_run_record, writes_one_line_with_every_field) {
     EXPECT_EQ(format_run_record(full_record()),
-              "{\"round\":3,\"start\":\"2026-12-13T19:30:01.123Z\","
+              "{\"round\":3,\"session\":\"2026-12-13T19:30:00.001Z/4711\","
+              "\"start\":\"2026-12-13T19:30:01.123Z\","
               "\"end\":\"2026-12-13T19:30:04.623Z\",\"wall_seconds\":3.500,"
               "\"cpu_seconds\":6.250,\"cpus\":[0,2,3],\"others_cpu\":0.500,"
               "\"load_before\":1.25,\"load_after\":2.00,\"status\":0,\"records\":18,"

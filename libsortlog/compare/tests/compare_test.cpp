@@ -697,6 +697,40 @@ TEST_F(compare_two_logs, the_table_fits_80_columns_and_explains_too_few_runs) {
     }
 }
 
+// The change found 4 times in 5 differs down and up in percent: both are
+// said. The headline's p sits under "p Holm" but is its own test's: marked.
+TEST(comparison_text, gives_the_detectable_drop_and_rise_and_marks_the_headline_p) {
+    log_comparison comparison;
+    size_comparison c;
+    c.size = 10000;
+    c.baseline_runs = c.runs = 10;
+    c.change = 0.01;
+    c.change_interval = interval{-0.01, 0.03};
+    c.p_value = 0.5;
+    c.p_holm = 0.75;
+    c.outcome = verdict::inconclusive;
+    comparison.sizes.assign(1, c);
+    comparison.sizes_compared = comparison.family = 1;
+    comparison.headline = c;
+    comparison.headline.p_value = 0.0123;
+    comparison.headline_sizes = {10000};
+    comparison.detectable_drop = 0.107;
+    comparison.detectable_rise = 0.12;
+    comparison.largest_detectable_drop = 0.3;
+    comparison.largest_detectable_rise = 0.43;
+    comparison.least_sensitive_size = 22500;
+    comparison.seen_spread = std::numeric_limits<double>::quiet_NaN();
+    std::ostringstream out;
+    write_comparison_text(out, comparison, "baseline.txt", "log.txt");
+    const std::string text = out.str();
+    for (const char* expected :
+         {"\na change at a size is found 4 times in 5: a drop from -10.7%, a rise from +12.0%\n"
+          "(at size 22500: a drop from -30.0%, a rise from +43.0%)\n",
+          "  0.7500 ", "  0.0123\u2020 ", "\n\u2020: all's p, its own test's, not adjusted\n"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+}
+
 TEST(comparison_text, keeps_every_column_aligned_whatever_the_width_of_a_value) {
     // A wide interval, an infinite change (a hand-edited speedup of 0) and
     // an empty row: the verdicts still start in one column, and an infinite
@@ -735,7 +769,10 @@ TEST(comparison_text, keeps_every_column_aligned_whatever_the_width_of_a_value) 
         for (const char* v : {"unchanged", "inconclusive", "higher", "verdict"}) {
             const std::size_t at = line.find(std::string(" ") + v);
             if (at != std::string::npos && line.find("  ") != std::string::npos) {
-                verdict_columns.push_back(at);
+                // In characters: a mark may take more than one byte.
+                verdict_columns.push_back(static_cast<std::size_t>(
+                    std::count_if(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(at),
+                                  [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; })));
                 break;
             }
         }

@@ -17,6 +17,23 @@ TEST(parse_run_record, takes_what_sortlog_uses_and_refuses_what_is_no_record) {
     EXPECT_EQ(whole->records, 18U);
     EXPECT_EQ(whole->cpus, (std::vector<unsigned>{0, 2}));
     EXPECT_EQ(whole->others_cpu, 0.5);
+    EXPECT_EQ(whole->round, 1U);
+    EXPECT_EQ(whole->session, "");
+    // The session and round that pair runs; one of the wrong kind is not
+    // told, and costs the record nothing else.
+    const auto paired = parse_run_record(R"({"session":"2026-12-13T19:30:00.001Z/47","round":7,"records":1})");
+    ASSERT_TRUE(paired);
+    EXPECT_EQ(paired->session, "2026-12-13T19:30:00.001Z/47");
+    EXPECT_EQ(paired->round, 7U);
+    for (const char* line : {R"({"session":7,"round":0,"records":1,"others_cpu":0.5})",
+                             R"({"session":null,"round":"7","records":1,"others_cpu":0.5})",
+                             R"({"round":1.5,"records":1,"others_cpu":0.5})"}) {
+        const auto unpaired = parse_run_record(line);
+        ASSERT_TRUE(unpaired) << line;
+        EXPECT_EQ(unpaired->session, "") << line;
+        EXPECT_EQ(unpaired->round, 0U) << line;
+        EXPECT_EQ(unpaired->others_cpu, 0.5) << line;
+    }
     const auto bare = parse_run_record(R"( {"records": 0, "cpus": []} )");
     ASSERT_TRUE(bare);
     EXPECT_FALSE(bare->others_cpu);

@@ -27,6 +27,35 @@ TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
     EXPECT_FALSE(std::isinf(detectable_change(2, 2, 0.1, 18, 0.02)));
 }
 
+// A drop and a rise reach equally far on the logarithms: the rise's
+// relative change is the larger, 12.6 % against 11.3 % at 10 runs of 5 %.
+TEST(detectable_changes, reach_as_far_down_as_up_on_the_logarithms) {
+    const detectable_changes d = detectable_changes_of(10, 10, 0.05, 18, 0.02);
+    EXPECT_NEAR(d.drop, 0.1125, 0.001);
+    EXPECT_NEAR(d.rise, 0.1263, 0.001);
+    EXPECT_NEAR(std::log(1 + d.rise) - std::log(1.02), -std::log(1 - d.drop) + std::log(0.98),
+                1e-12);
+    EXPECT_EQ(detectable_change(10, 10, 0.05, 18, 0.02), d.drop);
+    const detectable_changes none = detectable_changes_of(10, 10, 0.0, 18, 0.02);
+    EXPECT_NEAR(none.drop, 0.02, 1e-15);
+    EXPECT_NEAR(none.rise, 0.02, 1e-15);
+}
+
+// Pairs: the differences' own error, n - 1 degrees of freedom. Differences
+// of deviation s sqrt 2 have the error of 10 against 10 runs of s, but half
+// the degrees of freedom, and so reach a little less far.
+TEST(detectable_paired_changes, take_the_differences_error_at_n_minus_1) {
+    const detectable_changes paired = detectable_paired_changes(10, 0.05 * std::sqrt(2.0), 18, 0.02);
+    const detectable_changes welch = detectable_changes_of(10, 10, 0.05, 18, 0.02);
+    EXPECT_GT(paired.drop, welch.drop);
+    EXPECT_LT(paired.drop, welch.drop * 1.2);
+    EXPECT_GT(paired.rise, paired.drop);
+    EXPECT_NEAR(detectable_paired_changes(5, 0.0, 18, 0.02).rise, 0.02, 1e-15);
+    EXPECT_TRUE(std::isinf(detectable_paired_changes(1, 0.05, 18, 0.02).drop));
+    // Differences that vary less than the runs: the pairing's gain.
+    EXPECT_LT(detectable_paired_changes(10, 0.01, 18, 0.02).drop, welch.drop);
+}
+
 TEST(runs_needed, is_the_fewest_runs_that_find_a_change_of_the_band_beyond_it) {
     // The detectable change steps with the exact tests' counts, so the fewest
     // runs are checked against their neighbours, not only against the bound.

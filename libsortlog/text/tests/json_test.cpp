@@ -34,7 +34,7 @@ std::vector<fields> benchmarks_of(const std::string& json) {
 }
 
 json_context test_context() {
-    return {"2026-01-31T12:00:00+01:00", "the \"log\".txt", 4, "release", "0.9.1"};
+    return {"2026-01-31T12:00:00+01:00", "the \"log\".txt", 4, {}, "release", "0.9.1"};
 }
 
 std::string json_of(const std::vector<log_record>& records, const json_context& context) {
@@ -62,6 +62,33 @@ TEST(write_json, holds_the_context_of_the_export) {
     json_context unknown = test_context();
     unknown.num_cpus = 0;
     EXPECT_EQ(json_of({}, unknown).find("num_cpus"), std::string::npos);
+}
+
+// The machine the runs' records tell, in Google Benchmark's fields where it
+// has one: its name, its CPUs (not the ideal's count) and its load.
+TEST(write_json, names_the_machine_the_run_records_tell) {
+    json_context told = test_context();
+    told.machine = {"box", "Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz", 8, 0.5};
+    EXPECT_EQ(json_of({}, told),
+              "{\n"
+              "  \"context\": {\n"
+              "    \"date\": \"2026-01-31T12:00:00+01:00\",\n"
+              "    \"host_name\": \"box\",\n"
+              "    \"executable\": \"the \\\"log\\\".txt\",\n"
+              "    \"num_cpus\": 8,\n"
+              "    \"cpu_model\": \"Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz\",\n"
+              "    \"caches\": [],\n"
+              "    \"load_avg\": [0.5],\n"
+              "    \"library_build_type\": \"release\",\n"
+              "    \"sortlog_version\": \"0.9.1\",\n"
+              "    \"json_schema_version\": 1\n"
+              "  },\n"
+              "  \"benchmarks\": []\n"
+              "}\n");
+    // The parallel sort still runs on the ideal's threads.
+    const std::vector<fields> benchmarks =
+        benchmarks_of(json_of({passed_record(10000, 0.0007, 0.00035)}, told));
+    EXPECT_EQ(benchmarks.back().at("threads"), "4");
 }
 
 TEST(write_json, gives_each_passing_entry_as_a_repetition_of_both_sorts) {
