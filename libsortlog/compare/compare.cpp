@@ -19,10 +19,10 @@ constexpr double none = std::numeric_limits<double>::quiet_NaN();
 // The logarithms of one value of the size's samples: changes of speedups and
 // times are ratios, which logarithms turn into differences. A sample, sorted
 // once for every statistic taken of it.
-sample logarithms_of(const size_samples& at, double log_record::*value) {
+sample logarithms_of(const size_samples& at, double log_entry::*value) {
     std::vector<double> logs;
     logs.reserve(at.passing.size());
-    for (const log_entry& e : at.passing) logs.push_back(std::log(e.record.*value));
+    for (const log_entry& e : at.passing) logs.push_back(std::log(e.*value));
     return sample(std::move(logs));
 }
 
@@ -91,9 +91,9 @@ std::vector<run_values> values_by_run(const log_samples& samples) {
             const std::optional<std::size_t> told_apart = told_apart_index(samples.overlaps, e.run);
             if (!told_apart) continue;
             run_values& r = runs[*told_apart];
-            r.speedup[s] = std::log(e.record.speedup);
-            r.sequential[s] = std::log(e.record.sequential_seconds);
-            r.parallel[s] = std::log(e.record.parallel_seconds);
+            r.speedup[s] = std::log(e.speedup);
+            r.sequential[s] = std::log(e.sequential_seconds);
+            r.parallel[s] = std::log(e.parallel_seconds);
         }
     }
     return runs;
@@ -379,8 +379,8 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
         c.failures = at.failures;
         c.median_speedup = at.median_speedup;
         c.noisy = noisy;
-        const sample before_speedups = logarithms_of(before_at, &log_record::speedup);
-        const sample after_speedups = logarithms_of(after_at, &log_record::speedup);
+        const sample before_speedups = logarithms_of(before_at, &log_entry::speedup);
+        const sample after_speedups = logarithms_of(after_at, &log_entry::speedup);
         if (paired) {
             const std::vector<std::size_t> at_size{i};
             const sample differences = sample::numbers_among(differences_within_rounds(
@@ -397,12 +397,12 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
                                c.parallel_change_interval);
         } else {
             record_change(changed(before_speedups, after_speedups, result.size_confidence), c);
-            record_time_change(changed(logarithms_of(before_at, &log_record::sequential_seconds),
-                                       logarithms_of(after_at, &log_record::sequential_seconds),
+            record_time_change(changed(logarithms_of(before_at, &log_entry::sequential_seconds),
+                                       logarithms_of(after_at, &log_entry::sequential_seconds),
                                        result.size_confidence),
                                c.sequential_change, c.sequential_change_interval);
-            record_time_change(changed(logarithms_of(before_at, &log_record::parallel_seconds),
-                                       logarithms_of(after_at, &log_record::parallel_seconds),
+            record_time_change(changed(logarithms_of(before_at, &log_entry::parallel_seconds),
+                                       logarithms_of(after_at, &log_entry::parallel_seconds),
                                        result.size_confidence),
                                c.parallel_change, c.parallel_change_interval);
         }
