@@ -58,12 +58,12 @@ std::size_t count_paired(const std::vector<log_comparison>& comparisons) {
 
 std::string change_method_text(const std::vector<log_comparison>& comparisons) {
     const std::size_t paired = count_paired(comparisons);
-    const std::string welch = "means of the logarithms, Welch interval";
-    const std::string by_round =
+    constexpr const char* welch = "means of the logarithms, Welch interval";
+    constexpr const char* by_round =
         "paired by round: mean of each round's difference of the logarithms, t interval";
     if (paired == 0) return welch;
     if (paired == comparisons.size()) return by_round;
-    return by_round + " where the log says so,\n  else " + welch;
+    return std::string(by_round) + " where the log says so,\n  else " + welch;
 }
 
 std::string p_test_text(const std::vector<log_comparison>& comparisons) {
