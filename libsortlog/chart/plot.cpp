@@ -570,7 +570,7 @@ void write_suspect_sample(svg_writer& svg, double x, double y) {
 
 std::string suspect_legend_text() {
     return "suspect: a time over " + svg_number(slow_time_ratio) +
-           " \u00D7 the others' median, or a speedup above the ideal";
+           " \u00D7 the others' median, or a speedup above the ideal beyond the log's noise";
 }
 
 void write_strip_label(svg_writer& svg, const plot_frame& frame, double y,

@@ -540,7 +540,7 @@ TEST(write_chart, rings_each_suspect_entry_once_and_draws_none_left_out) {
     EXPECT_EQ(elements(svg, "<rect", "above-ideal-region").size(), 1u);
     const std::string legend = group_text(svg, "<g class=\"legend\"");
     EXPECT_NE(legend.find("suspect: a time over 1.5 \u00D7 the others' median, or a speedup "
-                          "above the ideal"),
+                          "above the ideal beyond the log's noise"),
               std::string::npos)
         << legend;
     // Each ring is counted where the table counts it: no row for them.
