@@ -324,6 +324,17 @@ void write_grid(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads
     svg.close("g");
 }
 
+void write_frame(svg_writer& svg, const plot_frame& frame) {
+    svg.element(svg_tag("rect")
+                    .set("class", "frame")
+                    .set("x", frame.left)
+                    .set("y", frame.top)
+                    .set("width", frame.right - frame.left)
+                    .set("height", frame.bottom - frame.top)
+                    .set("fill", "none")
+                    .set("stroke", "#555"));
+}
+
 void write_axes(svg_writer& svg, const plot_scale& scale) {
     const int decimals =
         std::max(0, -static_cast<int>(std::floor(std::log10(scale.speedup.range.step))));
@@ -334,14 +345,7 @@ void write_axes(svg_writer& svg, const plot_scale& scale) {
 void write_axes(svg_writer& svg, const plot_scale& scale,
                 const std::function<std::string(double)>& tick_text, const std::string& title) {
     const plot_frame& f = scale.frame;
-    svg.element(svg_tag("rect")
-                    .set("class", "frame")
-                    .set("x", f.left)
-                    .set("y", f.top)
-                    .set("width", f.right - f.left)
-                    .set("height", f.bottom - f.top)
-                    .set("fill", "none")
-                    .set("stroke", "#555"));
+    write_frame(svg, f);
 
     svg.open(svg_tag("g").set("font-size", 13.0).set("fill", text_colour));
     for (double decade = scale.decade_low; decade <= scale.decade_high; ++decade) {
@@ -499,6 +503,21 @@ void write_median(svg_writer& svg, const plot_scale& scale, const std::vector<si
                         .set(median_marker_style(look)));
     }
 }
+
+namespace {
+
+const median_look looks[] = {
+    {"#1f5fa8", marker_shape::circle},
+    {"#c0392b", marker_shape::square},
+    {"#1e8449", marker_shape::triangle},
+    {"#8e44ad", marker_shape::diamond},
+    {"#b9770e", marker_shape::inverted_triangle},
+    {"#444444", marker_shape::circle},
+};
+
+}  // namespace
+
+const median_look& series_look(std::size_t i) { return looks[i % std::size(looks)]; }
 
 void write_median_sample(svg_writer& svg, double x, double y, const median_look& look) {
     svg.element(line(x, y, x + legend_sample_width, y).set(median_casing_style()));

@@ -162,6 +162,8 @@ void write_grid(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads
 // The frame, the labels of both axes and their titles, all outside the
 // frame, the speedup's title centred on the speedup axis. Written after the
 // data, which so never covers the frame.
+// The plot area's outline.
+void write_frame(svg_writer& svg, const plot_frame& frame);
 void write_axes(svg_writer& svg, const plot_scale& scale);
 // The same with the value axis's labels, tick_text(value), and its title.
 void write_axes(svg_writer& svg, const plot_scale& scale,
@@ -214,6 +216,11 @@ struct median_look {
 void write_median(svg_writer& svg, const plot_scale& scale, const std::vector<size_value>& values,
                   const median_look& look);
 void write_median_sample(svg_writer& svg, double x, double y, const median_look& look);
+
+// The look of the i-th of several lines drawn together: colours apart for the
+// common forms of colour blindness, each with its own marker; the seventh
+// takes the first again.
+const median_look& series_look(std::size_t i);
 
 // Values beyond the axis at one size: an arrow up on the top edge in each
 // value's colour, side by side, ringed where the entry is suspect, and the

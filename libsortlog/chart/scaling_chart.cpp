@@ -14,14 +14,8 @@
 
 namespace {
 
-const median_look looks[] = {
-    {"#1f5fa8", marker_shape::circle},
-    {"#c0392b", marker_shape::square},
-    {"#1e8449", marker_shape::triangle},
-    {"#8e44ad", marker_shape::diamond},
-};
-
-constexpr std::size_t sizes_drawn = std::size(looks);
+// A few sizes, so that their lines and intervals stay apart.
+constexpr std::size_t sizes_drawn = 4;
 
 // Up to four sizes spread over the series, the largest always among them:
 // more lines would hide each other.
@@ -118,7 +112,7 @@ void write_scaling_chart(std::ostream& out, const scaling_result& result) {
                     .set("stroke-dasharray", "6,4"));
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         const size_scaling& s = result.sizes[chosen[k]];
-        const median_look& look = looks[k];
+        const median_look& look = series_look(k);
         svg.element(path(polyline(scale, amdahl_curve, s.serial_fraction))
                         .set("fill", "none")
                         .set("stroke", look.colour)
@@ -138,20 +132,14 @@ void write_scaling_chart(std::ostream& out, const scaling_result& result) {
                             .set("stroke-width", "1"));
         }
     }
-    svg.element(svg_tag("rect")
-                    .at("x", frame.left)
-                    .at("y", frame.top)
-                    .at("width", frame.right - frame.left)
-                    .at("height", frame.bottom - frame.top)
-                    .set("fill", "none")
-                    .set("stroke", "#333333"));
+    write_frame(svg, frame);
 
     double legend_end = 0;
     {
         plot_legend key(svg, frame);
         for (std::size_t k = 0; k < chosen.size(); ++k) {
             const size_scaling& s = result.sizes[chosen[k]];
-            const median_look& look = looks[k];
+            const median_look& look = series_look(k);
             std::string fit = "f " + fixed_text(s.serial_fraction, 3);
             if (s.fraction_interval) {
                 fit += " [" + fixed_text(s.fraction_interval->low, 3) + ", " +

@@ -17,18 +17,7 @@
 
 namespace {
 
-// Colours apart for the common forms of colour blindness, each with its own
-// marker; a seventh log takes the first again.
-const median_look looks[] = {
-    {"#1f5fa8", marker_shape::circle},
-    {"#c0392b", marker_shape::square},
-    {"#1e8449", marker_shape::triangle},
-    {"#8e44ad", marker_shape::diamond},
-    {"#b9770e", marker_shape::inverted_triangle},
-    {"#444444", marker_shape::circle},
-};
-
-const median_look& look_of(std::size_t log) { return looks[log % std::size(looks)]; }
+const median_look& look_of(std::size_t log) { return series_look(log); }
 
 svg_attributes band_style(const median_look& look) {
     return {{"fill", look.colour},
