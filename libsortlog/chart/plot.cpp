@@ -158,12 +158,16 @@ double plot_scale::x(double size) const {
 
 plot_scale fit_scale(const plot_frame& frame, const std::vector<size_summary>& sizes,
                      const axis_range& speedup) {
+    if (sizes.empty()) return fit_scale(frame, 0, 0, speedup);
+    return fit_scale(frame, sizes.front().size, sizes.back().size, speedup);
+}
+
+plot_scale fit_scale(const plot_frame& frame, int smallest, int largest, const axis_range& speedup) {
     plot_scale scale;
     scale.frame = frame;
-    if (!sizes.empty() && sizes.front().size > 0) {
-        scale.decade_low = std::floor(std::log10(sizes.front().size));
-        scale.decade_high =
-            std::max(std::ceil(std::log10(sizes.back().size)), scale.decade_low + 1);
+    if (smallest > 0 && largest > 0) {
+        scale.decade_low = std::floor(std::log10(smallest));
+        scale.decade_high = std::max(std::ceil(std::log10(largest)), scale.decade_low + 1);
     }
     scale.speedup = {speedup, frame.top, frame.bottom - frame.strip};
     return scale;
@@ -382,6 +386,8 @@ void write_ideal_line(svg_writer& svg, const plot_scale& scale, unsigned ideal_t
 std::string ideal_legend_text(const ideal_speedup& ideal, bool beyond_axis) {
     return ideal_statement(ideal) + (beyond_axis ? " (above the axis, not drawn)" : "");
 }
+
+svg_attributes ideal_line_style() { return ideal_style; }
 
 void write_ideal_sample(svg_writer& svg, double x, double y) {
     svg.element(line(x, y, x + legend_sample_width, y).set(ideal_style));

@@ -119,6 +119,8 @@ struct plot_scale {
 // Whole decades around the sizes of the summary, and the given axis.
 plot_scale fit_scale(const plot_frame& frame, const std::vector<size_summary>& sizes,
                      const axis_range& speedup);
+// The same for sizes from smallest to largest.
+plot_scale fit_scale(const plot_frame& frame, int smallest, int largest, const axis_range& speedup);
 
 // A statistic of a size without samples is NaN.
 inline bool drawable(double value) { return !std::isnan(value); }
@@ -177,6 +179,8 @@ void write_vertical_title(svg_writer& svg, const plot_frame& frame, double middl
 // where the ideal lies beyond the axis.
 void write_ideal_line(svg_writer& svg, const plot_scale& scale, unsigned ideal_threads);
 void write_ideal_sample(svg_writer& svg, double x, double y);
+// The ideal's dashes, for a line of perfect scaling drawn some other way.
+svg_attributes ideal_line_style();
 // The legend's words for the ideal: where it came from, and whether it lies
 // above the axis (then it has no line).
 std::string ideal_legend_text(const ideal_speedup& ideal, bool beyond_axis);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -60,6 +61,91 @@ std::string polyline(const cpu_scale& scale, double (*curve)(double, double), do
 double ideal_curve(double cpus, double) { return cpus; }
 double amdahl_curve(double cpus, double f) { return 1.0 / (f + (1.0 - f) / cpus); }
 
+// The second panel, under the first: f at every size with its interval.
+constexpr double fraction_heading_room = 44;
+constexpr double fraction_frame_height = 250;
+// How far the axis titles reach under a frame (write_axes).
+constexpr double axis_title_room = 92;
+// An interval reaching far beyond [0, 1] would flatten every other size's:
+// the axis stops at these, and what lies beyond is held at its edge.
+constexpr double fraction_axis_floor = -0.5;
+constexpr double fraction_axis_ceiling = 1.5;
+
+const median_look fraction_look{"#444444", marker_shape::circle};
+const svg_attributes fraction_band_style{{"fill", "#1f5fa8"}, {"fill-opacity", "0.2"}};
+
+// Draws the panel with its frame's top at top; returns how far down it and
+// its legend reach.
+double write_fraction_panel(svg_writer& svg, const scaling_result& result,
+                            const std::vector<std::size_t>& chosen, double top) {
+    plot_frame frame = chart_frame;
+    frame.top = top;
+    frame.bottom = top + fraction_frame_height;
+    frame.strip = 0;
+
+    double low = 0;
+    double high = 0.1;
+    std::vector<size_value> fractions;
+    std::vector<size_range> intervals;
+    for (const size_scaling& s : result.sizes) {
+        fractions.push_back({static_cast<double>(s.size), s.serial_fraction});
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        intervals.push_back({static_cast<double>(s.size),
+                             s.fraction_interval ? s.fraction_interval->low : nan,
+                             s.fraction_interval ? s.fraction_interval->high : nan});
+        for (const double v : {s.serial_fraction, intervals.back().low, intervals.back().high}) {
+            if (!std::isfinite(v)) continue;
+            low = std::min(low, std::max(v, fraction_axis_floor));
+            high = std::max(high, std::min(v, fraction_axis_ceiling));
+        }
+    }
+    // Some room above, so that the highest value is not drawn on the frame.
+    high += (high - low) * 0.08;
+    const int smallest = result.sizes.empty() ? 0 : result.sizes.front().size;
+    const int largest = result.sizes.empty() ? 0 : result.sizes.back().size;
+    const plot_scale scale = fit_scale(frame, smallest, largest, nice_axis(low, high, 4));
+
+    svg.element(centred_text((frame.left + frame.right) / 2, top - 24, 16).set("font-weight", "bold"),
+                "Amdahl's serial fraction f at each size");
+    write_grid(svg, scale, 0);
+    svg.element(line(frame.left, scale.y(0), frame.right, scale.y(0))
+                    .set("class", "perfect-scaling")
+                    .set(ideal_line_style()));
+    svg_attributes band = fraction_band_style;
+    band.insert(band.begin(), {"class", "fraction-interval"});
+    write_band(svg, scale, intervals, band);
+    write_median(svg, scale, fractions, fraction_look);
+    // The sizes of the panel above in their own marks, to read one against
+    // the other.
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        const size_scaling& s = result.sizes[chosen[k]];
+        svg.element(path(marker_path(series_look(k).marker, scale.x(s.size),
+                                     scale.y(s.serial_fraction), 5.5))
+                        .set("fill", series_look(k).colour)
+                        .set("stroke", "white")
+                        .set("stroke-width", "1"));
+    }
+    const int decimals =
+        std::max(0, -static_cast<int>(std::floor(std::log10(scale.speedup.range.step))));
+    write_axes(svg, scale, [decimals](double value) { return svg_number(value, decimals); },
+               "serial fraction f");
+
+    plot_legend key(svg, frame);
+    key.add("line: the fitted f at each size",
+            [&svg](double x, double y) { write_median_sample(svg, x, y, fraction_look); });
+    key.add("band: its " + percent_label(confidence_level) + " bootstrap interval",
+            [&svg](double x, double y) {
+                svg.element(legend_box(x, y, 12).set(fraction_band_style));
+            });
+    key.add("dashed: f = 0, perfect scaling",
+            [&svg](double x, double y) { write_ideal_sample(svg, x, y); });
+    if (!chosen.empty()) key.add("marks in colour: the sizes drawn above", [](double, double) {});
+    if (low <= fraction_axis_floor || high >= fraction_axis_ceiling) {
+        key.add("values beyond the axis are held at its edge", [](double, double) {});
+    }
+    return std::max(frame.bottom + axis_title_room, key.end() + 12);
+}
+
 }  // namespace
 
 void write_scaling_chart(std::ostream& out, const scaling_result& result) {
@@ -83,7 +169,7 @@ void write_scaling_chart(std::ostream& out, const scaling_result& result) {
     svg_writer svg(body);
     const svg_attributes grid_style = {{"stroke", "#dddddd"}, {"stroke-width", "1"}};
     const svg_attributes label_colour = {{"fill", "#333333"}};
-    svg.open(svg_tag("g"));
+    svg.open(svg_tag("g").set("class", "speedup-panel"));
     for (const double tick : scale.speedup.ticks()) {
         svg.element(line(frame.left, scale.y(tick), frame.right, scale.y(tick)).set(grid_style));
         svg.element(svg_tag("text")
@@ -105,11 +191,7 @@ void write_scaling_chart(std::ostream& out, const scaling_result& result) {
     write_vertical_title(svg, frame, (frame.top + frame.bottom) / 2,
                          "relative speedup T1/Tp of tbb::parallel_sort");
 
-    svg.element(path(polyline(scale, ideal_curve, 0))
-                    .set("fill", "none")
-                    .set("stroke", "#555555")
-                    .set("stroke-width", "1.5")
-                    .set("stroke-dasharray", "6,4"));
+    svg.element(path(polyline(scale, ideal_curve, 0)).set("fill", "none").set(ideal_line_style()));
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         const size_scaling& s = result.sizes[chosen[k]];
         const median_look& look = series_look(k);
@@ -158,9 +240,13 @@ void write_scaling_chart(std::ostream& out, const scaling_result& result) {
         legend_end = key.end();
     }
     svg.close("g");
+    const double fraction_top = canvas_height(frame, legend_end) + fraction_heading_room;
+    svg.open(svg_tag("g").set("class", "fraction-panel"));
+    const double end = write_fraction_panel(svg, result, chosen, fraction_top);
+    svg.close("g");
 
     plot_frame canvas = frame;
-    canvas.height = canvas_height(frame, legend_end);
+    canvas.height = std::ceil(end);
     svg_writer page(out);
     open_chart(page, canvas, "How tbb::parallel_sort scales with the CPUs",
                "bootstrap of " + std::to_string(result.resamples) + " resamples, seed " +

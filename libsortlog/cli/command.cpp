@@ -128,7 +128,9 @@ html_page page_of(const sortlog_options& options, const document& view, const re
         page.main_id = "scaling";
         page.main_heading = "Scaling";
         page.main = view;
-        page.chart_caption = "The parallel sort's relative speedup against the CPUs";
+        page.chart_caption =
+            "The parallel sort's relative speedup against the CPUs, and Amdahl's serial "
+            "fraction at each size";
     } else if (compares(options.mode)) {
         page.main_id = "comparison";
         page.main_heading = "Comparison";

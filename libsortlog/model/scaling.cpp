@@ -30,6 +30,7 @@ scaling_result scaling_of_logs(const std::vector<scaling_log>& logs) {
     std::vector<double> counts;
     for (const scaling_log& log : logs) {
         result.cpus.push_back(log.cpus);
+        result.run_records_notes.push_back(log.samples.run_records_notes);
         counts.push_back(log.cpus);
     }
     if (logs.empty()) return result;

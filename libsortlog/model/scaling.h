@@ -51,6 +51,9 @@ struct size_scaling {
 
 struct scaling_result {
     std::vector<unsigned> cpus;     // ascending, from 1
+    // What each log's run records say of its runs (contended runs, records
+    // not used), as cpus.
+    std::vector<std::vector<std::string>> run_records_notes;
     std::vector<size_scaling> sizes;  // one per size of the series
     unsigned resamples = 0;
     std::uint64_t seed = 0;

@@ -21,6 +21,14 @@ std::string interval_text(const std::optional<interval>& range, int precision) {
 
 std::string cpus_text(unsigned cpus) { return count_text(cpus, "CPU", "CPUs"); }
 
+std::string sizes_text(const std::vector<int>& sizes) {
+    std::string text = sizes.size() == 1 ? "size " : "sizes ";
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + std::to_string(sizes[i]);
+    }
+    return text;
+}
+
 }  // namespace
 
 document scaling_view(const scaling_result& result, const std::vector<std::string>& log_names) {
@@ -73,9 +81,13 @@ document scaling_view(const scaling_result& result, const std::vector<std::strin
         {"limit 1/f", "speedup limit 1/f", "", 9, true, false},
         {"Karp-Flatt", "Karp-Flatt fraction", "", 10, false, true},
     };
-    std::vector<std::string> rising;
+    std::vector<int> rising;
+    std::vector<int> below_zero;
+    std::vector<int> above_one;
     for (const size_scaling& s : result.sizes) {
-        if (s.karp_flatt_rises) rising.push_back(std::to_string(s.size));
+        if (s.karp_flatt_rises) rising.push_back(s.size);
+        if (s.serial_fraction < 0) below_zero.push_back(s.size);
+        if (s.serial_fraction > 1) above_one.push_back(s.size);
         fits.rows.push_back({std::to_string(s.size), number_text(s.serial_fraction, 3),
                              interval_text(s.fraction_interval, 3), number_text(s.limit, 1),
                              s.karp_flatt_rises ? "rises" : ""});
@@ -93,15 +105,40 @@ document scaling_view(const scaling_result& result, const std::vector<std::strin
              std::to_string(result.seed) + ".",
          "Karp-Flatt: (1/(T1/Tp) - 1/p) / (1 - 1/p), the serial fraction of one count alone."},
         look::note));
-    if (!rising.empty()) {
-        std::string sizes;
-        for (std::size_t i = 0; i < rising.size(); ++i) sizes += (i == 0 ? "" : ", ") + rising[i];
+    // A fit outside [0, 1] is no fraction of the work: say what it means
+    // rather than let it pass as one.
+    if (!below_zero.empty()) {
         notes.blocks.push_back(lines_block(
-            {"Warning: the Karp-Flatt fraction rises with the CPUs at " +
-             std::string(rising.size() == 1 ? "size " : "sizes ") + sizes +
+            {"Warning: f is below 0 at " + sizes_text(below_zero) +
+             ": the parallel sort gained more than the CPUs it was given (more cache "
+             "with more CPUs, or a slow run at 1 CPU); no serial fraction explains that, and "
+             "there is no limit 1/f."},
+            look::warning));
+    }
+    if (!above_one.empty()) {
+        notes.blocks.push_back(lines_block(
+            {"Warning: f is above 1 at " + sizes_text(above_one) +
+             ": the parallel sort was slower with more CPUs than with one; Amdahl's law, which "
+             "never slows down, does not fit there."},
+            look::warning));
+    }
+    if (!rising.empty()) {
+        notes.blocks.push_back(lines_block(
+            {"Warning: the Karp-Flatt fraction rises with the CPUs at " + sizes_text(rising) +
              ": the overhead grows with the CPUs (contention, memory bandwidth), which Amdahl's "
              "law leaves out; its f does not fit there."},
             look::warning));
+    }
+    // Each log's run records, named by the log's count.
+    const std::string warning = "Warning: ";
+    for (std::size_t i = 0; i < result.run_records_notes.size() && i < result.cpus.size(); ++i) {
+        for (const std::string& note : result.run_records_notes[i]) {
+            const bool warns = note.rfind(warning, 0) == 0;
+            const std::string said = warns ? note.substr(warning.size()) : note;
+            notes.blocks.push_back(
+                lines_block({(warns ? warning : "") + cpus_text(result.cpus[i]) + ": " + said},
+                            warns ? look::warning : look::note));
+        }
     }
     view.parts.push_back(std::move(notes));
     return view;

@@ -23,17 +23,23 @@ using sortlog_scaling = sortlog_in_scratch_directory;
 constexpr int runs = 6;
 
 // A log of 6 runs in directory, each of sizes 10000 and 15000 at a parallel
-// time of `parallel` s (sequential 1 s), and, unless cpus is empty, a
-// runs.jsonl beside it giving each run those CPUs.
-void write_log(const std::string& directory, double parallel, const std::vector<std::string>& cpus) {
+// time of `parallel` s (sequential 1 s; `parallel_15000` at 15000, when
+// given), and, unless cpus is empty, a runs.jsonl beside it giving each run
+// those CPUs; the runs listed in `contended` shared their CPUs.
+void write_log(const std::string& directory, double parallel, const std::vector<std::string>& cpus,
+               double parallel_15000 = 0, const std::set<int>& contended = {}) {
     fs::create_directories(directory);
     std::string log;
     std::string records;
     for (int run = 0; run < runs; ++run) {
-        for (const int size : {10000, 15000}) log += passing_record(size, 1.0, parallel, 1.0 / parallel);
+        for (const int size : {10000, 15000}) {
+            const double p = size == 15000 && parallel_15000 > 0 ? parallel_15000 : parallel;
+            log += passing_record(size, 1.0, p, 1.0 / p);
+        }
         if (!cpus.empty()) {
             records += "{\"round\":" + std::to_string(run + 1) + ",\"records\":2,\"cpus\":" +
-                       cpus[static_cast<std::size_t>(run) % cpus.size()] + ",\"others_cpu\":0.0}\n";
+                       cpus[static_cast<std::size_t>(run) % cpus.size()] + ",\"others_cpu\":" +
+                       (contended.count(run) > 0 ? "1.0" : "0.0") + "}\n";
         }
     }
     write_file(directory + "/test log.txt", log);
@@ -110,6 +116,29 @@ TEST_F(sortlog_scaling, warns_where_karp_flatt_rises_at_every_count) {
     EXPECT_EQ(out_.str().find("Karp-Flatt fraction rises"), std::string::npos) << out_.str();
 }
 
+TEST_F(sortlog_scaling, says_what_a_fit_outside_0_to_1_means_and_names_each_counts_contended_runs) {
+    // At 2 CPUs: 10000 in 0.45 s, a speedup of 2.22 above the 2 CPUs, f = -0.1;
+    // 15000 in 1.1 s, slower than at 1 CPU, f = 1.2. One run at 2 CPUs shared
+    // its CPUs; at 1 CPU every run did.
+    write_log("c1", 1.0, {"[0]"}, 0, {0, 1, 2, 3, 4, 5});
+    write_log("c2", 0.45, {"[0,1]"}, 1.1, {3});
+    ASSERT_EQ(run({"--scaling", "--markdown", "c1/test log.txt", "c2/test log.txt"}), sortlog_done)
+        << err_.str();
+    const std::string text = out_.str();
+    EXPECT_NE(text.find("| 10000 | -0.100 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("| 15000 | 1.200 |"), std::string::npos) << text;
+    EXPECT_NE(text.find("Warning: f is below 0 at size 10000: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Warning: f is above 1 at size 15000: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Warning: 1 CPU: every run was contended"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 CPUs: 1 of 6 runs was contended"), std::string::npos) << text;
+
+    // Within [0, 1], at both ends: no such warning.
+    write_log("c2", 0.5, {"[0,1]"}, 1.0);
+    ASSERT_EQ(run({"--scaling", "c1/test log.txt", "c2/test log.txt"}), sortlog_done) << err_.str();
+    EXPECT_EQ(out_.str().find("Warning: f is"), std::string::npos) << out_.str();
+    EXPECT_EQ(out_.str().find("2 CPUs: "), out_.str().find("2 CPUs: 'c2")) << out_.str();
+}
+
 TEST_F(sortlog_scaling, charts_each_sizes_relative_speedup_its_fit_and_perfect_scaling) {
     write_log("c1", 1.0, {"[0]"});
     write_log("c2", 0.625, {"[0,1]"});
@@ -122,10 +151,12 @@ TEST_F(sortlog_scaling, charts_each_sizes_relative_speedup_its_fit_and_perfect_s
     EXPECT_TRUE(has_text(svg, "size 10000"));
     EXPECT_TRUE(has_text(svg, "f 0.215 [0.215, 0.215]"));
     EXPECT_TRUE(has_text(svg, "CPUs (log2 scale)"));
-    // The dashed line of y = p, and one fitted curve per size.
+    // Above: the dashed line of y = p, and one fitted curve per size.
+    const std::size_t lower = svg.find("<g class=\"fraction-panel\"");
+    ASSERT_NE(lower, std::string::npos);
     std::size_t dashed = 0;
     std::size_t curves = 0;
-    std::istringstream lines(svg);
+    std::istringstream lines(svg.substr(0, lower));
     for (std::string p; std::getline(lines, p);) {
         if (p.rfind("<path ", 0) != 0) continue;
         if (!attribute(p, "stroke-dasharray").empty()) ++dashed;
@@ -144,6 +175,36 @@ TEST_F(sortlog_scaling, charts_each_sizes_relative_speedup_its_fit_and_perfect_s
             EXPECT_TRUE(seen.insert((*n)[1]).second) << (*t)[0];
         }
     }
+}
+
+TEST_F(sortlog_scaling, charts_f_at_each_size_over_perfect_scaling_with_its_band) {
+    // f = 0.2 at 10000 (0.6 s at 2 CPUs), 0.6 at 15000 (0.8 s): the higher f
+    // higher up, both above the line of f = 0.
+    write_log("c1", 1.0, {"[0]"});
+    write_log("c2", 0.6, {"[0,1]"}, 0.8);
+    ASSERT_EQ(run({"--scaling", "--svg", "chart.svg", "c1/test log.txt", "c2/test log.txt"}),
+              sortlog_done)
+        << err_.str();
+    const std::string svg = read("chart.svg");
+    const std::string lower = svg.substr(svg.find("<g class=\"fraction-panel\""));
+    EXPECT_TRUE(has_text(lower, "Amdahl's serial fraction f at each size"));
+    const std::vector<std::string> medians = elements(lower, "<path", "median");
+    ASSERT_EQ(medians.size(), 1U);
+    const auto pieces = pieces_of(attribute(medians.front(), "d"));
+    ASSERT_EQ(pieces.size(), 1U);
+    ASSERT_EQ(pieces.front().size(), 2U);
+    const auto [x10000, y10000] = pieces.front()[0];
+    const auto [x15000, y15000] = pieces.front()[1];
+    EXPECT_LT(x10000, x15000);
+    EXPECT_GT(y10000, y15000);
+    const std::vector<std::string> zero = elements(lower, "<line", "perfect-scaling");
+    ASSERT_EQ(zero.size(), 1U);
+    const double zero_y = std::stod(attribute(zero.front(), "y1"));
+    EXPECT_GT(zero_y, y10000);
+    // f rises from 0 to 0.2 as far as from 0.2 to 0.6 over half: the axis is linear.
+    EXPECT_NEAR((zero_y - y10000) * 2, y10000 - y15000, 0.2);
+    // Runs alike give an interval of no width: the band is drawn, flat.
+    EXPECT_EQ(elements(lower, "<polygon", "fraction-interval").size(), 1U);
 }
 
 TEST_F(sortlog_scaling, refuses_logs_that_do_not_make_a_scaling) {
