@@ -61,7 +61,7 @@ detectable_changes detectable_changes_of(std::size_t baseline_runs, std::size_t 
     // its Yuen-Welch interval at the simultaneous level, the difference d of
     // the trimmed means -+ t se, clears the band. With both logs' logarithms
     // normal of deviation sd, se^2 is the sum of each log's squared error
-    // and t Student's at Welch's degrees of freedom f. The end clears the
+    // and t Student's at the comparison's degrees of freedom f. The end clears the
     // band when (d - T) / se, estimated, exceeds t: a noncentral t, whose
     // quantile is near its centre plus Phi^-1 of the power times
     // sqrt(1 + t^2 / 2f) (its deviation, the estimated se's spread included),
@@ -74,10 +74,10 @@ detectable_changes detectable_changes_of(std::size_t baseline_runs, std::size_t 
     const double b = squared_error(runs, spread);
     if (std::isnan(a) || std::isnan(b)) return {never, never};
     const double se = std::sqrt(a + b);
-    // Welch-Satterthwaite, each log's share by its h - 1.
+    // The comparison's degrees of freedom, each log's share by its h - 1.
     const double ha = static_cast<double>(kept_after_trimming(baseline_runs)) - 1;
     const double hb = static_cast<double>(kept_after_trimming(runs)) - 1;
-    const double df = se > 0 ? (a + b) * (a + b) / (a * a / ha + b * b / hb) : 1.0;
+    const double df = se > 0 ? guarded_degrees_of_freedom(a, b, ha, hb) : 1.0;
     return beyond_band_by(se, df, family, noise);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "libsortlog/stats/f_distribution.h"
 #include "libsortlog/stats/student_t.h"
 
 namespace {
@@ -61,6 +62,30 @@ std::size_t fewest_for_yuen_welch(double trim) {
     return n;
 }
 
+namespace {
+
+double welch_degrees_of_freedom(double a, double b, double ka, double kb) {
+    return (a + b) * (a + b) / (a * a / ka + b * b / kb);
+}
+
+}  // namespace
+
+double guarded_degrees_of_freedom(double a, double b, double ka, double kb) {
+    const double welch = welch_degrees_of_freedom(a, b, ka, kb);
+    // A sample that does not vary leaves the other's degrees of freedom,
+    // whatever the ratio.
+    if (!(a > 0 && b > 0)) return welch;
+    // a / b estimates the ratio of the true squared errors times an F(ka, kb)
+    // variable: the true ratio lies between a / b over F's upper and lower
+    // quantiles with the range's confidence. Welch's formula is unimodal in
+    // the ratio, so its least over the range is at one end.
+    const double tail = (1 - variance_ratio_range) / 2;
+    const double upper = f_quantile(1 - tail, ka, kb);
+    const double lower = f_quantile(tail, ka, kb);
+    return std::fmin(welch, std::fmin(welch_degrees_of_freedom(a / upper, b, ka, kb),
+                                      welch_degrees_of_freedom(a / lower, b, ka, kb)));
+}
+
 yuen_welch_test yuen_welch(const sample& before, const sample& after, double confidence,
                            double trim) {
     yuen_welch_test result;
@@ -78,13 +103,10 @@ yuen_welch_test yuen_welch(const sample& before, const sample& after, double con
         result.range = interval{result.difference, result.difference};
         return result;
     }
-    // Welch-Satterthwaite: each sample's share of the error, by its own
-    // degrees of freedom, h - 1.
-    const double ka = static_cast<double>(a.kept) - 1;
-    const double kb = static_cast<double>(b.kept) - 1;
+    // Each sample's share of the error, by its own degrees of freedom, h - 1.
     result.degrees_of_freedom =
-        squared_error * squared_error /
-        (a.squared_error * a.squared_error / ka + b.squared_error * b.squared_error / kb);
+        guarded_degrees_of_freedom(a.squared_error, b.squared_error,
+                                   static_cast<double>(a.kept) - 1, static_cast<double>(b.kept) - 1);
     const double t = result.difference / result.standard_error;
     result.p_value = std::fmin(1.0, 2 * student_t_upper_tail(std::fabs(t), result.degrees_of_freedom));
     // The lower tail asked for directly: 1 - (1 - confidence) / 2 would round.

@@ -46,10 +46,24 @@ std::size_t kept_after_trimming(std::size_t n, double trim = default_trim);
 // The fewest values a sample needs for the interval: two kept after trimming.
 std::size_t fewest_for_yuen_welch(double trim = default_trim);
 
+// The degrees of freedom of the interval, from each sample's squared error
+// (a, b) and its own degrees of freedom (ka, kb): Welch-Satterthwaite's,
+// guarded against the error of the variance ratio they rest on. Welch's come
+// out large exactly when the sample that carries most of the error shows a
+// small spread by chance, which is when the interval is already too narrow:
+// with 6 runs against 30 of equal spread, some size's interval of 18 missed
+// the truth in 8.6 % of simulated comparisons, against 5 % promised. Guarded,
+// they are the least of Welch's and of what Welch's formula gives where the
+// true ratio of the variances lies at either end of a variance_ratio_range
+// confidence range around the one observed (F quantiles of ka and kb): 3.6 %
+// there, and no cell of docs/comparison.md's table above its level.
+constexpr double variance_ratio_range = 0.8;
+double guarded_degrees_of_freedom(double a, double b, double ka, double kb);
+
 struct yuen_welch_test {
     double difference = 0.0;  // after's trimmed mean less before's; NaN without both
     double standard_error = 0.0;
-    double degrees_of_freedom = 0.0;  // Welch-Satterthwaite's
+    double degrees_of_freedom = 0.0;  // guarded_degrees_of_freedom
     double p_value = 0.0;             // two-sided, of no difference; NaN where none
     // At the confidence asked for; none where either sample keeps fewer than
     // two values or the error is no number. Where neither sample varies the

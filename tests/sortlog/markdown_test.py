@@ -130,7 +130,7 @@ check_table("comparison", p.tables[0], text_rows(text, r"\d+|all"), {8})
 if not p.paragraphs or p.paragraphs[0] != "all sizes: -29.1% [-32.4%, -25.6%] lower":
     fail(f"the headline is not first: {p.paragraphs[:1]}")
 for line in ("log: 17 of 180 entries (9.4 %) are suspect",
-             "18 sizes: 14 lower, 4 inconclusive"):
+             "18 sizes: 13 lower, 1 within_noise, 4 inconclusive"):
     if line not in p.paragraphs:
         fail(f"no paragraph '{line}' in {p.paragraphs}")
 

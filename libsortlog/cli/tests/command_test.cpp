@@ -533,12 +533,14 @@ TEST_F(sortlog_command, each_of_several_logs_shows_its_own_figures_in_every_outp
     const std::vector<std::string> compared{"--compare", "base.txt", "second.txt", "third.txt"};
     const std::vector<std::string> medians{"1.25", "[1.21, 1.29]", "1.50",
                                            "[1.46, 1.54]", "1.75", "[1.70, 1.80]"};
-    // The intervals are Welch's from scipy on these logarithms (the mean
-    // difference -+ t.ppf at Welch's degrees of freedom times the error that
+    // The intervals are from scipy on these logarithms: the mean difference
+    // -+ t at the guarded degrees of freedom (the least of Welch's at the
+    // observed variance ratio and at that ratio over stats.f.ppf(0.9, 6, 6)
+    // and stats.f.ppf(0.1, 6, 6): 9.548) times the error that
     // ttest_ind(equal_var=False) implies; 1 - 5 % / 36 at a size, 97.5 % for
-    // a headline).
-    const std::vector<std::string> headlines{"'second.txt': +20.0% [+16.5%, +23.6%] higher",
-                                             "'third.txt': +40.0% [+35.9%, +44.2%] higher"};
+    // a headline.
+    const std::vector<std::string> headlines{"'second.txt': +20.0% [+16.4%, +23.7%] higher",
+                                             "'third.txt': +40.0% [+35.8%, +44.4%] higher"};
     struct where {
         std::string from;
         std::string to;
@@ -562,20 +564,20 @@ TEST_F(sortlog_command, each_of_several_logs_shows_its_own_figures_in_every_outp
           {"\nthird.txt,10000,", "\n", {",1.750000,1.697500,1.802500,", ",4"}}}},
         {"",
          compared,
-         {{"log 'second.txt'", "log 'third.txt'", {"+20.0% [+14.4%, +25.9%]"}},
-          {"log 'third.txt'", "all sizes, each log", {"+40.0% [+33.5%, +46.8%]"}},
+         {{"log 'second.txt'", "log 'third.txt'", {"+20.0% [+14.0%, +26.3%]"}},
+          {"log 'third.txt'", "all sizes, each log", {"+40.0% [+33.0%, +47.4%]"}},
           {"all sizes, each log", "", headlines}}},
         {"--markdown",
          compared,
          {{"all sizes, each log", "Speedup in", headlines},
-          {"log 'second.txt'", "log 'third.txt'", {"+20.0%", "[+14.4%, +25.9%]"}},
-          {"log 'third.txt'", "", {"+40.0%", "[+33.5%, +46.8%]"}}}},
+          {"log 'second.txt'", "log 'third.txt'", {"+20.0%", "[+14.0%, +26.3%]"}},
+          {"log 'third.txt'", "", {"+40.0%", "[+33.0%, +47.4%]"}}}},
         {"--csv",
          compared,
-         {{"\nsecond.txt,10000,", "\n", {",1.500000,0.200000,0.144066,0.258668,"}},
-          {"\nsecond.txt,all,", "\n", {",0.200000,0.165037,0.236012,"}},
-          {"\nthird.txt,10000,", "\n", {",1.750000,0.400000,0.334744,0.468447,"}},
-          {"\nthird.txt,all,", "\n", {",0.400000,0.359210,0.442014,"}}}},
+         {{"\nsecond.txt,10000,", "\n", {",1.500000,0.200000,0.139914,0.263253,"}},
+          {"\nsecond.txt,all,", "\n", {",0.200000,0.163755,0.237374,"}},
+          {"\nthird.txt,10000,", "\n", {",1.750000,0.400000,0.329900,0.473795,"}},
+          {"\nthird.txt,all,", "\n", {",0.400000,0.357714,0.443603,"}}}},
     };
     for (const output& o : outputs) {
         std::vector<std::string> arguments = o.arguments;

@@ -10,12 +10,13 @@ namespace {
 
 TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
     EXPECT_NEAR(detectable_change(10, 10, 0.0, 18, 0.02), 0.02, 1e-15);
-    // 10 against 10 runs, 18 sizes: 11.3 % at a deviation of 5 %, 19.6 % at
-    // 10 %. tools/compare_simulation on 500 pairs of made-up log-normal logs
-    // (10 10 0.05003 -0.1125 500, and 10 10 0.10025 -0.1963 500) found such
-    // a lower change by Welch's interval at 79.5 % of the sizes both times.
-    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.1125, 0.001);
-    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.1963, 0.001);
+    // 10 against 10 runs, 18 sizes: 11.5 % at a deviation of 5 %, 20.1 % at
+    // 10 %. tools/compare_simulation on 2000 pairs of made-up log-normal logs
+    // (10 10 0.05003 -0.1150 2000, and 10 10 0.10025 -0.2008 2000) found such
+    // a lower change by the comparison's interval at 78.7 % of the sizes both
+    // times.
+    EXPECT_NEAR(detectable_change(10, 10, 0.05, 18, 0.02), 0.1150, 0.001);
+    EXPECT_NEAR(detectable_change(10, 10, 0.10, 18, 0.02), 0.2008, 0.001);
     const double ten = detectable_change(10, 10, 0.1, 18, 0.02);
     const double forty = detectable_change(40, 40, 0.1, 18, 0.02);
     EXPECT_GT(ten, forty);
@@ -28,11 +29,11 @@ TEST(detectable_change, is_the_band_without_spread_and_shrinks_with_more_runs) {
 }
 
 // A drop and a rise reach equally far on the logarithms: the rise's
-// relative change is the larger, 12.6 % against 11.3 % at 10 runs of 5 %.
+// relative change is the larger, 12.9 % against 11.5 % at 10 runs of 5 %.
 TEST(detectable_changes, reach_as_far_down_as_up_on_the_logarithms) {
     const detectable_changes d = detectable_changes_of(10, 10, 0.05, 18, 0.02);
-    EXPECT_NEAR(d.drop, 0.1125, 0.001);
-    EXPECT_NEAR(d.rise, 0.1263, 0.001);
+    EXPECT_NEAR(d.drop, 0.1150, 0.001);
+    EXPECT_NEAR(d.rise, 0.1295, 0.001);
     EXPECT_NEAR(std::log(1 + d.rise) - std::log(1.02), -std::log(1 - d.drop) + std::log(0.98),
                 1e-12);
     EXPECT_EQ(detectable_change(10, 10, 0.05, 18, 0.02), d.drop);

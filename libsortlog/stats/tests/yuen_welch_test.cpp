@@ -1,6 +1,7 @@
 #include "libsortlog/stats/yuen_welch.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,8 +9,9 @@
 namespace {
 
 TEST(yuen_welch, matches_scipy) {
-    // scipy's Yuen test, the interval from its statistic and Welch's degrees
-    // of freedom over scipy's winsorized samples, at the level of 18 sizes:
+    // scipy's Yuen test, the interval from its statistic and the guarded
+    // degrees of freedom over scipy's winsorized samples, at the level of 18
+    // sizes:
     //   import numpy as np; from scipy import stats; from scipy.stats import mstats
     //   r = stats.ttest_ind(after, before, equal_var=False, trim=0.2)
     //   diff = stats.trim_mean(after, 0.2) - stats.trim_mean(before, 0.2)
@@ -17,8 +19,16 @@ TEST(yuen_welch, matches_scipy) {
     //   d(x): n = len(x); g = int(0.2 * n); h = n - 2 * g
     //         w = mstats.winsorize(np.sort(x), limits=(g / n, g / n))
     //         return (n - 1) * np.var(w, ddof=1) / (h * (h - 1)), h
-    //   df = (da + db)**2 / (da**2 / (ha - 1) + db**2 / (hb - 1))
-    //   diff -+ stats.t.ppf(1 - 0.05 / 18 / 2, df) * se
+    //   welch = lambda a, b: (a + b)**2 / (a**2 / (ha - 1) + b**2 / (hb - 1))
+    //   up = stats.f.ppf(0.9, ha - 1, hb - 1); lo = stats.f.ppf(0.1, ha - 1, hb - 1)
+    //   df = min(welch(da, db), welch(da / up, db), welch(da / lo, db))
+    //   p = 2 * stats.t.sf(abs(diff / se), df)
+    //   q = optimize.brentq(lambda t: stats.t.sf(t, df) - 0.05 / 18 / 2, 0.5, 1000,
+    //                       xtol=1e-14, rtol=1e-15)
+    //   diff -+ q * se
+    // (stats.t.ppf itself is off by 2e-9 at 3.86 degrees of freedom; its own
+    // tail at this q is the level's.)
+    // (Welch's own degrees of freedom would be 5.92, 5.05, 3.04 and 1.74.)
     struct yuen_case {
         const char* name;
         std::vector<double> before;
@@ -33,23 +43,23 @@ TEST(yuen_welch, matches_scipy) {
         {"six against six",
          {0.1, 0.3, 0.2, 0.25, 0.15, 0.4},
          {0.5, 0.45, 0.7, 0.52, 0.48, 0.61},
-         0.3025, 0.002350368918011018, 5.917485453100955, 0.010096413672645521,
-         0.5949035863273544},
+         0.3025, 0.007763577876864769, 3.8595118292713866, -0.10212933815746328,
+         0.7071293381574633},
         {"a wild value trimmed away, unequal counts",
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 100},
          {2.5, 3.1, 2.9, 3.3, 3.0},
-         -2.5, 0.08974993468465989, 5.046890137570238, -8.984891940931067, 3.9848919409310684},
+         -2.5, 0.09012952481156664, 5.01243868531638, -9.01617941969536, 4.01617941969536},
         {"thirty quiet runs against six noisy ones",
          {0.58, 0.61, 0.59, 0.6,  0.57, 0.62, 0.6,  0.58, 0.61, 0.59,
           0.6,  0.6,  0.61, 0.58, 0.59, 0.6,  0.62, 0.57, 0.6,  0.59,
           0.61, 0.6,  0.58, 0.6,  0.59, 0.61, 0.6,  0.6,  0.59, 0.62},
          {0.5, 0.71, 0.55, 0.66, 0.62, 0.58},
-         0.004722222222222405, 0.8949525890497128, 3.0355012610372754, -0.291102345644274,
-         0.3005467900887188},
+         0.004722222222222405, 0.8950323830931427, 3.006823118622823, -0.2949413937908899,
+         0.3043858382353347},
         {"two against two, nothing trimmed",
          {3, 1},
          {2, 5},
-         1.5, 0.5038378637419374, 1.7422680412371134, -46.76233688570458, 49.76233688570458},
+         1.5, 0.5557319577590207, 1.0222955671829401, -367.09310405054447, 370.09310405054447},
     };
     for (const yuen_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,6 +71,29 @@ TEST(yuen_welch, matches_scipy) {
         EXPECT_NEAR(t.range->low, c.low, 1e-9 * std::fabs(c.low));
         EXPECT_NEAR(t.range->high, c.high, 1e-9 * std::fabs(c.high));
     }
+}
+
+TEST(guarded_degrees_of_freedom, never_exceed_welchs_and_leave_a_still_sample_to_the_other) {
+    const auto welch = [](double a, double b, double ka, double kb) {
+        return (a + b) * (a + b) / (a * a / ka + b * b / kb);
+    };
+    // Either way round, quiet or noisy, few runs or many: at most Welch's,
+    // and at least the fewer runs' own.
+    for (const double ratio : {0.01, 0.2, 1.0, 5.0, 100.0}) {
+        for (const auto& [ka, kb] : {std::pair{5.0, 29.0}, {29.0, 5.0}, {9.0, 9.0}}) {
+            SCOPED_TRACE(ratio);
+            const double df = guarded_degrees_of_freedom(ratio, 1.0, ka, kb);
+            EXPECT_LE(df, welch(ratio, 1.0, ka, kb));
+            EXPECT_GE(df, std::fmin(ka, kb) - 1e-9);
+        }
+    }
+    // 6 quiet runs against 30 (the case that missed): guarded, nearly the
+    // 6 runs' own 5 where Welch's gives 12.9.
+    EXPECT_NEAR(welch(0.05, 1.0 / 30, 5, 29), 12.90, 0.01);
+    EXPECT_LT(guarded_degrees_of_freedom(0.05, 1.0 / 30, 5, 29), 8.0);
+    // A sample that does not vary: the other's degrees of freedom.
+    EXPECT_EQ(guarded_degrees_of_freedom(0.0, 2.0, 5, 29), 29.0);
+    EXPECT_EQ(guarded_degrees_of_freedom(2.0, 0.0, 5, 29), 5.0);
 }
 
 TEST(yuen_welch, needs_two_values_kept_in_each_sample) {
