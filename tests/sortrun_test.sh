@@ -223,7 +223,8 @@ PYTHON
     fail "sortlog --scaling cannot read sortrun's logs"
   sed -n '/^== affine$/,/^== steady-a$/p' out | sed '1d;$d' | sed '$d' | cmp -s - scaling.out ||
     fail "sortrun's result is not sortlog --scaling: $(diff <(sed -n '/^== affine$/,/^== steady-a$/p' out) scaling.out | head)"
-  grep -q "^ 9852435  0.200 \[0.200, 0.200\]        5.0" scaling.out || fail "--cpus: f is not 0.2: $(cat scaling.out)"
+  # Two runs a count: too few for an interval.
+  grep -q "^ 9852435  0.200 -  *5.0" scaling.out || fail "--cpus: f is not 0.2: $(cat scaling.out)"
 fi
 
 # ---- a failing run is named, the others go on ------------------------------------

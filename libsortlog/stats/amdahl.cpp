@@ -6,6 +6,7 @@
 #include <random>
 
 #include "libsortlog/stats/descriptive.h"
+#include "libsortlog/stats/intervals.h"
 
 namespace {
 
@@ -94,9 +95,19 @@ scaling_fit scaling_of(const std::vector<double>& counts,
         for (std::size_t c = 0; c < times.size(); ++c) relative_draws[c].push_back(relative[c]);
         fraction_draws.push_back(serial_fraction(counts, relative));
     }
+    // A percentile interval of a median needs runs enough to vary: with
+    // one run a count is drawn as it is and its interval has no width, with
+    // 2 to 4 it held the truth in 66 to 93 % of simulated cases, not 95 %.
+    const auto enough = [](const std::vector<double>& t) {
+        return t.size() >= fewest_for_a_median_interval();
+    };
     for (std::size_t c = 0; c < times.size(); ++c) {
-        fit.relative_intervals[c] = percentile_interval(relative_draws[c]);
+        if (enough(times.front()) && enough(times[c])) {
+            fit.relative_intervals[c] = percentile_interval(relative_draws[c]);
+        }
     }
-    fit.fraction_interval = percentile_interval(fraction_draws);
+    if (std::all_of(times.begin(), times.end(), enough)) {
+        fit.fraction_interval = percentile_interval(fraction_draws);
+    }
     return fit;
 }

@@ -38,9 +38,10 @@ struct scaling_fit {
 
 // The relative speedups and the serial fraction of the median parallel
 // times, with 95 % percentile bootstrap intervals: each resample draws
-// every count's times again, with replacement, within that count. A count
-// with a single time is drawn as it is; without a count above 1 or without
-// times, no intervals. The same seed gives the same intervals on every
+// every count's times again, with replacement, within that count. An
+// interval needs fewest_for_a_median_interval() times (6) at each count it
+// rests on, as the median's own interval does: T1/Tp's at 1 and p, f's at
+// every count; without a count above 1 or without times, no intervals. The same seed gives the same intervals on every
 // platform (mt19937_64, and draws of its own rather than the library's
 // distributions).
 scaling_fit scaling_of(const std::vector<double>& counts,

@@ -33,7 +33,9 @@ TEST(karp_flatt, is_the_serial_fraction_of_one_count) {
 TEST(scaling_of, fits_the_medians_and_bootstraps_within_each_count) {
     // Times that do not scatter: every resample is the data, the intervals
     // are points.
-    const scaling_fit still = scaling_of({1, 2, 4}, {{8, 8, 8}, {5, 5}, {3.2, 3.2, 3.2}});
+    const scaling_fit still =
+        scaling_of({1, 2, 4}, {std::vector<double>(6, 8), std::vector<double>(6, 5),
+                               std::vector<double>(7, 3.2)});
     ASSERT_EQ(still.relative.size(), 3U);
     EXPECT_DOUBLE_EQ(still.relative[1], 1.6);
     EXPECT_DOUBLE_EQ(still.relative[2], 2.5);
@@ -44,12 +46,12 @@ TEST(scaling_of, fits_the_medians_and_bootstraps_within_each_count) {
     ASSERT_TRUE(still.relative_intervals[2]);
     EXPECT_DOUBLE_EQ(still.relative_intervals[2]->low, 2.5);
 
-    // One CPU's times 1, 2, 3; two CPUs' always 1. A resample's median at one
-    // CPU is 1, 2 or 3 (1 with probability 7/27, 3 likewise), so the
-    // relative speedup at 2 runs from 1 to 3 and f = 2/S - 1 from -1/3 to 1,
-    // while the reference's own is always 1: drawn within each count, never
-    // across them.
-    const scaling_fit drawn = scaling_of({1, 2}, {{1, 2, 3}, {1, 1, 1}});
+    // One CPU's times 1, 1, 2, 2, 3, 3; two CPUs' always 1. A resample's
+    // median at one CPU runs from 1 to 3 (1 with probability 73/729, 3
+    // likewise), so the relative speedup at 2 runs from 1 to 3 and
+    // f = 2/S - 1 from -1/3 to 1, while the reference's own is always 1:
+    // drawn within each count, never across them.
+    const scaling_fit drawn = scaling_of({1, 2}, {{1, 1, 2, 2, 3, 3}, std::vector<double>(6, 1)});
     EXPECT_DOUBLE_EQ(drawn.relative[1], 2.0);
     EXPECT_DOUBLE_EQ(drawn.fraction, 0.0);
     ASSERT_TRUE(drawn.relative_intervals[0] && drawn.relative_intervals[1] && drawn.fraction_interval);
@@ -71,6 +73,14 @@ TEST(scaling_of, fits_the_medians_and_bootstraps_within_each_count) {
     EXPECT_LE(a.fraction_interval->low, a.fraction);
     EXPECT_GE(a.fraction_interval->high, a.fraction);
     EXPECT_LT(a.fraction_interval->low, a.fraction_interval->high);
+
+    // Under 6 runs at a count, a median's resamples cannot vary enough for
+    // 95 %: no interval rests on that count (one run was a point).
+    const scaling_fit few = scaling_of({1, 2, 4}, {times[0], times[1], {3.4, 3.1, 3.6, 3.3, 3.2}});
+    EXPECT_TRUE(few.relative_intervals[1]);
+    EXPECT_FALSE(few.relative_intervals[2]);
+    EXPECT_FALSE(few.fraction_interval);
+    EXPECT_FALSE(scaling_of({1, 2}, {{10.0}, {6.0}}).fraction_interval);
 
     // Without a count above one, or a count without times: no intervals.
     EXPECT_FALSE(scaling_of({1}, {{1, 2}}).fraction_interval);
