@@ -46,6 +46,7 @@
 #include "libsortlog/stats/mann_whitney.h"
 #include "libsortlog/stats/multiple_testing.h"
 #include "libsortlog/stats/one_sample_t.h"
+#include "libsortlog/stats/student_t.h"
 #include "libsortlog/stats/yuen_welch.h"
 
 namespace {
@@ -150,6 +151,23 @@ interval_method yuen_welch_trimming(double trim) {
     };
 }
 
+// Welch's interval at Welch-Satterthwaite's own degrees of freedom, as the
+// comparison formed it before they were guarded (yuen_welch.h): the cells
+// where that missed its level stay in view beside the guarded one.
+std::optional<interval> welch_own_degrees(const sample& before, const sample& after,
+                                          double confidence) {
+    const trimmed_mean a = trimmed_mean_of(before, 0.0);
+    const trimmed_mean b = trimmed_mean_of(after, 0.0);
+    const double squared_error = a.squared_error + b.squared_error;
+    if (a.kept < 2 || b.kept < 2 || !(squared_error > 0)) return std::nullopt;
+    const double df = squared_error * squared_error /
+                      (a.squared_error * a.squared_error / static_cast<double>(a.kept - 1) +
+                       b.squared_error * b.squared_error / static_cast<double>(b.kept - 1));
+    const double reach = -student_t_quantile((1 - confidence) / 2, df) * std::sqrt(squared_error);
+    const double difference = b.mean - a.mean;
+    return interval{difference - reach, difference + reach};
+}
+
 // Paired by round: the t interval of each round's difference.
 std::optional<interval> paired_interval(const std::vector<double>& before,
                                         const std::vector<double>& after, double confidence) {
@@ -244,7 +262,8 @@ int main(int argc, char** argv) {
         {{"Hodges-Lehmann, Mann-Whitney"}, shift_interval},
         {{"Yuen-Welch, 20% trimmed"}, yuen_welch_trimming(0.2)},
         {{"Yuen-Welch, 10% trimmed"}, yuen_welch_trimming(0.1)},
-        {{"Welch"}, yuen_welch_trimming(0.0)},
+        {{"Welch, Welch's own df"}, welch_own_degrees},
+        {{"Welch, guarded df"}, yuen_welch_trimming(0.0)},
     };
     if (one_session) methods.push_back({{"paired t, within rounds"}, paired_interval});
     // Of one session, sortlog pairs the runs; the same logs each from a

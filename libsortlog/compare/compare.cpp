@@ -446,10 +446,14 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     result.detectable_rise = median(sample::numbers_among(rises));
     // The spread seen also where the runs are still too few for an interval,
     // for the runs a log would need (stats/power.h).
+    // Paired, the spread of the differences within rounds, which the
+    // rounds needed rest on.
     std::vector<double> seen;
     for (std::size_t i = 0; i < result.sizes.size(); ++i) {
         const size_comparison& c = result.sizes[i];
-        if (c.baseline_runs > 1 && c.runs > 1 && std::isfinite(spreads[i])) seen.push_back(spreads[i]);
+        const double spread = paired ? pair_spreads[i] : spreads[i];
+        const bool two = paired ? pair_counts[i] > 1 : c.baseline_runs > 1 && c.runs > 1;
+        if (two && std::isfinite(spread)) seen.push_back(spread);
     }
     result.seen_spread = median(seen);
 

@@ -133,8 +133,9 @@ struct log_comparison {
     int least_sensitive_size = 0;
     // The median, over the sizes with two runs or more in each log, of the
     // speedups' spread there (a deviation of their logarithms from their
-    // winsorized variances, both logs pooled: winsorized_deviation); NaN
-    // where there is none.
+    // winsorized variances, both logs pooled: winsorized_deviation); paired
+    // by round, of the differences within rounds, over the sizes with two
+    // rounds or more; NaN where there is none.
     double seen_spread = 0.0;
     suspect_share baseline_suspects;
     suspect_share log_suspects;

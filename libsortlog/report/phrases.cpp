@@ -92,9 +92,15 @@ std::string fewest_runs_for_an_interval() {
 std::string runs_needed_text(const log_comparison& comparison) {
     if (std::isnan(comparison.seen_spread)) return "";
     const std::string change = fixed_text(comparison.noise * 200, 1) + "%";
+    const bool paired = comparison.paired_by_round;
     const std::optional<std::size_t> needed =
-        runs_needed(comparison.seen_spread, comparison.family, comparison.noise);
+        paired ? rounds_needed(comparison.seen_spread, comparison.family, comparison.noise)
+               : runs_needed(comparison.seen_spread, comparison.family, comparison.noise);
     const std::string runs =
         needed ? "about " + std::to_string(*needed) : "over " + std::to_string(most_runs_estimated);
+    if (paired) {
+        return "a " + change + " change at a size needs " + runs +
+               " rounds, paired, at the spread seen within rounds\n";
+    }
     return "a " + change + " change at a size needs " + runs + " runs in each log at the spread seen\n";
 }

@@ -98,3 +98,11 @@ std::optional<std::size_t> runs_needed(double spread, std::size_t family, double
     }
     return std::nullopt;
 }
+
+std::optional<std::size_t> rounds_needed(double spread, std::size_t family, double noise) {
+    if (!std::isfinite(spread) || spread < 0 || family == 0) return std::nullopt;
+    for (std::size_t n = 2; n <= most_runs_estimated; ++n) {
+        if (detectable_paired_changes(n, spread, family, noise).drop <= 2 * noise) return n;
+    }
+    return std::nullopt;
+}

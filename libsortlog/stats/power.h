@@ -33,9 +33,14 @@ detectable_changes detectable_paired_changes(std::size_t pairs, double spread, s
 constexpr std::size_t most_runs_estimated = 1000;
 
 // The fewest runs n, the same in both logs, at which a change of the noise
-// band beyond the band (a change of 2 * noise) is found half the time at a
+// band beyond the band (a change of 2 * noise) is found 4 times in 5 at a
 // size (detectable_change(n, n, ...) at most 2 * noise): spread is the
 // speedups' spread at a size as a standard deviation of their logarithms,
 // family the sizes compared. None when more than most_runs_estimated would
 // be needed, or spread is no number.
 std::optional<std::size_t> runs_needed(double spread, std::size_t family, double noise);
+
+// The same for runs paired by round: the fewest rounds, spread the
+// deviation of the differences within rounds (detectable_paired_changes),
+// which leaves out what a drift of the machine adds to both runs of a round.
+std::optional<std::size_t> rounds_needed(double spread, std::size_t family, double noise);

@@ -2,6 +2,7 @@
 // given, the contended runs' entries suspect, and nothing used where its
 // records cannot be matched to the log's runs.
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -207,6 +208,20 @@ TEST_F(sortlog_paired_by_round, pairs_the_runs_of_one_session_by_round) {
     EXPECT_TRUE(has(text, "paired by round: mean of each round's difference of the logarithms"))
         << text;
     EXPECT_TRUE(has(text, "p: two-sided paired t test (paired by round)")) << text;
+
+    // The rounds needed rest on the spread within rounds, which leaves the
+    // rounds' drift out: far fewer than the runs the same logs unpaired need.
+    const auto needed = [](const std::string& shown, const std::string& unit) {
+        std::smatch m;
+        const std::regex line("needs (about|over) ([0-9]+) " + unit);
+        return std::regex_search(shown, m, line) ? std::stoi(m[2]) : -1;
+    };
+    const int rounds = needed(text, "rounds, paired, at the spread seen within rounds");
+    write_logs("", "");
+    ASSERT_EQ(run({"--compare", "a/test log.txt", "b/test log.txt"}), sortlog_done);
+    const int runs = needed(unwrapped(out_.str()), "runs in each log at the spread seen");
+    EXPECT_GT(rounds, 1) << text;
+    EXPECT_GT(runs, 10 * rounds) << out_.str();
 }
 
 TEST_F(sortlog_paired_by_round, keeps_welch_unless_every_run_pairs_in_one_session) {
