@@ -84,7 +84,10 @@ outcome simulate(const cell& c, long cases, std::mt19937_64& random) {
                 times[k].push_back(law * std::exp(sigma * standard_normal(random)));
             }
         }
-        const scaling_fit fit = scaling_of(c.counts, times);
+        // Every interval formed, also of fewer runs than sortlog prints one
+        // for: the table shows why it does not.
+        const scaling_fit fit = scaling_of(c.counts, times, default_resamples,
+                                           default_bootstrap_seed, 1);
         o.error_sum += fit.fraction - c.fraction;
         if (!fit.fraction_interval) continue;  // counted neither held nor missed
         const interval& range = *fit.fraction_interval;
@@ -144,7 +147,8 @@ int main(int argc, char** argv) {
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::uint64_t cell_index = 0;
     const std::vector<std::vector<double>> count_sets = {{1, 2}, {1, 2, 4, 8}};
-    // 3 runs a count shows what too few runs do to the interval.
+    // 3 runs a count shows what too few runs do to the interval (sortlog
+    // prints none under 6).
     const std::vector<std::size_t> run_counts = {3, 6, 10, 30};
     for (const std::vector<double>& counts : count_sets) {
         for (const std::size_t runs : run_counts) {

@@ -66,7 +66,7 @@ double karp_flatt(double speedup, double cpus) {
 
 scaling_fit scaling_of(const std::vector<double>& counts,
                        const std::vector<std::vector<double>>& times, unsigned resamples,
-                       std::uint64_t seed) {
+                       std::uint64_t seed, std::size_t fewest_runs) {
     scaling_fit fit;
     std::vector<double> medians;
     medians.reserve(times.size());
@@ -98,8 +98,8 @@ scaling_fit scaling_of(const std::vector<double>& counts,
     // A percentile interval of a median needs runs enough to vary: with
     // one run a count is drawn as it is and its interval has no width, with
     // 2 to 4 it held the truth in 66 to 93 % of simulated cases, not 95 %.
-    const auto enough = [](const std::vector<double>& t) {
-        return t.size() >= fewest_for_a_median_interval();
+    const auto enough = [fewest_runs](const std::vector<double>& t) {
+        return t.size() >= fewest_runs;
     };
     for (std::size_t c = 0; c < times.size(); ++c) {
         if (enough(times.front()) && enough(times[c])) {

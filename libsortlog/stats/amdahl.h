@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -44,7 +45,9 @@ struct scaling_fit {
 // every count; without a count above 1 or without times, no intervals. The same seed gives the same intervals on every
 // platform (mt19937_64, and draws of its own rather than the library's
 // distributions).
+// fewest_runs is the rule above; a simulation may lower it to show why.
 scaling_fit scaling_of(const std::vector<double>& counts,
                        const std::vector<std::vector<double>>& times,
                        unsigned resamples = default_resamples,
-                       std::uint64_t seed = default_bootstrap_seed);
+                       std::uint64_t seed = default_bootstrap_seed,
+                       std::size_t fewest_runs = fewest_for_a_median_interval());
