@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <utility>
 
 #include "libsortlog/stats/f_distribution.h"
 #include "libsortlog/stats/student_t.h"
@@ -79,9 +81,17 @@ double guarded_degrees_of_freedom(double a, double b, double ka, double kb) {
     // variable: the true ratio lies between a / b over F's upper and lower
     // quantiles with the range's confidence. Welch's formula is unimodal in
     // the ratio, so its least over the range is at one end.
-    const double tail = (1 - variance_ratio_range) / 2;
-    const double upper = f_quantile(1 - tail, ka, kb);
-    const double lower = f_quantile(tail, ka, kb);
+    // The quantiles depend on the run counts alone, which repeat from size to
+    // size: each pair is found once per thread.
+    thread_local std::map<std::pair<double, double>, std::pair<double, double>> known;
+    auto found = known.find({ka, kb});
+    if (found == known.end()) {
+        const double tail = (1 - variance_ratio_range) / 2;
+        found = known.emplace(std::pair{ka, kb},
+                              std::pair{f_quantile(tail, ka, kb), f_quantile(1 - tail, ka, kb)})
+                    .first;
+    }
+    const auto [lower, upper] = found->second;
     return std::fmin(welch, std::fmin(welch_degrees_of_freedom(a / upper, b, ka, kb),
                                       welch_degrees_of_freedom(a / lower, b, ka, kb)));
 }
