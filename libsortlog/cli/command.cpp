@@ -343,6 +343,15 @@ int run_sortlog_unguarded(const std::vector<std::string>& arguments, const shown
     const bool every_run = options.mode == output_mode::every_run ||
                            options.mode == output_mode::every_run_markdown;
 
+    // A large log's entries are most of what sortlog holds, and the views
+    // read only the summaries and the comparison: where no chart, page or
+    // export reads the entries again, they go before the output is made.
+    if (options.chart_path.empty() && options.report_path.empty() &&
+        (format == output_format::text || format == output_format::markdown)) {
+        release_entries(baseline.samples);
+        for (read_log& log : logs) release_entries(log.samples);
+    }
+
     // What the logs say together, once for every format: one log's table, or
     // the logs side by side, or the comparison with the baseline.
     std::vector<std::string> scaled_names;

@@ -72,31 +72,29 @@ double winsorized_deviation(const sample& logs) {
     return std::sqrt(trimmed_mean_of(logs).winsorized_variance / normal_winsorized_variance());
 }
 
-// Per run, the logarithms of its speedup and times at each size (NaN where
-// it has no sample).
-struct run_values {
-    std::vector<double> speedup;
-    std::vector<double> sequential;
-    std::vector<double> parallel;
+// Which sizes each run passed, of the runs that can be told apart (runs
+// that overlapped have no means of their own): a flag per run and size, where
+// each run's values at every size would take as much room as the entries.
+struct passed_sizes {
+    std::size_t sizes = 0;
+    std::size_t runs = 0;
+    std::vector<bool> passed;  // run after run, a flag per size
+
+    bool at(std::size_t run, std::size_t s) const { return passed[run * sizes + s]; }
 };
 
-std::vector<run_values> values_by_run(const log_samples& samples) {
-    const std::size_t sizes = samples.sizes.size();
-    // Runs that overlapped cannot be told apart: they have no means of their own.
-    std::vector<run_values> runs(runs_told_apart(samples), {std::vector<double>(sizes, none),
-                                                            std::vector<double>(sizes, none),
-                                                            std::vector<double>(sizes, none)});
-    for (std::size_t s = 0; s < sizes; ++s) {
+passed_sizes passed_sizes_of(const log_samples& samples) {
+    passed_sizes p;
+    p.sizes = samples.sizes.size();
+    p.runs = runs_told_apart(samples);
+    p.passed.assign(p.runs * p.sizes, false);
+    for (std::size_t s = 0; s < p.sizes; ++s) {
         for (const log_entry& e : samples.sizes[s].passing) {
             const std::optional<std::size_t> told_apart = told_apart_index(samples.overlaps, e.run);
-            if (!told_apart) continue;
-            run_values& r = runs[*told_apart];
-            r.speedup[s] = std::log(e.speedup);
-            r.sequential[s] = std::log(e.sequential_seconds);
-            r.parallel[s] = std::log(e.parallel_seconds);
+            if (told_apart) p.passed[*told_apart * p.sizes + s] = true;
         }
     }
-    return runs;
+    return p;
 }
 
 // The sizes of the headline, chosen for this pair of logs: a run's
@@ -109,13 +107,13 @@ std::vector<run_values> values_by_run(const log_samples& samples) {
 // A log of one run whose first sizes failed still keeps the sizes it
 // passed. None where no run of one log passed any size that a run of the
 // other passed.
-std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseline,
-                                           const std::vector<run_values>& log, std::size_t sizes) {
-    const auto passed_by = [sizes](const std::vector<run_values>& runs) {
+std::vector<std::size_t> headline_sizes_of(const passed_sizes& baseline, const passed_sizes& log,
+                                           std::size_t sizes) {
+    const auto passed_by = [sizes](const passed_sizes& runs) {
         std::vector<std::size_t> passed(sizes, 0);
-        for (const run_values& r : runs) {
+        for (std::size_t r = 0; r < runs.runs; ++r) {
             for (std::size_t s = 0; s < sizes; ++s) {
-                if (!std::isnan(r.speedup[s])) ++passed[s];
+                if (runs.at(r, s)) ++passed[s];
             }
         }
         return passed;
@@ -128,8 +126,8 @@ std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseli
         return a.first * b.second < b.first * a.second;
     };
     const auto least_share = [&](std::size_t s) {
-        const std::pair<std::size_t, std::size_t> b{baseline_passed[s], baseline.size()};
-        const std::pair<std::size_t, std::size_t> l{log_passed[s], log.size()};
+        const std::pair<std::size_t, std::size_t> b{baseline_passed[s], baseline.runs};
+        const std::pair<std::size_t, std::size_t> l{log_passed[s], log.runs};
         return share_less(l, b) ? l : b;
     };
     std::vector<std::size_t> order(sizes);
@@ -143,11 +141,11 @@ std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseli
     });
 
     // complete[j]: the runs that passed the first j sizes of the order.
-    const auto complete_runs = [&order, sizes](const std::vector<run_values>& runs) {
+    const auto complete_runs = [&order, sizes](const passed_sizes& runs) {
         std::vector<std::size_t> complete(sizes + 1, 0);
-        for (const run_values& r : runs) {
+        for (std::size_t r = 0; r < runs.runs; ++r) {
             std::size_t reach = 0;
-            while (reach < sizes && !std::isnan(r.speedup[order[reach]])) ++reach;
+            while (reach < sizes && runs.at(r, order[reach])) ++reach;
             for (std::size_t j = 0; j <= reach; ++j) ++complete[j];
         }
         return complete;
@@ -169,24 +167,43 @@ std::vector<std::size_t> headline_sizes_of(const std::vector<run_values>& baseli
     return chosen;
 }
 
-// The mean of one of a run's logarithms over the chosen sizes: the
-// logarithm of its geometric mean; NaN where it missed one of them.
-double geometric_mean_of(const run_values& run, const std::vector<std::size_t>& sizes,
-                         std::vector<double> run_values::*value) {
-    double sum = 0.0;
-    for (const std::size_t s : sizes) sum += (run.*value)[s];
-    return sum / static_cast<double>(sizes.size());
+// Per run that can be told apart, the mean of the logarithms of one of its
+// values over the chosen sizes (in increasing order): the logarithm of its
+// geometric mean; NaN where it missed one of them. Summed size by size, each
+// run's terms in the order of the sizes.
+std::vector<double> means_by_run(const log_samples& samples, const passed_sizes& passed,
+                                 const std::vector<std::size_t>& sizes, double log_entry::*value) {
+    std::vector<double> sums(passed.runs, 0.0);
+    for (const std::size_t s : sizes) {
+        for (const log_entry& e : samples.sizes[s].passing) {
+            const std::optional<std::size_t> told_apart = told_apart_index(samples.overlaps, e.run);
+            if (told_apart) sums[*told_apart] += std::log(e.*value);
+        }
+        for (std::size_t r = 0; r < passed.runs; ++r) {
+            if (!passed.at(r, s)) sums[r] = none;
+        }
+    }
+    for (double& sum : sums) sum /= static_cast<double>(sizes.size());
+    return sums;
 }
 
-// Per run that passed every chosen size, its geometric mean's logarithm.
-std::vector<double> geometric_means(const std::vector<run_values>& runs,
-                                    const std::vector<std::size_t>& sizes,
-                                    std::vector<double> run_values::*value) {
-    std::vector<double> means;
-    for (const run_values& r : runs) {
-        const double m = geometric_mean_of(r, sizes, value);
-        if (!std::isnan(m)) means.push_back(m);
+// One log of the comparison as the headline and the pairs by round take it.
+struct run_means_source {
+    const log_samples& samples;
+    const passed_sizes& passed;
+
+    std::vector<double> means(const std::vector<std::size_t>& sizes, double log_entry::*value) const {
+        return means_by_run(samples, passed, sizes, value);
     }
+};
+
+// Per run that passed every chosen size, its geometric mean's logarithm.
+std::vector<double> geometric_means(const run_means_source& runs,
+                                    const std::vector<std::size_t>& sizes,
+                                    double log_entry::*value) {
+    std::vector<double> means = runs.means(sizes, value);
+    means.erase(std::remove_if(means.begin(), means.end(), [](double m) { return std::isnan(m); }),
+                means.end());
     return means;
 }
 
@@ -196,24 +213,23 @@ using round_pairs = std::vector<std::pair<std::size_t, std::size_t>>;
 // Per round of the pairs, the log's value less the baseline's, where both
 // have one: a value per size (at) or, at no size, each run's geometric mean
 // over the sizes.
-std::vector<double> differences_within_rounds(const std::vector<run_values>& before,
-                                              const std::vector<run_values>& after,
-                                              const round_pairs& pairs,
-                                              std::vector<double> run_values::*value,
+std::vector<double> differences_within_rounds(const run_means_source& before,
+                                              const run_means_source& after,
+                                              const round_pairs& pairs, double log_entry::*value,
                                               const std::vector<std::size_t>& sizes) {
+    const std::vector<double> before_means = before.means(sizes, value);
+    const std::vector<double> after_means = after.means(sizes, value);
     std::vector<double> differences;
-    for (const auto& [b, a] : pairs) {
-        differences.push_back(geometric_mean_of(after[a], sizes, value) -
-                              geometric_mean_of(before[b], sizes, value));
-    }
+    differences.reserve(pairs.size());
+    for (const auto& [b, a] : pairs) differences.push_back(after_means[a] - before_means[b]);
     return differences;
 }
 
 // The change of a value from before to after: paired by round where pairs
 // are given, else each log's runs as they are.
-change_test change_of(const std::vector<run_values>& before, const std::vector<run_values>& after,
+change_test change_of(const run_means_source& before, const run_means_source& after,
                       const round_pairs* pairs, const std::vector<std::size_t>& sizes,
-                      std::vector<double> run_values::*value, double confidence) {
+                      double log_entry::*value, double confidence) {
     if (pairs) {
         // A round in which either run missed a size has no difference.
         return changed_within_rounds(
@@ -224,8 +240,7 @@ change_test change_of(const std::vector<run_values>& before, const std::vector<r
                    confidence);
 }
 
-size_comparison compare_headline(const std::vector<run_values>& before,
-                                 const std::vector<run_values>& after,
+size_comparison compare_headline(const run_means_source& before, const run_means_source& after,
                                  const std::vector<std::size_t>& sizes, const round_pairs* pairs,
                                  double confidence) {
     size_comparison c;
@@ -240,17 +255,17 @@ size_comparison compare_headline(const std::vector<run_values>& before,
         return c;
     }
     const std::vector<double> before_speedups =
-        geometric_means(before, sizes, &run_values::speedup);
-    const std::vector<double> after_speedups = geometric_means(after, sizes, &run_values::speedup);
+        geometric_means(before, sizes, &log_entry::speedup);
+    const std::vector<double> after_speedups = geometric_means(after, sizes, &log_entry::speedup);
     c.baseline_runs = static_cast<int>(before_speedups.size());
     c.runs = static_cast<int>(after_speedups.size());
     c.baseline_median_speedup = std::exp(median(before_speedups));
     c.median_speedup = std::exp(median(after_speedups));
-    record_change(change_of(before, after, pairs, sizes, &run_values::speedup, confidence), c);
+    record_change(change_of(before, after, pairs, sizes, &log_entry::speedup, confidence), c);
     c.p_holm = none;
-    record_time_change(change_of(before, after, pairs, sizes, &run_values::sequential, confidence),
+    record_time_change(change_of(before, after, pairs, sizes, &log_entry::sequential_seconds, confidence),
                        c.sequential_change, c.sequential_change_interval);
-    record_time_change(change_of(before, after, pairs, sizes, &run_values::parallel, confidence),
+    record_time_change(change_of(before, after, pairs, sizes, &log_entry::parallel_seconds, confidence),
                        c.parallel_change, c.parallel_change_interval);
     return c;
 }
@@ -353,8 +368,10 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     result.headline_family = std::max<std::size_t>(headline_family, 1);
     result.headline_confidence = simultaneous_confidence(result.headline_family);
 
-    const std::vector<run_values> before = values_by_run(baseline.samples);
-    const std::vector<run_values> after = values_by_run(log.samples);
+    const passed_sizes before_passed = passed_sizes_of(baseline.samples);
+    const passed_sizes after_passed = passed_sizes_of(log.samples);
+    const run_means_source before{baseline.samples, before_passed};
+    const run_means_source after{log.samples, after_passed};
     const std::optional<round_pairs> pairs = pairs_by_round(baseline.samples, log.samples);
     result.paired_by_round = pairs.has_value();
     if (pairs) result.rounds_paired = pairs->size();
@@ -384,16 +401,16 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
         if (paired) {
             const std::vector<std::size_t> at_size{i};
             const sample differences = sample::numbers_among(differences_within_rounds(
-                before, after, *paired, &run_values::speedup, at_size));
+                before, after, *paired, &log_entry::speedup, at_size));
             pair_counts[i] = differences.size();
             pair_spreads[i] = winsorized_deviation(differences);
-            const auto within_rounds = [&](std::vector<double> run_values::*value) {
+            const auto within_rounds = [&](double log_entry::*value) {
                 return change_of(before, after, paired, at_size, value, result.size_confidence);
             };
-            record_change(within_rounds(&run_values::speedup), c);
-            record_time_change(within_rounds(&run_values::sequential), c.sequential_change,
+            record_change(within_rounds(&log_entry::speedup), c);
+            record_time_change(within_rounds(&log_entry::sequential_seconds), c.sequential_change,
                                c.sequential_change_interval);
-            record_time_change(within_rounds(&run_values::parallel), c.parallel_change,
+            record_time_change(within_rounds(&log_entry::parallel_seconds), c.parallel_change,
                                c.parallel_change_interval);
         } else {
             record_change(changed(before_speedups, after_speedups, result.size_confidence), c);
@@ -457,7 +474,7 @@ log_comparison compare_in_family(const compared_log& baseline, const compared_lo
     }
     result.seen_spread = median(seen);
 
-    const std::vector<std::size_t> chosen = headline_sizes_of(before, after, sizes);
+    const std::vector<std::size_t> chosen = headline_sizes_of(before_passed, after_passed, sizes);
     for (const std::size_t s : chosen) result.headline_sizes.push_back(log.samples.sizes[s].size);
     result.headline = compare_headline(before, after, chosen, paired, result.headline_confidence);
     result.headline.outcome = judge_change(result.headline.change_interval, noise);

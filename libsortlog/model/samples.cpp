@@ -85,7 +85,9 @@ void add_entry(log_samples& samples, std::size_t run, std::size_t position,
     // No log that fits in memory comes near; refused as too large rather
     // than counted wrong.
     if (run >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("runs");
-    if (position > std::numeric_limits<std::uint16_t>::max()) throw std::length_error("sizes");
+    // Fewer positions than 16 bits count, so that a run's entries, one a
+    // position, can be counted in 16 bits too (run_summary).
+    if (position >= std::numeric_limits<std::uint16_t>::max()) throw std::length_error("sizes");
     size_samples& at = samples.sizes[position];
     log_entry e;
     e.line = record.line;
@@ -138,6 +140,14 @@ std::vector<std::vector<log_entry>> entries_by_run(const log_samples& samples) {
         }
     }
     return runs;
+}
+
+void release_entries(log_samples& samples) {
+    for (size_samples& at : samples.sizes) {
+        const int size = at.size;
+        at = size_samples{};
+        at.size = size;
+    }
 }
 
 // Runs come in log order and positions rise within a run: that is file order.

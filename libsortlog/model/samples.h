@@ -114,6 +114,11 @@ int location_of(const log_samples& samples, const log_entry& entry);
 // set-aside entries only.
 std::vector<std::vector<log_entry>> entries_by_run(const log_samples& samples);
 
+// Lets go of every entry, keeping what the samples say of the runs (their
+// count, overlaps, conditions and machine): for when only what was made of
+// the entries is needed from here on.
+void release_entries(log_samples& samples);
+
 // Every damaged entry, in file order.
 std::vector<log_entry> damaged_entries(const log_samples& samples);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -35,12 +36,15 @@ struct size_summary {
 
 bool noisy(const size_summary& s);
 
+// One a run: a large log's runs take room beside its entries, so the counts
+// are as narrow as a run's entries allow: one a size of the series at most,
+// and the samples index fewer sizes than 16 bits count (add_entry).
 struct run_summary {
-    std::size_t entries = 0;  // samples and failures
-    std::size_t failures = 0;
     // The largest size the run passed at and its speedup; size 0 when none.
-    int largest_size = 0;
     double speedup_at_largest = 0.0;
+    int largest_size = 0;
+    std::uint16_t entries = 0;  // samples and failures
+    std::uint16_t failures = 0;
 };
 
 struct log_summary {

@@ -1,9 +1,12 @@
 #include "libsortlog/model/suspects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -22,38 +25,76 @@ double whole_microseconds(double seconds) { return std::round(seconds * 1e6); }
 
 // The median of the other values, for any one of them: with one value left
 // out, the others' t-th is the sorted t-th below it and the next above it,
-// so only the ranks around the middle are read, selected rather than sorted.
-// Equal values leave the same others, whichever of them is left out. Takes
-// two values or more.
+// so only the ranks around the middle are read, selected rather than sorted,
+// and only those are kept. Equal values leave the same others, whichever of
+// them is left out. Takes two values or more.
 class median_of_others {
 public:
-    explicit median_of_others(std::vector<double> values) : values_(std::move(values)) {
-        const std::size_t others = values_.size() - 1;
-        const std::size_t first = others % 2 == 1 ? others / 2 : others / 2 - 1;
-        select_ranks(values_, {first, first + 1, others / 2 + 1});
+    explicit median_of_others(std::vector<double> values) : others_(values.size() - 1) {
+        first_ = others_ % 2 == 1 ? others_ / 2 : others_ / 2 - 1;
+        const std::size_t last = others_ / 2 + 1;
+        select_ranks(values, {first_, first_ + 1, last});
+        for (std::size_t rank = first_; rank <= last; ++rank) kept_[rank - first_] = values[rank];
     }
 
     double without(double value) const {
-        const std::size_t others = values_.size() - 1;
-        if (others % 2 == 1) return other(others / 2, value);
-        return other(others / 2 - 1, value) / 2 + other(others / 2, value) / 2;
+        if (others_ % 2 == 1) return other(others_ / 2, value);
+        return other(others_ / 2 - 1, value) / 2 + other(others_ / 2, value) / 2;
     }
 
 private:
-    std::vector<double> values_;
+    std::size_t others_;
+    std::size_t first_ = 0;         // the first rank read
+    std::array<double, 3> kept_{};  // the values of the ranks read, from first_
 
     // The others' t-th: below the value left out, the t-th of all.
     double other(std::size_t t, double value) const {
-        return values_[t] < value ? values_[t] : values_[t + 1];
+        const double at = kept_[t - first_];
+        return at < value ? at : kept_[t + 1 - first_];
+    }
+};
+
+// The medians of the other runs' times at a size, against which each
+// entry's times are judged.
+class time_judge {
+public:
+    explicit time_judge(const size_samples& at)
+        : sequential_(times_of(at, &log_entry::sequential_seconds)),
+          parallel_(times_of(at, &log_entry::parallel_seconds)) {}
+
+    time_ratios ratios(const log_entry& e) const {
+        return {ratio(whole_microseconds(e.sequential_seconds), sequential_),
+                ratio(whole_microseconds(e.parallel_seconds), parallel_)};
+    }
+
+private:
+    median_of_others sequential_;
+    median_of_others parallel_;
+
+    static std::vector<double> times_of(const size_samples& at, double log_entry::*time) {
+        std::vector<double> times;
+        times.reserve(at.passing.size());
+        for (const log_entry& e : at.passing) times.push_back(whole_microseconds(e.*time));
+        return times;
+    }
+
+    // A quotient of whole numbers (or halves) is exactly the bound only when
+    // it equals it, so comparing it with the bound is exact.
+    static double ratio(double value, const median_of_others& others) {
+        const double median = others.without(value);
+        return median > 0 ? value / median : std::numeric_limits<double>::quiet_NaN();
     }
 };
 
 // Sets the slow flags, and keeps the ratios of the entries they flag.
 void judge_times(size_samples& at) {
-    const std::vector<time_ratios> ratios = time_ratios_at(at);
-    for (std::size_t i = 0; i < at.passing.size(); ++i) {
-        log_entry& e = at.passing[i];
-        const time_ratios& r = ratios[i];
+    if (at.passing.size() < fewest_runs_to_judge_times) {
+        for (log_entry& e : at.passing) e.suspect.slow_sequential = e.suspect.slow_parallel = false;
+        return;
+    }
+    const time_judge judge(at);
+    for (log_entry& e : at.passing) {
+        const time_ratios r = judge.ratios(e);
         // NaN compares false: no ratio, no suspicion.
         e.suspect.slow_sequential = r.sequential > slow_time_ratio;
         e.suspect.slow_parallel = r.parallel > slow_time_ratio;
@@ -75,28 +116,25 @@ std::string text_above(double value, double bound) {
 // deviation, where the values are normal.
 constexpr double normal_deviation_scale = 1.4826;
 
-// The logarithms of the size's passing speedups, where they have one: a time
-// of 0 in a hand-edited log makes a speedup of 0 or infinity, which has no
-// distance from the others.
-std::vector<double> log_speedups(const size_samples& at) {
-    std::vector<double> logs;
-    logs.reserve(at.passing.size());
+// The logarithm of a passing speedup, where it has one: a time of 0 in a
+// hand-edited log makes a speedup of 0 or infinity, which has no distance
+// from the others.
+std::optional<double> log_speedup(const log_entry& e) {
+    const double value = std::log(e.speedup);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The median of the size's logarithms of its speedups, into logs (whose
+// room the next size reuses); none below two.
+std::optional<double> middle_log_speedup(const size_samples& at, std::vector<double>& logs) {
+    logs.clear();
     for (const log_entry& e : at.passing) {
-        const double value = std::log(e.speedup);
-        if (std::isfinite(value)) logs.push_back(value);
+        if (const auto value = log_speedup(e)) logs.push_back(*value);
     }
-    return logs;
-}
-
-// Each value's distance from their median, added to distances.
-void add_distances(const std::vector<double>& logs, std::vector<double>& distances) {
-    const double middle = median_by_selection(logs);
-    for (const double value : logs) distances.push_back(std::fabs(value - middle));
-}
-
-double deviation_of(const std::vector<double>& distances) {
-    if (distances.empty()) return std::numeric_limits<double>::quiet_NaN();
-    return normal_deviation_scale * median_by_selection(distances);
+    if (logs.size() < 2) return std::nullopt;
+    select_ranks(logs, median_ranks(logs.size()));
+    return median_of_selected(logs);
 }
 
 }  // namespace
@@ -104,35 +142,29 @@ double deviation_of(const std::vector<double>& distances) {
 std::vector<time_ratios> time_ratios_at(const size_samples& at) {
     std::vector<time_ratios> ratios(at.passing.size());
     if (at.passing.size() < fewest_runs_to_judge_times) return ratios;
-    std::vector<double> sequential;
-    std::vector<double> parallel;
-    sequential.reserve(at.passing.size());
-    parallel.reserve(at.passing.size());
-    for (const log_entry& e : at.passing) {
-        sequential.push_back(whole_microseconds(e.sequential_seconds));
-        parallel.push_back(whole_microseconds(e.parallel_seconds));
-    }
-    const median_of_others sequential_others(sequential);
-    const median_of_others parallel_others(parallel);
-    // A quotient of whole numbers (or halves) is exactly the bound only when
-    // it equals it, so comparing it with the bound is exact.
-    const auto ratio = [](double value, const median_of_others& others) {
-        const double median = others.without(value);
-        return median > 0 ? value / median : std::numeric_limits<double>::quiet_NaN();
-    };
-    for (std::size_t i = 0; i < ratios.size(); ++i) {
-        ratios[i] = {ratio(sequential[i], sequential_others), ratio(parallel[i], parallel_others)};
-    }
+    const time_judge judge(at);
+    for (std::size_t i = 0; i < ratios.size(); ++i) ratios[i] = judge.ratios(at.passing[i]);
     return ratios;
 }
 
 double log_speedup_noise(const log_samples& samples) {
-    std::vector<double> distances;
-    for (const size_samples& at : samples.sizes) {
-        const std::vector<double> logs = log_speedups(at);
-        if (logs.size() >= 2) add_distances(logs, distances);
-    }
-    return deviation_of(distances);
+    std::vector<std::optional<double>> middles;
+    middles.reserve(samples.sizes.size());
+    std::vector<double> logs;
+    for (const size_samples& at : samples.sizes) middles.push_back(middle_log_speedup(at, logs));
+    logs = std::vector<double>();
+    // Each entry's distance from its size's median, made again on each pass
+    // rather than held: a large log's would take a tenth of its entries' room.
+    const value_passes distances = [&](const std::function<void(double)>& take) {
+        for (std::size_t i = 0; i < samples.sizes.size(); ++i) {
+            if (!middles[i]) continue;
+            for (const log_entry& e : samples.sizes[i].passing) {
+                if (const auto value = log_speedup(e)) take(std::fabs(*value - *middles[i]));
+            }
+        }
+    };
+    // NaN for no distances.
+    return normal_deviation_scale * median_in_passes(distances);
 }
 
 double above_ideal_bound(unsigned ideal_threads, double log_noise) {

@@ -67,6 +67,24 @@ private:
     mutable std::vector<std::size_t> ranks_;
 };
 
+// Stands for n sorted values of which only the ranks given are known.
+class known_ranks {
+public:
+    known_ranks(std::size_t n, const std::vector<std::size_t>& ranks,
+                const std::vector<double>& values)
+        : n_(n), ranks_(ranks), values_(values) {}
+    std::size_t size() const { return n_; }
+    double operator[](std::size_t rank) const {
+        const auto found = std::find(ranks_.begin(), ranks_.end(), rank);
+        return values_[static_cast<std::size_t>(found - ranks_.begin())];
+    }
+
+private:
+    std::size_t n_;
+    const std::vector<std::size_t>& ranks_;
+    const std::vector<double>& values_;
+};
+
 }  // namespace
 
 double median(const sample& values) { return median_in(values); }
@@ -94,6 +112,13 @@ quartiles quartiles_of_selected(const std::vector<double>& values) {
 double median_by_selection(std::vector<double> values) {
     select_ranks(values, median_ranks(values.size()));
     return median_of_selected(values);
+}
+
+double median_in_passes(const value_passes& values) {
+    std::size_t n = 0;
+    values([&n](double) { ++n; });
+    const std::vector<std::size_t> ranks = median_ranks(n);
+    return median_in(known_ranks(n, ranks, values_at_ranks(values, n, ranks)));
 }
 
 double mean(const std::vector<double>& values) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "libsortlog/stats/sample.h"
+#include "libsortlog/stats/selection.h"
 
 // Descriptive statistics of plain values. Nothing here knows of a log.
 
@@ -33,6 +34,9 @@ double median_of_selected(const std::vector<double>& values);
 quartiles quartiles_of_selected(const std::vector<double>& values);
 // The median of values in any order; throws std::invalid_argument on NaN.
 double median_by_selection(std::vector<double> values);
+// The median of values too many to hold at once, found in passes over them
+// (values_at_ranks); NaN for no values.
+double median_in_passes(const value_passes& values);
 
 // Moments of finite values, as the samples are. None overflows where its
 // result is in range, however large the values.

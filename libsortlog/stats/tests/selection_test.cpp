@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -78,6 +79,50 @@ TEST(select_ranks, gives_the_medians_quartiles_and_intervals_of_a_sort) {
             EXPECT_EQ(interval->high, expected_interval->high) << n;
         }
     }
+}
+
+// Values made again on each pass find what a sort finds, also where there
+// are too many to hold and the passes narrow them by bins first: spread over
+// many powers of two, crowded into one bin, all equal, of both signs with
+// infinities.
+TEST(values_at_ranks, finds_each_rank_a_sort_puts_there) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const std::vector<std::vector<double>> cases = [&] {
+        std::vector<std::vector<double>> made(5);
+        for (std::size_t i = 0; i < 40000; ++i) {
+            made[0].push_back(std::ldexp(unit(random), static_cast<int>(random() % 40) - 20));
+            // Within one 4096th of a power of two, and ties among them.
+            made[1].push_back(1.0 + std::ldexp(static_cast<double>(random() % 5000), -52));
+            made[2].push_back(0.25);
+            const double v = values_of(1, random)[0] - 2;
+            made[3].push_back(i % 2 == 0 ? v : -unit(random));
+        }
+        made[4] = {3.0, -0.0, 0.0, 1.5};  // few: one pass holds them all
+        return made;
+    }();
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const std::vector<double>& values = cases[c];
+        const value_passes passes = [&values](const std::function<void(double)>& take) {
+            for (const double v : values) take(v);
+        };
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = values.size();
+        const std::vector<std::size_t> ranks{n / 2, n - 1, 0, n / 2 - 1, n / 3, n / 2};
+        const std::vector<double> found = values_at_ranks(passes, n, ranks);
+        ASSERT_EQ(found.size(), ranks.size());
+        for (std::size_t i = 0; i < ranks.size(); ++i) {
+            EXPECT_EQ(found[i], sorted[ranks[i]]) << "case " << c << ", rank " << ranks[i];
+        }
+        EXPECT_TRUE(same(median_in_passes(passes), median(sample(values)))) << "case " << c;
+    }
+    EXPECT_TRUE(std::isnan(median_in_passes([](const std::function<void(double)>&) {})));
+    const value_passes with_nan = [](const std::function<void(double)>& take) {
+        for (std::size_t i = 0; i < 20000; ++i) take(i == 9000 ? std::nan("") : 1.0);
+    };
+    EXPECT_THROW(values_at_ranks(with_nan, 20000, {5}), std::invalid_argument);
+    EXPECT_THROW(values_at_ranks(with_nan, 20000, {20000}), std::out_of_range);
 }
 
 }  // namespace
