@@ -187,6 +187,26 @@ with tempfile.TemporaryDirectory() as scratch:
             if shown != expected.get(row[0]):
                 fail(f"comparison row {shown} is not the CSV's {expected.get(row[0])}")
 
+    # A scaling sweep: the page fits, and its table of f is the CSV's.
+    sweep = [os.path.join(logs, "scaling", f"cpus-{c}", "test log.txt") for c in (1, 2)]
+    run("--scaling", "--html", "scaling.html", *sweep, cwd=scratch)
+    faults, measured = check_page(scratch, "scaling.html", "scaling")
+    for f in faults:
+        fail(f)
+    if measured:
+        fits = {}
+        for r in csv.DictReader(io.StringIO(run("--scaling", "--csv", *sweep))):
+            fits[r["size"]] = [r["size"], "%.3f" % float(r["serial_fraction"]),
+                               "[%.3f, %.3f]" % (float(r["serial_fraction_low"]),
+                                                 float(r["serial_fraction_high"]))]
+        table = [t for t in measured["tables"] if t and t[0][:2] == ["size", "serial fraction f"]]
+        if len(table) != 1 or len(table[0]) != 19:
+            fail(f"no table of f at the 18 sizes: {[t[:1] for t in measured['tables']]}")
+        else:
+            for row in table[0][1:]:
+                if row[:3] != fits.get(row[0]):
+                    fail(f"f row {row[:3]} is not the CSV's {fits.get(row[0])}")
+
     # The checks themselves: a planted outside image and a word too wide for
     # a phone must each be caught.
     with open(os.path.join(scratch, "one.html")) as page:
