@@ -200,15 +200,20 @@ void write_scaling_chart(std::ostream& out, const scaling_result& result) {
                         .set("stroke", look.colour)
                         .set("stroke-width", "1.5")
                         .set("stroke-opacity", "0.7"));
+        // The sizes' bars a few pixels apart at each count, so that one
+        // does not hide another.
+        const double dodge =
+            (static_cast<double>(k) - static_cast<double>(chosen.size() - 1) / 2) * 7;
         for (const count_scaling& c : s.counts) {
             if (!std::isfinite(c.relative)) continue;
+            const double x = scale.x(c.cpus) + (c.cpus > 1 ? dodge : 0);
             if (c.relative_interval) {
-                svg.element(line(scale.x(c.cpus), scale.y(c.relative_interval->low), scale.x(c.cpus),
+                svg.element(line(x, scale.y(c.relative_interval->low), x,
                                  scale.y(c.relative_interval->high))
                                 .set("stroke", look.colour)
                                 .set("stroke-width", "2"));
             }
-            svg.element(path(marker_path(look.marker, scale.x(c.cpus), scale.y(c.relative), 4.5))
+            svg.element(path(marker_path(look.marker, x, scale.y(c.relative), 4.5))
                             .set("fill", look.colour)
                             .set("stroke", "white")
                             .set("stroke-width", "1"));
