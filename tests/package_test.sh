@@ -24,7 +24,7 @@ for tool in dpkg-shlibdeps man lintian; do
   command -v "$tool" >/dev/null ||
     { echo "FAIL: $tool is missing; install dpkg-dev, man-db and lintian" >&2; exit 1; }
 done
-if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep "ok installed" >/dev/null; then
   echo "FAIL: $package is installed already; this test would remove it" >&2
   exit 1
 fi
@@ -46,7 +46,7 @@ echo "package_test: cpack -G DEB in $build"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb="$build/${package}_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { echo "FAIL: no $deb" >&2; exit 1; }
-dpkg-deb -f "$deb" Depends | grep -q "libtbb12" ||
+dpkg-deb -f "$deb" Depends | grep "libtbb12" >/dev/null ||
   fail "the package does not depend on Debian's TBB runtime: $(dpkg-deb -f "$deb" Depends)"
 # Without bash-completion, sortlog's completion silently does nothing.
 [ "$(dpkg-deb -f "$deb" Recommends)" = "bash-completion" ] ||

@@ -389,7 +389,7 @@ for size in "COLUMNS=45" "stty cols 100;"; do
   width=${size//[!0-9]/}
   tr '\r' '\n' <terminal.out | grep -E "^running | elapsed" >lines
   [ -s lines ] || fail "$size: no progress line: $(od -c terminal.out | head -n 20)"
-  ! awk -v width="$width" 'length($0) >= width' lines | grep -q . ||
+  ! awk -v width="$width" 'length($0) >= width' lines | grep . >/dev/null ||
     fail "$size: a progress line fills the terminal: $(awk -v width="$width" 'length($0) >= width' lines)"
 done
 grep -q "^running steady.*\.\..*-b run 2 of 2; steady.*\.\..*-a 1/2, " lines ||
