@@ -105,30 +105,25 @@ document scaling_view(const scaling_result& result, const std::vector<std::strin
              std::to_string(result.seed) + ".",
          "Karp-Flatt: (1/(T1/Tp) - 1/p) / (1 - 1/p), the serial fraction of one count alone."},
         look::note));
+    // A warning naming the sizes where a fit does not hold, and why.
+    const auto warn_at = [&notes](const std::vector<int>& sizes, const std::string& what,
+                                  const std::string& why) {
+        if (sizes.empty()) return;
+        notes.blocks.push_back(
+            lines_block({"Warning: " + what + " at " + sizes_text(sizes) + ": " + why}, look::warning));
+    };
     // A fit outside [0, 1] is no fraction of the work: say what it means
     // rather than let it pass as one.
-    if (!below_zero.empty()) {
-        notes.blocks.push_back(lines_block(
-            {"Warning: f is below 0 at " + sizes_text(below_zero) +
-             ": the parallel sort gained more than the CPUs it was given (more cache "
-             "with more CPUs, or a slow run at 1 CPU); no serial fraction explains that, and "
-             "there is no limit 1/f."},
-            look::warning));
-    }
-    if (!above_one.empty()) {
-        notes.blocks.push_back(lines_block(
-            {"Warning: f is above 1 at " + sizes_text(above_one) +
-             ": the parallel sort was slower with more CPUs than with one; Amdahl's law, which "
-             "never slows down, does not fit there."},
-            look::warning));
-    }
-    if (!rising.empty()) {
-        notes.blocks.push_back(lines_block(
-            {"Warning: the Karp-Flatt fraction rises with the CPUs at " + sizes_text(rising) +
-             ": the overhead grows with the CPUs (contention, memory bandwidth), which Amdahl's "
-             "law leaves out; its f does not fit there."},
-            look::warning));
-    }
+    warn_at(below_zero, "f is below 0",
+            "the parallel sort gained more than the CPUs it was given (more cache with more "
+            "CPUs, or a slow run at 1 CPU); no serial fraction explains that, and there is no "
+            "limit 1/f.");
+    warn_at(above_one, "f is above 1",
+            "the parallel sort was slower with more CPUs than with one; Amdahl's law, which "
+            "never slows down, does not fit there.");
+    warn_at(rising, "the Karp-Flatt fraction rises with the CPUs",
+            "the overhead grows with the CPUs (contention, memory bandwidth), which Amdahl's "
+            "law leaves out; its f does not fit there.");
     // Each log's run records, named by the log's count.
     const std::string warning = "Warning: ";
     for (std::size_t i = 0; i < result.run_records_notes.size() && i < result.cpus.size(); ++i) {
